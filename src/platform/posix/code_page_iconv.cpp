@@ -1,0 +1,132 @@
+#include "platform/code_page.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace lv::codepage {
+namespace {
+
+// One converter per thread and direction: iconv descriptors keep shift state and are not
+// safe to share, and opening them on every call costs more than the conversion itself.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as possible; returns false with errno set when it stopped early.
+  bool Run(const char*& in, size_t& in_left, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    while (in_left > 0) {
+      char* dst = buffer;
+      size_t dst_left = sizeof buffer;
+      size_t rc = iconv(cd_, const_cast<char**>(&in), &in_left, &dst, &dst_left);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return false;
+    }
+    char* dst = buffer;
+    size_t dst_left = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &dst, &dst_left);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& ToAnsiConverter() {
+  thread_local Converter converter("CP936", "UTF-16LE");
+  return converter;
+}
+
+Converter& FromAnsiConverter() {
+  thread_local Converter converter("UTF-16LE", "CP936");
+  return converter;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::string Utf16LeBytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+std::u16string FromUtf16LeBytes(const std::string& bytes) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ToAnsi(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    // Convert the run up to the next lone surrogate ourselves: iconv's handling of those varies.
+    size_t end = pos;
+    while (end < text.size()) {
+      char16_t c = text[end];
+      if (IsHighSurrogate(c) && end + 1 < text.size() && IsLowSurrogate(text[end + 1])) {
+        end += 2;
+      } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        break;
+      } else {
+        ++end;
+      }
+    }
+    std::string bytes = Utf16LeBytes(text.substr(pos, end - pos));
+    const char* in = bytes.data();
+    size_t in_left = bytes.size();
+    while (!ToAnsiConverter().Run(in, in_left, out)) {
+      // An unmappable character: one '?', and skip the whole character (two units for a pair).
+      out.push_back('?');
+      size_t consumed_units = (bytes.size() - in_left) / 2;
+      char16_t c = text[pos + consumed_units];
+      size_t skip = IsHighSurrogate(c) ? 4 : 2;
+      in += skip;
+      in_left -= skip;
+    }
+    pos = end;
+    if (pos < text.size()) {  // a lone surrogate
+      out.push_back('?');
+      ++pos;
+    }
+  }
+  return out;
+}
+
+std::u16string FromAnsi(std::string_view bytes) {
+  std::string utf16;
+  utf16.reserve(bytes.size() * 2);
+  const char* in = bytes.data();
+  size_t in_left = bytes.size();
+  while (!FromAnsiConverter().Run(in, in_left, utf16)) {
+    utf16.append("?\0", 2);
+    if (errno == EINVAL) break;  // a lead byte with nothing after it
+    ++in;
+    --in_left;
+  }
+  return FromUtf16LeBytes(utf16);
+}
+
+}  // namespace lv::codepage

@@ -1,0 +1,50 @@
+// The embedded browser as the windows use it: a QWebEngineView on the one persistent profile
+// that both windows share, with the operations and the two completion events they need.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace lv {
+
+class WebBrowser : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WebBrowser(QWidget* parent = nullptr);
+  ~WebBrowser() override;
+
+  // The named, persistent profile shared by every browser of the process.
+  static QWebEngineProfile* SharedProfile();
+
+  // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
+  // those are handed to the page's own navigation so that navigateComplete2 reports them.
+  void Navigate(const QString& address);
+  void Stop();
+  void Refresh();
+  // The current page's address, "about:blank" on the blank page.
+  QString LocationURL() const;
+  bool Busy() const;
+  // Runs a script in the current top-level document; result and failures are ignored.
+  void RunScript(const QString& script);
+  // Reads document.title of the top-level document (empty when the page has no title).
+  void RequestDocumentTitle(std::function<void(const QString& title)> done);
+
+  QWebEngineView* view() const { return view_; }
+
+ signals:
+  // A navigation of the page or of a frame reached its target; the address exactly as requested.
+  void navigateComplete2(const QString& url);
+  // A document of the page or of a frame finished loading.
+  void documentComplete();
+
+ private:
+  QWebEngineView* view_;
+  bool busy_ = false;
+};
+
+}  // namespace lv

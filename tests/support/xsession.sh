@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs a command inside a private X session: Xvfb on a free display, optionally a window
+# manager (wm) and a tray host (tray). Usage: xsession.sh [wm] [tray] -- command args...
+# Everything started here is stopped by process id when the command ends.
+set -uo pipefail
+want_wm=0 want_tray=0
+while [[ $# -gt 0 && "$1" != "--" ]]; do
+  case "$1" in
+    wm) want_wm=1 ;;
+    tray) want_tray=1 ;;
+    *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+shift  # the --
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+pids=()
+cleanup() {
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+for _ in $(seq 100); do
+  read -r -t 0.1 display <&"$fd" && break
+done
+if [[ -z "$display" ]]; then
+  echo "xsession.sh: Xvfb did not start" >&2
+  cat "$runtime/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+if [[ $want_wm -eq 1 ]]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+fi
+if [[ $want_tray -eq 1 ]]; then
+  trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0' && break
+    xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+"$@"
