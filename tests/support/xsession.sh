@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X session: Xvfb on a free display, optionally a window
 # manager (wm) and a tray host (tray). Usage: xsession.sh [wm] [tray] -- command args...
-# Everything started here is stopped by process id when the command ends.
+# The session has its own HOME. Everything started here is stopped by process id at the end.
 set -uo pipefail
 want_wm=0 want_tray=0
 while [[ $# -gt 0 && "$1" != "--" ]]; do
@@ -17,6 +17,10 @@ shift  # the --
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
+# A private home: the browser profile, the desktop shortcut and caches stay inside the test.
+export HOME=$runtime/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$HOME/Desktop" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 pids=()
 cleanup() {
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[i]}" 2>/dev/null; done
