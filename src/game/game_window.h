@@ -1,0 +1,106 @@
+// The game window: a borderless, skinned window that hosts the game page, with its own title
+// bar, two window modes (90 % of the work area, centred, or all of it) and a tray icon.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include "core/game_window_geometry.h"
+
+class QLabel;
+class TGraphicButton;
+
+namespace lv {
+class TrayIcon;
+class WebBrowser;
+}  // namespace lv
+
+class TForm2 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The owner only owns: the window is always top-level without owner window, so that it has
+  // its own taskbar entry beside the launcher's.
+  explicit TForm2(QWidget* owner = nullptr);
+  ~TForm2() override;
+
+  // Takes over from the launcher: opens the game address, sizes the window by it and shows
+  // the tray icon. May be called again after a return to the launcher.
+  void StartGame(int channel, const QString& address);
+  // The reload key: reloads unless the browser shows the blank page.
+  void RefreshGame();
+  void HideToTray();
+  void RestoreFromTray();
+  // 0 normal, 1 maximized, 2 toggle; other values only resize the browser.
+  void ApplyWindowMode(int mode);
+
+  // Controls, named as in the window's design.
+  QWidget* Panel1;
+  QLabel* Image1;
+  QLabel* Label1;
+  QLabel* Image4;
+  QLabel* Image3;
+  QWidget* Panel3;
+  QLabel* Image2;
+  TGraphicButton* GraphicButton1;
+  TGraphicButton* GraphicButton2;
+  TGraphicButton* GraphicButton3;
+  TGraphicButton* GraphicButton4;
+  TGraphicButton* GraphicButton5;
+  TGraphicButton* GraphicButton6;
+  QWidget* Panel2;
+  lv::WebBrowser* WebBrowser1;
+  lv::TrayIcon* TrayIcon1;
+
+  int FWorkAreaWidth = 0;
+  int FWorkAreaHeight = 0;
+  float FScale = lv::game::kNormalScale;
+  bool FMaximized = false;
+  bool FGameLoaded = false;
+  int FChannelId = 0;
+
+ signals:
+  // Label1 took a document's title (once per document-complete event after the first StartGame).
+  void titleApplied(const QString& title);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormResize();
+  void WebBrowser1DocumentComplete();
+  void GraphicButton2Click(TGraphicButton* sender);
+  void GraphicButton3Click(TGraphicButton* sender);
+  void GraphicButton4Click(TGraphicButton* sender);
+  void GraphicButton5Click(TGraphicButton* sender);
+  void GraphicButton6Click(TGraphicButton* sender);
+  void TrayIcon1DblClick();
+  // The shared body of Image1MouseDown, Image2MouseDown and Label1MouseDown.
+  void TitleBarMouseDown(QMouseEvent* event);
+
+  void CreateControls();
+  void LayOutChildren();
+  void SetBrowserGrowth(int growth);
+  // Resizes the window and runs FormResize at once, also while hidden (Qt would defer the
+  // resize event to the next show).
+  void SetWindowSize(int width, int height);
+  // The frame's hit test for a point in window coordinates; only frame pixels answer.
+  lv::game::HitArea FrameHitArea(QPoint local) const;
+  void BeginMove(QMouseEvent* event);
+  void BeginResize(QMouseEvent* event, lv::game::Edges edges);
+
+  QSize laid_out_size_;
+  // Moving or resizing by hand where the window system cannot do it itself.
+  enum class Drag { kNone, kMove, kResize };
+  Drag drag_ = Drag::kNone;
+  QPoint drag_start_global_;
+  QRect drag_start_geometry_;
+  lv::game::Edges drag_edges_;
+};

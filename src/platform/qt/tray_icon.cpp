@@ -1,0 +1,66 @@
+#include "platform/qt/tray_icon.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include "skins/skins.h"
+
+namespace lv {
+
+namespace {
+
+// The application's icon; a build without artwork still needs something to dock, otherwise the
+// icon would silently never appear.
+QIcon ApplicationIcon() {
+  QIcon icon = QApplication::windowIcon();
+  if (!icon.isNull()) return icon;
+  QPixmap skin = skins::Load(QStringLiteral("app/icon"));
+  if (!skin.isNull()) return QIcon(skin);
+  QPixmap plain(48, 48);
+  plain.fill(QColor(0x20, 0x20, 0x20));
+  QPainter painter(&plain);
+  painter.fillRect(8, 8, 32, 32, QColor(0xE0, 0xA0, 0x20));
+  return QIcon(plain);
+}
+
+QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
+  switch (flags) {
+    case TrayIcon::BalloonFlags::Info: return QSystemTrayIcon::Information;
+    case TrayIcon::BalloonFlags::Warning: return QSystemTrayIcon::Warning;
+    case TrayIcon::BalloonFlags::Error: return QSystemTrayIcon::Critical;
+    case TrayIcon::BalloonFlags::None: break;
+  }
+  return QSystemTrayIcon::NoIcon;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(QObject* owner) : QObject(owner), icon_(new QSystemTrayIcon(this)) {
+  icon_->setToolTip(QApplication::applicationDisplayName());
+  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) emit dblClick();
+  });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::SetVisible(bool visible) {
+  // The application's icon may be set after this object was made; take it when first shown.
+  if (visible && icon_->icon().isNull()) icon_->setIcon(ApplicationIcon());
+  icon_->setVisible(visible);
+}
+
+bool TrayIcon::Visible() const { return icon_->isVisible(); }
+
+void TrayIcon::ShowBalloonHint() {
+  const bool shown = icon_->isVisible();
+  if (shown) icon_->showMessage(balloon_title_, balloon_hint_, ToMessageIcon(balloon_flags_), kBalloonTimeoutMs);
+  ++balloon_requests_;
+  last_balloon_ = {balloon_title_, balloon_hint_, balloon_flags_, shown};
+  emit balloonRequested(balloon_title_, balloon_hint_, static_cast<int>(balloon_flags_), shown);
+}
+
+}  // namespace lv
