@@ -1,0 +1,50 @@
+#include "core/message_filters.h"
+
+namespace lv::filters {
+
+bool LauncherFilterHandles(const Message& message) {
+  switch (message.kind) {
+    case MessageKind::kKeyDown:
+      return !message.released && message.ctrl_down && message.key == Key::kN;
+    case MessageKind::kRightButton:
+      return message.target_in_browser;
+    default:
+      return false;
+  }
+}
+
+GameFilterDecision DecideGameMessage(const Message& message, const GameFilterState& state) {
+  GameFilterDecision decision;
+  switch (message.kind) {
+    case MessageKind::kKeyDown:
+      switch (message.key) {
+        case Key::kReturn:
+        case Key::kEscape:
+          decision.handled = false;
+          break;
+        case Key::kF5:
+          decision.handled = true;
+          decision.action = GameAction::kRefreshGame;
+          break;
+        case Key::kF9:
+          if (state.game_loaded) {
+            decision.handled = true;
+            decision.action = state.game_window_visible ? GameAction::kHideToTray
+                                                        : GameAction::kRestoreFromTray;
+          }
+          break;
+        default:
+          break;
+      }
+      break;
+    case MessageKind::kSystemCommand:
+      decision.write_debug_line = true;
+      break;
+    default:
+      // Key releases and right clicks pass untouched.
+      break;
+  }
+  return decision;
+}
+
+}  // namespace lv::filters

@@ -1,0 +1,62 @@
+// The application-wide input filters of the two large windows, decided on a small message
+// record that the window layer fills from the toolkit's events.
+#pragma once
+
+#include <string_view>
+
+namespace lv::filters {
+
+enum class MessageKind {
+  kOther,
+  kKeyDown,
+  kKeyUp,
+  // A right-button press or double click, or a context-menu request.
+  kRightButton,
+  // A window-manager request to minimize, maximize, restore, move or close a window.
+  kSystemCommand,
+};
+
+enum class Key { kOther, kN, kF5, kF9, kReturn, kEscape, kBack, kLeft, kRight };
+
+struct Message {
+  MessageKind kind = MessageKind::kOther;
+  Key key = Key::kOther;
+  // The key was already down (a repeat of a held key).
+  bool auto_repeat = false;
+  // The key is going up (set for key releases only).
+  bool released = false;
+  bool ctrl_down = false;
+  // The message is meant for a widget inside the window's own browser.
+  bool target_in_browser = false;
+};
+
+// The launcher's filter: true when the message must go no further. Ctrl+N key-downs are
+// swallowed wherever the focus is (held keys too), right-button messages only over the
+// launcher's browser.
+bool LauncherFilterHandles(const Message& message);
+
+enum class GameAction { kNone, kRefreshGame, kHideToTray, kRestoreFromTray };
+
+struct GameFilterState {
+  bool game_loaded = false;
+  bool game_window_visible = false;
+};
+
+struct GameFilterDecision {
+  // The message goes no further (the page does not see it).
+  bool handled = false;
+  GameAction action = GameAction::kNone;
+  // Write kSystemCommandDebugLine.
+  bool write_debug_line = false;
+  friend bool operator==(const GameFilterDecision&, const GameFilterDecision&) = default;
+};
+
+inline constexpr std::u16string_view kSystemCommandDebugLine = u"调试";
+
+// The game window's filter. Keys reach the page by the normal delivery, so only the window's
+// own function keys are taken: F5 reloads, F9 hides to or restores from the tray once a game
+// was started. Enter and Escape always go on to the page, and so do right clicks (a game may
+// use the right button).
+GameFilterDecision DecideGameMessage(const Message& message, const GameFilterState& state);
+
+}  // namespace lv::filters

@@ -1,0 +1,51 @@
+#include "core/page_handoff.h"
+
+#include "platform/code_page.h"
+
+namespace lv::launcher {
+
+static_assert(kLoadingPageScripts[0].size() == 78);
+
+NavigationDecision DecideNavigateComplete(std::u16string_view url, bool is_first_blank_page,
+                                          std::string_view start_page_host) {
+  const std::string bytes = codepage::ToAnsi(url);
+  if (is_first_blank_page && bytes == "about:blank") {
+    return {NavigationAction::kStyleLoadingPage, {}};
+  }
+  if (bytes.find(kHandOffMarker) != std::string::npos) {
+    // Whatever the first 18 bytes are, they are dropped: pages put the scheme in front.
+    const std::string_view rest = bytes.size() > kHandOffPrefixBytes
+                                      ? std::string_view(bytes).substr(kHandOffPrefixBytes)
+                                      : std::string_view();
+    return {NavigationAction::kHandOff, codepage::FromAnsi(rest)};
+  }
+  std::string index_marker = "ttp://";
+  index_marker += start_page_host;
+  index_marker += "/index";
+  if (bytes.find(index_marker) != std::string::npos) {
+    return {NavigationAction::kHandOff, codepage::FromAnsi(bytes)};
+  }
+  return {};
+}
+
+void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
+                        std::string_view start_page_host, const LauncherPageSteps& steps) {
+  const NavigationDecision decision =
+      DecideNavigateComplete(url, is_first_blank_page, start_page_host);
+  if (decision.action == NavigationAction::kStyleLoadingPage) {
+    for (const auto script : kLoadingPageScripts) steps.run_script(script);
+    is_first_blank_page = false;
+    return;
+  }
+  if (decision.action == NavigationAction::kHandOff) {
+    steps.stop_server();
+    steps.navigate(u"about:blank");
+    steps.stop_browser();
+    steps.hide_launcher();
+    steps.show_game_window();
+    steps.start_game(decision.game_address);
+  }
+  steps.set_address_box(steps.location_url());
+}
+
+}  // namespace lv::launcher

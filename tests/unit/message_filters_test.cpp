@@ -1,0 +1,93 @@
+#include "core/message_filters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lv::filters;
+
+Message KeyDown(Key key, bool ctrl = false) {
+  Message m;
+  m.kind = MessageKind::kKeyDown;
+  m.key = key;
+  m.ctrl_down = ctrl;
+  return m;
+}
+
+TEST(LauncherFilter, SwallowsCtrlNAndRightClicksOverTheBrowser) {
+  EXPECT_TRUE(LauncherFilterHandles(KeyDown(Key::kN, true)));
+  Message held = KeyDown(Key::kN, true);
+  held.auto_repeat = true;
+  EXPECT_TRUE(LauncherFilterHandles(held));
+  Message outside = KeyDown(Key::kN, true);
+  outside.target_in_browser = false;
+  EXPECT_TRUE(LauncherFilterHandles(outside));  // wherever the focus is
+
+  EXPECT_FALSE(LauncherFilterHandles(KeyDown(Key::kN)));
+  EXPECT_FALSE(LauncherFilterHandles(KeyDown(Key::kF5, true)));
+  Message up = KeyDown(Key::kN, true);
+  up.kind = MessageKind::kKeyUp;
+  up.released = true;
+  EXPECT_FALSE(LauncherFilterHandles(up));
+  Message released_down = KeyDown(Key::kN, true);
+  released_down.released = true;
+  EXPECT_FALSE(LauncherFilterHandles(released_down));
+
+  Message right;
+  right.kind = MessageKind::kRightButton;
+  right.target_in_browser = true;
+  EXPECT_TRUE(LauncherFilterHandles(right));
+  right.target_in_browser = false;
+  EXPECT_FALSE(LauncherFilterHandles(right));
+
+  Message command;
+  command.kind = MessageKind::kSystemCommand;
+  command.target_in_browser = true;
+  EXPECT_FALSE(LauncherFilterHandles(command));
+}
+
+TEST(GameFilter, FunctionKeysAndWhatPassesThrough) {
+  struct Case {
+    const char* what;
+    Message message;
+    GameFilterState state;
+    GameFilterDecision expected;
+  };
+  const GameFilterState loaded_visible{true, true};
+  const GameFilterState loaded_hidden{true, false};
+  const GameFilterState not_loaded{false, false};
+  Message f9_up = KeyDown(Key::kF9);
+  f9_up.kind = MessageKind::kKeyUp;
+  f9_up.released = true;
+  Message f5_up = KeyDown(Key::kF5);
+  f5_up.kind = MessageKind::kKeyUp;
+  f5_up.released = true;
+  Message right;
+  right.kind = MessageKind::kRightButton;
+  right.target_in_browser = true;
+  Message command;
+  command.kind = MessageKind::kSystemCommand;
+  const Case cases[] = {
+      {"F5 reloads", KeyDown(Key::kF5), loaded_visible, {true, GameAction::kRefreshGame, false}},
+      {"F5 also before a game", KeyDown(Key::kF5), not_loaded, {true, GameAction::kRefreshGame, false}},
+      {"F9 hides a visible window", KeyDown(Key::kF9), loaded_visible, {true, GameAction::kHideToTray, false}},
+      {"F9 restores a hidden one", KeyDown(Key::kF9), loaded_hidden, {true, GameAction::kRestoreFromTray, false}},
+      {"F9 before any game does nothing", KeyDown(Key::kF9), not_loaded, {false, GameAction::kNone, false}},
+      {"Enter reaches the page", KeyDown(Key::kReturn), loaded_visible, {false, GameAction::kNone, false}},
+      {"Escape reaches the page", KeyDown(Key::kEscape), loaded_visible, {false, GameAction::kNone, false}},
+      {"other keys reach the page", KeyDown(Key::kLeft), loaded_visible, {false, GameAction::kNone, false}},
+      {"Ctrl+N is not singled out", KeyDown(Key::kN, true), loaded_visible, {false, GameAction::kNone, false}},
+      {"F9 release passes", f9_up, loaded_visible, {false, GameAction::kNone, false}},
+      {"F5 release passes", f5_up, loaded_visible, {false, GameAction::kNone, false}},
+      {"right clicks reach the game page", right, loaded_visible, {false, GameAction::kNone, false}},
+      {"window-manager request writes the line", command, loaded_visible, {false, GameAction::kNone, true}},
+      {"also while hidden", command, loaded_hidden, {false, GameAction::kNone, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DecideGameMessage(c.message, c.state), c.expected);
+  }
+  EXPECT_EQ(kSystemCommandDebugLine, u"\u8c03\u8bd5");
+}
+
+}  // namespace
