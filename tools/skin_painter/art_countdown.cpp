@@ -1,0 +1,207 @@
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTransform>
+
+#include <cmath>
+
+#include "art.h"
+
+namespace skin_painter {
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FF;
+
+// The close-countdown pictures are stored with on/off transparency only; painting them
+// antialiased and cutting alpha at one half keeps their edges smooth enough and free of the
+// blue key colour.
+QImage Finish(QImage image) {
+  image = Binarise(image);
+  AvoidKeyColour(image, kBlue);
+  return image;
+}
+
+}  // namespace
+
+QImage CountdownPlaque() {
+  Rng rng(0x91a9u);
+  QImage image = Canvas(280, 66);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0, 0, 280, 66);
+    // Carved wooden frame.
+    QLinearGradient wood(0, 0, 0, 66);
+    wood.setColorAt(0, QColor(176, 118, 62));
+    wood.setColorAt(0.5, QColor(120, 70, 30));
+    wood.setColorAt(1, QColor(84, 46, 18));
+    p.setPen(Qt::NoPen);
+    p.setBrush(wood);
+    p.drawRoundedRect(frame, 8, 8);
+    // Notches carved along the frame.
+    p.setPen(QPen(QColor(64, 34, 12), 1));
+    for (int x = 12; x < 270; x += 9) {
+      p.drawLine(QPointF(x, 1.5), QPointF(x + 3, 4.5));
+      p.drawLine(QPointF(x, 61.5), QPointF(x + 3, 64.5));
+    }
+    // The battle scene in dark sepia.
+    const QRectF scene(6, 6, 268, 54);
+    QLinearGradient sky(0, 6, 0, 60);
+    sky.setColorAt(0, QColor(92, 66, 40));
+    sky.setColorAt(1, QColor(40, 26, 14));
+    p.setPen(QPen(QColor(220, 170, 100), 1));
+    p.setBrush(sky);
+    p.drawRoundedRect(scene, 4, 4);
+    p.save();
+    p.setClipRect(scene.adjusted(1, 1, -1, -1));
+    for (int i = 0; i < 6; ++i)
+      InkBlot(p, QPointF(rng.Uniform(20, 260), rng.Uniform(14, 40)), rng.Uniform(8, 16), QColor(120, 90, 56, 90), rng);
+    // Riders and spears along the bottom.
+    const QColor dark(24, 14, 6);
+    for (int i = 0; i < 9; ++i) {
+      const double x = 16 + i * 30 + rng.Uniform(-6, 6), y = 58;
+      QPainterPath horse;
+      horse.moveTo(x - 10, y);
+      horse.lineTo(x - 8, y - 8);
+      horse.lineTo(x + 6, y - 9);
+      horse.lineTo(x + 11, y - 14);
+      horse.lineTo(x + 12, y - 9);
+      horse.lineTo(x + 9, y);
+      horse.closeSubpath();
+      p.fillPath(horse, dark);
+      p.setPen(Qt::NoPen);
+      p.setBrush(dark);
+      p.drawEllipse(QPointF(x - 1, y - 16), 2.6, 2.6);
+      p.fillRect(QRectF(x - 3, y - 14, 4, 6), dark);
+      p.setPen(QPen(dark, 1));
+      p.drawLine(QPointF(x - 6, y - 6), QPointF(x + rng.Uniform(2, 10), y - 30));
+    }
+    p.restore();
+    // Cream text across the upper half.
+    QPainterPath text;
+    text.addText(0, 0, CjkSerif(17, true), QStringLiteral("下次进入游戏，请点这里！"));
+    const QRectF tb = text.boundingRect();
+    text.translate(140 - tb.center().x(), 22 - tb.center().y());
+    p.setPen(QPen(QColor(30, 16, 6), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(text);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 236, 196));
+    p.drawPath(text);
+  }
+  return Finish(image);
+}
+
+QImage CountdownArrow(ArrowDirection direction, int width, int height) {
+  // The arrow is drawn pointing up and to the left in a 100 x 100 box, then mirrored into place.
+  QPainterPath arrow;
+  arrow.moveTo(92, 96);
+  arrow.cubicTo(86, 60, 64, 40, 38, 36);
+  arrow.lineTo(40, 52);
+  arrow.lineTo(6, 20);
+  arrow.lineTo(46, 4);
+  arrow.lineTo(40, 20);
+  arrow.cubicTo(74, 24, 98, 52, 98, 96);
+  arrow.closeSubpath();
+  QTransform t;
+  const bool flip_x = direction == ArrowDirection::kUpRight || direction == ArrowDirection::kDownRight;
+  const bool flip_y = direction == ArrowDirection::kDownLeft || direction == ArrowDirection::kDownRight;
+  const double margin = 2;
+  t.translate(flip_x ? width - margin : margin, flip_y ? height - margin : margin);
+  t.scale((flip_x ? -1 : 1) * (width - 2 * margin) / 100.0, (flip_y ? -1 : 1) * (height - 2 * margin) / 100.0);
+  const QPainterPath placed = t.map(arrow);
+  QImage image = Canvas(width, height);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fire(placed.boundingRect().topLeft(), placed.boundingRect().bottomRight());
+    fire.setColorAt(0, QColor(255, 200, 60));
+    fire.setColorAt(0.5, QColor(246, 128, 20));
+    fire.setColorAt(1, QColor(196, 70, 10));
+    p.setPen(QPen(QColor(16, 8, 2), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(fire);
+    p.drawPath(placed);
+  }
+  return Finish(image);
+}
+
+QImage CountdownClose(bool glowing) {
+  QImage image = Canvas(35, 34);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(17.5, 17);
+    QRadialGradient bronze(centre, 17);
+    bronze.setColorAt(0.8, QColor(186, 140, 70));
+    bronze.setColorAt(1, QColor(110, 74, 30));
+    p.setPen(QPen(QColor(70, 44, 16), 1));
+    p.setBrush(bronze);
+    p.drawEllipse(centre, 16.2, 16.2);
+    QRadialGradient orange(centre - QPointF(3, 4), 14);
+    orange.setColorAt(0, glowing ? QColor(255, 236, 150) : QColor(255, 190, 90));
+    orange.setColorAt(0.6, glowing ? QColor(255, 170, 40) : QColor(236, 120, 20));
+    orange.setColorAt(1, glowing ? QColor(246, 120, 20) : QColor(176, 70, 10));
+    p.setPen(QPen(QColor(90, 50, 14), 1));
+    p.setBrush(orange);
+    p.drawEllipse(centre, 12, 12);
+    p.setPen(QPen(QColor(255, 246, 220), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(-5, -5), centre + QPointF(5, 5));
+    p.drawLine(centre + QPointF(5, -5), centre + QPointF(-5, 5));
+  }
+  return Finish(image);
+}
+
+QImage AppIcon() {
+  Rng rng(0x1c0u);
+  QImage image = Canvas(48, 48);
+  {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath square;
+    square.addRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
+    QLinearGradient sky(0, 0, 0, 48);
+    sky.setColorAt(0, QColor(150, 196, 236));
+    sky.setColorAt(0.6, QColor(236, 244, 252));
+    sky.setColorAt(1, QColor(255, 255, 255));
+    p.fillPath(square, sky);
+    p.setClipPath(square);
+    const QColor ink(20, 22, 30);
+    // Swordsman: conical straw hat, cloak, sword held across.
+    QPainterPath hat;
+    hat.moveTo(4, 20);
+    hat.lineTo(16, 10);
+    hat.lineTo(28, 20);
+    hat.quadTo(16, 18, 4, 20);
+    p.fillPath(hat, QColor(196, 160, 90));
+    p.setPen(QPen(ink, 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hat);
+    QPainterPath cloak;
+    cloak.moveTo(10, 20);
+    cloak.cubicTo(6, 30, 5, 40, 3, 48);
+    cloak.lineTo(30, 48);
+    cloak.cubicTo(27, 38, 24, 28, 22, 20);
+    cloak.closeSubpath();
+    p.fillPath(cloak, ink);
+    p.setPen(QPen(QColor(220, 228, 236), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 40), QPointF(30, 22));
+    p.setPen(QPen(QColor(150, 110, 50), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 40), QPointF(11, 37.5));
+    // The name in black brush lettering running down the right side.
+    p.save();
+    p.translate(36, 4);
+    p.rotate(90);
+    const QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(11.5), QPointF(0, 0), 0.0, rng);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPath(text);
+    p.restore();
+    p.setClipping(false);
+    p.setPen(QPen(QColor(70, 100, 140), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 45, 45), 8.5, 8.5);
+  }
+  return image;
+}
+
+}  // namespace skin_painter

@@ -1,0 +1,134 @@
+// Paints every skin picture and writes it under the given images folder, for example
+//   build/ci/tools/skin_painter/skin_painter src/skins/images
+// which also rewrites src/skins/skins.qrc beside it. The output is the same bytes on every run;
+// check_reproducible.sh compares a fresh run with the committed files.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "art.h"
+#include "png_writer.h"
+
+namespace skin_painter {
+namespace {
+
+struct Picture {
+  QString name;
+  int width, height;
+  PngKind kind;
+  bool interlaced;
+  std::function<QImage()> paint;
+};
+
+std::vector<Picture> Catalogue() {
+  std::vector<Picture> all;
+  auto add = [&all](QString name, int w, int h, PngKind kind, bool interlaced, std::function<QImage()> paint) {
+    all.push_back({std::move(name), w, h, kind, interlaced, std::move(paint)});
+  };
+  const auto rgb = PngKind::kRgb, rgba = PngKind::kRgba, palette = PngKind::kPalette;
+
+  add("launcher/background", 1127, 621, rgba, true, LauncherBackground);
+  add("launcher/notice", 339, 37, rgba, true, LauncherNotice);
+  const QString links[] = {QStringLiteral("官方网站"), QStringLiteral("充值中心"), QStringLiteral("客服中心"),
+                           QStringLiteral("游戏中心")};
+  for (int i = 0; i < 4; ++i) {
+    const QString label = links[i];
+    add(QStringLiteral("launcher/link%1_normal").arg(i + 1), 128, 35, rgb, true, [label] { return LauncherLink(label); });
+    // Pressed is the same bar about 6 % darker.
+    add(QStringLiteral("launcher/link%1_down").arg(i + 1), 128, 35, rgb, true,
+        [label] { return Scaled(LauncherLink(label), 0.94); });
+  }
+  add("launcher/close", 31, 33, rgba, true, LauncherClose);
+  add("launcher/minimize", 31, 33, rgba, true, LauncherMinimize);
+  add("launcher/clear_cache", 88, 21, rgba, true, LauncherClearCache);
+
+  add("game/title_texture", 1500, 45, rgb, true, GameTitleTexture);
+  add("game/title_figure", 110, 45, rgba, true, GameTitleFigure);
+  add("game/title_logo", 101, 41, rgba, true, GameTitleLogo);
+  add("game/buttons_texture", 420, 45, rgb, true, GameButtonsTexture);
+  const char* states[] = {"normal", "over", "down"};
+  for (int s = 0; s < 3; ++s) {
+    const QString suffix = QString::fromLatin1(states[s]);
+    add("game/close_" + suffix, 57, 24, rgba, true, [s] { return GameClose(s); });
+    add("game/maximize_" + suffix, 29, 24, rgb, true, [s] { return GameMaximize(s); });
+    add("game/minimize_" + suffix, 29, 24, rgba, true, [s] { return GameMinimize(s); });
+    add("game/hide_" + suffix, 81, 24, rgba, true,
+        [s] { return GameToolButton(ToolGlyph::kHide, QStringLiteral("隐藏"), s); });
+    add("game/refresh_" + suffix, 81, 24, rgba, true,
+        [s] { return GameToolButton(ToolGlyph::kRefresh, QStringLiteral("刷新(F5)"), s); });
+    add("game/change_server_" + suffix, 81, 24, rgba, true,
+        [s] { return GameToolButton(ToolGlyph::kChangeServer, QStringLiteral("换服(F9)"), s); });
+  }
+
+  add("countdown/plaque", 280, 66, palette, false, CountdownPlaque);
+  add("countdown/arrow_up_left", 62, 43, palette, false, [] { return CountdownArrow(ArrowDirection::kUpLeft, 62, 43); });
+  add("countdown/arrow_up_right", 45, 59, palette, false, [] { return CountdownArrow(ArrowDirection::kUpRight, 45, 59); });
+  add("countdown/arrow_down_right", 67, 43, palette, false,
+      [] { return CountdownArrow(ArrowDirection::kDownRight, 67, 43); });
+  add("countdown/arrow_down_left", 49, 57, palette, false,
+      [] { return CountdownArrow(ArrowDirection::kDownLeft, 49, 57); });
+  add("countdown/close_normal", 35, 34, rgba, false, [] { return CountdownClose(false); });
+  add("countdown/close_over", 35, 34, rgba, false, [] { return CountdownClose(true); });
+
+  add("app/icon", 48, 48, rgba, true, AppIcon);
+  return all;
+}
+
+// The resource list sits beside the images folder; it maps "<folder>/<name>.png" under the
+// "/skins" prefix to each file.
+bool WriteResourceList(const QDir& images, std::vector<Picture> pictures) {
+  std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
+  QString text = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/skins\">\n");
+  const QString folder = images.dirName();
+  for (const Picture& picture : pictures)
+    text += QStringLiteral("    <file alias=\"%1.png\">%2/%1.png</file>\n").arg(picture.name, folder);
+  text += QStringLiteral("  </qresource>\n</RCC>\n");
+  QFile file(QDir(images.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral("skins.qrc")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace skin_painter
+
+int main(int argc, char** argv) {
+  using namespace skin_painter;
+  // Painting needs fonts but no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    return 2;
+  }
+  if (!LoadFonts()) return 1;
+  const QDir root(QString::fromLocal8Bit(argv[1]));
+  int failures = 0;
+  const std::vector<Picture> catalogue = Catalogue();
+  for (const Picture& picture : catalogue) {
+    const QImage image = picture.paint();
+    if (image.width() != picture.width || image.height() != picture.height) {
+      std::fprintf(stderr, "%s: painted %dx%d, expected %dx%d\n", qPrintable(picture.name), image.width(),
+                   image.height(), picture.width, picture.height);
+      ++failures;
+      continue;
+    }
+    const QString path = root.filePath(picture.name + ".png");
+    QDir().mkpath(QFileInfo(path).path());
+    const QString error = WritePng(image, path, picture.kind, picture.interlaced);
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      ++failures;
+    }
+  }
+  if (failures == 0 && !WriteResourceList(root, catalogue)) ++failures;
+  return failures == 0 ? 0 : 1;
+}
