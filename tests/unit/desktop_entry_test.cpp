@@ -1,0 +1,160 @@
+#include "core/desktop_entry.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/desktop_shortcut.h"
+#include "platform/code_page.h"
+#endif
+
+namespace {
+
+TEST(DesktopEntry, ExecQuotesTheProgramAndValuesAreEscaped) {
+  struct Case {
+    const char* program;
+    const char* exec_line;
+  };
+  const Case cases[] = {
+      {"/opt/lanternvale/lanternvale", "Exec=\"/opt/lanternvale/lanternvale\""},
+      {"/home/p/my games/lv", "Exec=\"/home/p/my games/lv\""},
+      // '$', '`' and '"' get one backslash inside the quotes; that backslash and a literal one
+      // are then escaped again as a string value: a literal backslash ends up as four.
+      {"/a$b/c`d/e\"f", "Exec=\"/a\\\\$b/c\\\\`d/e\\\\\"f\""},
+      {"/a\\b", "Exec=\"/a\\\\\\\\b\""},
+      {"/100%/lv", "Exec=\"/100%%/lv\""},
+      {"/x\ny", "Exec=\"/x\\ny\""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = lv::DesktopEntryText("Lanternvale", c.program, "comment", "lanternvale");
+    EXPECT_NE(text.find(std::string("\n") + c.exec_line + "\n"), std::string::npos)
+        << c.program << "\n" << text;
+  }
+  EXPECT_EQ(lv::DesktopEntryText("Lanternvale", "/p", "C:\\x\n\ty", "lanternvale"),
+            "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Lanternvale\n"
+            "Comment=C:\\\\x\\n\\ty\nExec=\"/p\"\nIcon=lanternvale\nTerminal=false\n");
+}
+
+#ifndef _WIN32
+
+// The real Linux writer against a temporary home.
+class LinuxShortcut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lv-shortcut-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    ::setenv("HOME", home_.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+    }
+    std::filesystem::remove_all(home_);
+  }
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  lv::ShortcutPaths Paths(const std::string& program) {
+    lv::ShortcutEnvironment environment = lv::SystemShortcutEnvironment();
+    environment.programFile = lv::codepage::FromUtf8(program);
+    return lv::ToShortcutPaths(environment);
+  }
+
+  std::string home_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LinuxShortcut, WritesAnExecutableEntryOnceIntoTheDesktopFromUserDirs) {
+  std::filesystem::create_directories(home_ + "/.config");
+  std::filesystem::create_directories(home_ + "/\xE6\xA1\x8C\xE9\x9D\xA2");  // 桌面
+  std::ofstream(home_ + "/.config/user-dirs.dirs")
+      << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
+         "XDG_DESKTOP_DIR=\"$HOME/\xE6\xA1\x8C\xE9\x9D\xA2\"\n";
+  const std::string desktop = home_ + "/\xE6\xA1\x8C\xE9\x9D\xA2";
+  const std::filesystem::path entry = desktop + "/Lanternvale.desktop";
+  const std::string program = "/opt/my games/lanternvale";
+
+  auto writer = lv::MakeSystemShortcutWriter();
+  EXPECT_EQ(lv::EnsureShortcuts(Paths(program), *writer), lv::ShortcutOutcome::kWritten);
+
+  const std::string text = Read(entry);
+  EXPECT_NE(text.find("\nExec=\"/opt/my games/lanternvale\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComment=" + desktop + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nName=Lanternvale\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon="), std::string::npos) << text;
+  struct stat info {};
+  ASSERT_EQ(::stat(entry.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  // Nothing beside it, and nothing in the applications or autostart folders.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desktop), {}), 1);
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/.local/share/applications"));
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/.config/autostart"));
+
+  // Started again, from elsewhere: the file stays as it was.
+  EXPECT_EQ(lv::EnsureShortcuts(Paths("/usr/games/lanternvale"), *writer),
+            lv::ShortcutOutcome::kAlreadyThere);
+  EXPECT_EQ(Read(entry), text);
+}
+
+TEST_F(LinuxShortcut, FallsBackToHomeDesktopAndSkipsTheDesktopItself) {
+  std::filesystem::create_directories(home_ + "/Desktop");
+  auto writer = lv::MakeSystemShortcutWriter();
+  EXPECT_EQ(lv::EnsureShortcuts(Paths(home_ + "/Desktop/lanternvale"), *writer),
+            lv::ShortcutOutcome::kRunsFromDesktop);
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/Desktop/Lanternvale.desktop"));
+
+  const lv::ShortcutPaths paths = Paths("/opt/lv/lanternvale");
+  EXPECT_EQ(paths.programsFolder, home_ + "/.local/share/applications");
+  EXPECT_EQ(paths.startupFolder, home_ + "/.config/autostart");
+  EXPECT_EQ(lv::EnsureShortcuts(paths, *writer), lv::ShortcutOutcome::kWritten);
+  EXPECT_NE(Read(home_ + "/Desktop/Lanternvale.desktop").find("\nComment=" + home_ + "/Desktop\n"),
+            std::string::npos);
+}
+
+TEST_F(LinuxShortcut, ExistingFileOrMissingDesktopMeansNoWrite) {
+  // No desktop folder at all: nothing is created, not even the folder.
+  auto writer = lv::MakeSystemShortcutWriter();
+  EXPECT_EQ(lv::EnsureShortcuts(Paths("/opt/lv/lanternvale"), *writer),
+            lv::ShortcutOutcome::kNoDesktop);
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/Desktop"));
+
+  // A file of that name (pointing elsewhere, not executable) stays untouched.
+  std::filesystem::create_directories(home_ + "/Desktop");
+  const std::string entry = home_ + "/Desktop/Lanternvale.desktop";
+  std::ofstream(entry) << "[Desktop Entry]\nExec=/old/place\n";
+  EXPECT_EQ(lv::EnsureShortcuts(Paths("/opt/lv/lanternvale"), *writer),
+            lv::ShortcutOutcome::kAlreadyThere);
+  EXPECT_EQ(Read(entry), "[Desktop Entry]\nExec=/old/place\n");
+
+  // A desktop we may not write to: the write fails and leaves nothing behind.
+  if (::geteuid() != 0) {
+    std::filesystem::remove(entry);
+    std::filesystem::permissions(home_ + "/Desktop", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+    EXPECT_EQ(lv::EnsureShortcuts(Paths("/opt/lv/lanternvale"), *writer),
+              lv::ShortcutOutcome::kWriteFailed);
+    std::filesystem::permissions(home_ + "/Desktop", std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+  }
+}
+
+#endif
+
+}  // namespace
