@@ -3,6 +3,9 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <tuple>
 
 #include "art.h"
 
@@ -135,146 +138,304 @@ void PaintPanel(QPainter& p, Rng& rng) {
   p.restore();
 }
 
+QPainterPath Path(std::initializer_list<QPointF> start_and_cubics) {
+  // The first point starts the path; every following three are one cubic segment.
+  QPainterPath path;
+  auto it = start_and_cubics.begin();
+  path.moveTo(*it++);
+  while (std::distance(it, start_and_cubics.end()) >= 3) {
+    const QPointF c1 = *it++, c2 = *it++, end = *it++;
+    path.cubicTo(c1, c2, end);
+  }
+  path.closeSubpath();
+  return path;
+}
+
+void PaintBlade(QPainter& q, Rng& rng) {
+  // A narrow glow first, so that the blade's edge fades over a few pixels.
+  QPainterPath blade;
+  blade.moveTo(66, 74);
+  blade.lineTo(128, 74);
+  blade.lineTo(121, 528);
+  blade.lineTo(97, 606);
+  blade.lineTo(73, 528);
+  blade.closeSubpath();
+  {
+    QImage glow = Canvas(360, 621);
+    QPainter g(&glow);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(150, 220, 245), 3));
+    g.setBrush(QColor(150, 220, 245));
+    g.drawPath(blade);
+    g.end();
+    BoxBlur(glow, 2, 2);
+    q.drawImage(0, 0, glow);
+  }
+  QLinearGradient steel(66, 0, 128, 0);
+  steel.setColorAt(0, QColor(168, 196, 218));
+  steel.setColorAt(0.46, QColor(244, 249, 253));
+  steel.setColorAt(0.5, QColor(206, 222, 236));
+  steel.setColorAt(1, QColor(128, 158, 188));
+  q.fillPath(blade, steel);
+  q.setPen(QPen(QColor(110, 140, 172), 1.2));
+  q.setBrush(Qt::NoBrush);
+  q.drawPath(blade);
+  // Fuller down the middle and a faint engraved cloud near the guard.
+  q.setPen(QPen(QColor(120, 150, 182), 2));
+  q.drawLine(QPointF(97, 92), QPointF(97, 560));
+  q.setPen(QPen(QColor(160, 188, 214), 1));
+  q.drawArc(QRectF(82, 100, 14, 14), 0, 270 * 16);
+  q.drawArc(QRectF(98, 112, 12, 12), 90 * 16, 270 * 16);
+  // Guard shaped like a curling cloud, wrapped grip, ring pommel with a red tassel.
+  const QPainterPath guard = Path({{40, 66}, {52, 50}, {78, 62}, {97, 56}, {116, 62}, {142, 50}, {156, 66},
+                                    {142, 72}, {120, 80}, {97, 76}, {74, 80}, {52, 72}, {40, 66}});
+  QLinearGradient metal(0, 50, 0, 80);
+  metal.setColorAt(0, QColor(96, 118, 150));
+  metal.setColorAt(1, QColor(34, 44, 66));
+  q.setPen(QPen(QColor(196, 162, 86), 1.4));
+  q.setBrush(metal);
+  q.drawPath(guard);
+  q.setPen(Qt::NoPen);
+  q.setBrush(QColor(30, 34, 46));
+  q.drawRoundedRect(QRectF(89, 14, 16, 44), 4, 4);
+  q.setPen(QPen(QColor(120, 100, 70), 1.2));
+  for (int y = 18; y < 56; y += 6) q.drawLine(QPointF(90, y), QPointF(104, y + 4));
+  q.setPen(QPen(QColor(196, 162, 86), 2.4));
+  q.setBrush(Qt::NoBrush);
+  q.drawEllipse(QPointF(97, 9), 6, 6);
+  QPainterPath tassel;
+  tassel.moveTo(92, 12);
+  tassel.cubicTo(70, 20, 60, 50, 34, 64);
+  InkStroke(q, tassel, 7, QColor(190, 36, 40), rng);
+}
+
+void PaintRobes(QPainter& q, Rng& rng) {
+  const QColor trim(70, 118, 186);
+  // The sleeve of the lowered arm, blown out to the left.
+  const QPainterPath sleeve = Path({{204, 198}, {170, 236}, {142, 300}, {130, 352}, {118, 396}, {100, 414}, {78, 424},
+                                    {112, 424}, {150, 392}, {176, 340}, {192, 306}, {204, 266}, {214, 238}});
+  QLinearGradient sleeve_fill(80, 0, 214, 0);
+  sleeve_fill.setColorAt(0, QColor(214, 226, 240));
+  sleeve_fill.setColorAt(1, QColor(248, 250, 253));
+  q.setPen(QPen(trim, 1.6));
+  q.setBrush(sleeve_fill);
+  q.drawPath(sleeve);
+
+  // Body and skirt, the hem billowing to the left.
+  const QPainterPath body = Path({{232, 176}, {215, 180}, {205, 186}, {200, 196}, {196, 240}, {204, 280}, {210, 305},
+                                  {190, 380}, {150, 452}, {112, 530}, {98, 562}, {108, 600}, {120, 621},
+                                  {200, 621}, {280, 621}, {352, 621}, {336, 560}, {300, 470}, {268, 380},
+                                  {262, 340}, {258, 320}, {256, 305}, {262, 270}, {266, 230}, {262, 196},
+                                  {256, 186}, {246, 180}, {232, 176}});
+  QLinearGradient white(100, 0, 352, 0);
+  white.setColorAt(0, QColor(206, 220, 238));
+  white.setColorAt(0.45, QColor(250, 251, 253));
+  white.setColorAt(1, QColor(200, 214, 232));
+  q.setPen(Qt::NoPen);
+  q.setBrush(white);
+  q.drawPath(body);
+  // Wash shading and folds, kept inside the robe so that its alpha stays whole.
+  q.save();
+  q.setClipPath(body);
+  for (int i = 0; i < 9; ++i) {
+    const double x = 150 + i * 22 + rng.Uniform(-6, 6);
+    QPainterPath fold;
+    fold.moveTo(x * 0.3 + 232 * 0.7, 312);
+    fold.cubicTo(x + 4, 400, x - 20, 520, x - 30 + i * 6, 624);
+    q.setPen(QPen(QColor(150, 172, 204, 90), rng.Uniform(2, 5), Qt::SolidLine, Qt::RoundCap));
+    q.drawPath(fold);
+  }
+  QLinearGradient hem(0, 560, 0, 621);
+  hem.setColorAt(0, QColor(120, 150, 196, 0));
+  hem.setColorAt(1, QColor(120, 150, 196, 150));
+  q.fillRect(QRectF(90, 560, 270, 61), hem);
+  q.restore();
+  q.setPen(QPen(QColor(150, 172, 204), 1.2));
+  q.setBrush(Qt::NoBrush);
+  q.drawPath(body);
+  // Collar and sash with two streamers.
+  q.setPen(QPen(trim, 3, Qt::SolidLine, Qt::RoundCap));
+  q.drawLine(QPointF(218, 186), QPointF(236, 228));
+  q.drawLine(QPointF(250, 186), QPointF(236, 228));
+  q.setPen(Qt::NoPen);
+  q.setBrush(QColor(52, 92, 160));
+  q.drawPath(Path({{206, 292}, {224, 296}, {244, 296}, {260, 292}, {262, 300}, {262, 306}, {260, 312},
+                   {242, 316}, {222, 316}, {206, 312}, {205, 304}, {205, 298}, {206, 292}}));
+  InkStroke(q, [] {
+    QPainterPath s;
+    s.moveTo(226, 312);
+    s.cubicTo(220, 380, 190, 430, 160, 500);
+    return s;
+  }(), 11, QColor(60, 104, 176), rng);
+  InkStroke(q, [] {
+    QPainterPath s;
+    s.moveTo(236, 312);
+    s.cubicTo(236, 380, 214, 440, 196, 520);
+    return s;
+  }(), 9, QColor(84, 132, 200), rng);
+
+  // The raised arm: the wide sleeve hangs from the forearm, the hand open at the top.
+  const QPainterPath raised = Path({{254, 198}, {270, 170}, {282, 140}, {292, 108}, {298, 104}, {302, 103}, {308, 104},
+                                    {320, 140}, {332, 190}, {324, 244}, {310, 222}, {290, 216}, {266, 228}});
+  QLinearGradient raised_fill(254, 0, 332, 0);
+  raised_fill.setColorAt(0, QColor(246, 249, 253));
+  raised_fill.setColorAt(1, QColor(204, 218, 236));
+  q.setPen(QPen(trim, 1.6));
+  q.setBrush(raised_fill);
+  q.drawPath(raised);
+  q.setPen(Qt::NoPen);
+  q.setBrush(QColor(246, 226, 210));
+  q.drawEllipse(QPointF(301, 94), 6.5, 10);
+  q.drawRoundedRect(QRectF(296, 76, 4, 12), 2, 2);
+  q.drawRoundedRect(QRectF(301, 74, 4, 14), 2, 2);
+}
+
+void PaintHead(QPainter& q, Rng& rng) {
+  const QColor hair(18, 20, 30);
+  // Long hair streaming left behind the shoulders.
+  for (const auto& [from, c1, c2, to, width] :
+       std::initializer_list<std::tuple<QPointF, QPointF, QPointF, QPointF, double>>{
+           {{216, 134}, {190, 180}, {168, 220}, {126, 270}, 24},
+           {{222, 128}, {196, 160}, {176, 190}, {150, 214}, 14},
+           {{212, 150}, {198, 210}, {176, 260}, {150, 320}, 12}}) {
+    QPainterPath strand;
+    strand.moveTo(from);
+    strand.cubicTo(c1, c2, to);
+    InkStroke(q, strand, width, hair, rng);
+  }
+  q.setPen(Qt::NoPen);
+  q.setBrush(QColor(246, 228, 214));
+  q.drawRect(QRectF(226, 164, 12, 16));
+  q.drawEllipse(QPointF(232, 150), 16.5, 20.5);
+  // Hair framing the face, and a bun with a gold pin.
+  q.setBrush(hair);
+  q.drawPath(Path({{214, 152}, {208, 118}, {256, 110}, {250, 150}, {248, 134}, {238, 128}, {230, 134},
+                   {224, 130}, {216, 136}, {214, 152}}));
+  q.drawEllipse(QPointF(236, 114), 13, 11);
+  q.setPen(QPen(QColor(206, 170, 90), 1.6));
+  q.drawLine(QPointF(218, 112), QPointF(256, 104));
+  // A quiet face: brows, closed eyes, lips.
+  q.setPen(QPen(QColor(40, 36, 44), 1.1));
+  q.setBrush(Qt::NoBrush);
+  q.drawArc(QRectF(221, 146, 8, 4), 200 * 16, 140 * 16);
+  q.drawArc(QRectF(235, 146, 8, 4), 200 * 16, 140 * 16);
+  q.setPen(Qt::NoPen);
+  q.setBrush(QColor(196, 70, 80));
+  q.drawEllipse(QPointF(232, 162.5), 2.6, 1.4);
+  // Blue flowers in her hair.
+  for (const QPointF c : {QPointF(214, 124), QPointF(224, 114), QPointF(208, 138), QPointF(252, 120)}) {
+    for (int k = 0; k < 5; ++k) {
+      const double a = k * 2 * M_PI / 5 + c.x();
+      q.setBrush(QColor(76, 136, 228));
+      q.drawEllipse(c + QPointF(std::cos(a) * 3.6, std::sin(a) * 3.6), 3.1, 3.1);
+    }
+    q.setBrush(QColor(252, 240, 170));
+    q.drawEllipse(c, 1.6, 1.6);
+  }
+}
+
 void PaintSwordswoman(QPainter& p, Rng& rng) {
   // Painted on its own layer, whose edges are then softened so that alpha fades over 2-3 pixels.
-  QImage layer = Canvas(1127, 621);
+  QImage layer = Canvas(370, 621);
   {
     QPainter q(&layer);
     q.setRenderHint(QPainter::Antialiasing);
-    // The great blade, standing on its point.
-    QPainterPath blade;
-    blade.moveTo(70, 60);
-    blade.lineTo(128, 60);
-    blade.lineTo(118, 560);
-    blade.lineTo(99, 610);
-    blade.lineTo(80, 560);
-    blade.closeSubpath();
-    QLinearGradient steel(70, 0, 128, 0);
-    steel.setColorAt(0, QColor(150, 180, 205));
-    steel.setColorAt(0.48, QColor(236, 244, 250));
-    steel.setColorAt(0.52, QColor(190, 210, 228));
-    steel.setColorAt(1, QColor(120, 150, 180));
-    q.fillPath(blade, steel);
-    q.setPen(QPen(QColor(90, 120, 150), 1.2));
-    q.drawLine(QPointF(99, 70), QPointF(99, 590));
-    // Guard and grip.
-    q.setPen(Qt::NoPen);
-    q.setBrush(QColor(60, 78, 104));
-    q.drawRoundedRect(QRectF(50, 46, 98, 16), 7, 7);
-    q.setBrush(QColor(34, 40, 56));
-    q.drawRoundedRect(QRectF(90, 6, 18, 42), 5, 5);
-    q.setBrush(QColor(170, 140, 70));
-    q.drawEllipse(QPointF(99, 8), 8, 8);
-
-    // Robes: a flowing white shape widening to the bottom edge.
-    QPainterPath robe;
-    robe.moveTo(205, 182);
-    robe.cubicTo(180, 230, 168, 320, 150, 400);
-    robe.cubicTo(135, 470, 108, 560, 130, 621);
-    robe.lineTo(345, 621);
-    robe.cubicTo(330, 540, 300, 470, 292, 400);
-    robe.cubicTo(284, 320, 270, 230, 248, 182);
-    robe.closeSubpath();
-    QLinearGradient white(0, 180, 0, 621);
-    white.setColorAt(0, QColor(246, 248, 252));
-    white.setColorAt(1, QColor(196, 210, 228));
-    q.fillPath(robe, white);
-    // Sash and folds.
-    q.fillRect(QRectF(186, 300, 90, 14), QColor(70, 110, 170));
-    q.setPen(QPen(QColor(150, 170, 200), 1.4));
-    q.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 6; ++i) {
-      QPainterPath fold;
-      const double x = 175 + i * 22;
-      fold.moveTo(x + 10, 330);
-      fold.cubicTo(x, 420, x - 12 + i * 4, 520, x - 20 + i * 8, 620);
-      q.drawPath(fold);
-    }
-    // A long sleeve trailing to the left, the other arm raised.
-    QPainterPath sleeve;
-    sleeve.moveTo(200, 200);
-    sleeve.cubicTo(150, 260, 120, 330, 140, 430);
-    sleeve.cubicTo(150, 380, 175, 300, 215, 250);
-    sleeve.closeSubpath();
-    q.setPen(Qt::NoPen);
-    q.fillPath(sleeve, QColor(232, 238, 246));
-    QPainterPath arm;
-    arm.moveTo(244, 196);
-    arm.cubicTo(270, 170, 290, 130, 300, 96);
-    arm.lineTo(314, 100);
-    arm.cubicTo(308, 140, 290, 190, 258, 226);
-    arm.closeSubpath();
-    q.fillPath(arm, QColor(238, 242, 248));
-    q.setBrush(QColor(244, 222, 206));
-    q.drawEllipse(QPointF(307, 90), 8, 9);
-    // Head, face and dark hair flowing to the left.
-    q.setBrush(QColor(244, 224, 208));
-    q.drawEllipse(QPointF(226, 150), 21, 26);
-    QPainterPath hair;
-    hair.moveTo(200, 150);
-    hair.cubicTo(196, 110, 250, 104, 252, 146);
-    hair.cubicTo(254, 130, 232, 118, 214, 130);
-    hair.cubicTo(206, 160, 190, 220, 150, 260);
-    hair.cubicTo(170, 220, 190, 190, 200, 150);
-    hair.closeSubpath();
-    q.fillPath(hair, QColor(22, 24, 34));
+    // Ink wash on the ground under her feet and the blade's point.
     InkStroke(q, [] {
       QPainterPath s;
-      s.moveTo(212, 128);
-      s.cubicTo(170, 170, 160, 240, 120, 300);
+      s.moveTo(6, 606);
+      s.cubicTo(100, 590, 240, 600, 366, 610);
       return s;
-    }(), 16, QColor(24, 26, 36), rng);
-    // Blue flowers in her hair.
-    for (const QPointF c : {QPointF(206, 126), QPointF(218, 116), QPointF(197, 140)}) {
-      for (int k = 0; k < 5; ++k) {
-        const double a = k * 2 * M_PI / 5;
-        q.setBrush(QColor(80, 140, 230));
-        q.drawEllipse(c + QPointF(std::cos(a) * 3.5, std::sin(a) * 3.5), 3, 3);
-      }
-      q.setBrush(QColor(250, 240, 170));
-      q.drawEllipse(c, 1.6, 1.6);
+    }(), 34, QColor(34, 46, 70), rng);
+    PaintBlade(q, rng);
+    PaintRobes(q, rng);
+    PaintHead(q, rng);
+    // Petals drifting in the wind.
+    for (int i = 0; i < 9; ++i) {
+      const QPointF at(rng.Uniform(140, 350), rng.Uniform(40, 330));
+      if (QRectF(190, 90, 90, 240).contains(at)) continue;
+      q.save();
+      q.translate(at);
+      q.rotate(rng.Uniform(0, 180));
+      q.setPen(Qt::NoPen);
+      q.setBrush(QColor(96, 150, 230));
+      q.drawEllipse(QPointF(0, 0), 4.5, 2.2);
+      q.restore();
     }
   }
-  BoxBlur(layer, 1, 2);
+  BoxBlur(layer, 1, 1);
   p.drawImage(0, 0, layer);
 }
 
 void PaintLogo(QPainter& p, Rng& rng) {
-  QImage layer = Canvas(1127, 621);
+  QImage layer = Canvas(1127, 240);
   {
     QPainter q(&layer);
     q.setRenderHint(QPainter::Antialiasing);
+    // One broad, dry sweep of ink: a solid body and bristle trails at its right end.
     QPainterPath spine;
-    spine.moveTo(500, 120);
-    spine.cubicTo(580, 70, 720, 130, 830, 84);
-    InkStroke(q, spine, 92, QColor(12, 14, 22, 235), rng);
-    InkBlot(q, QPointF(515, 150), 22, QColor(12, 14, 22, 220), rng);
-    InkBlot(q, QPointF(820, 60), 16, QColor(12, 14, 22, 200), rng);
+    spine.moveTo(472, 128);
+    spine.cubicTo(560, 74, 700, 126, 852, 70);
+    InkStroke(q, spine, 104, QColor(10, 12, 20), rng);
+    // Two shorter passes thicken the ends, so that the letters sit on ink from end to end.
+    QPainterPath left;
+    left.moveTo(474, 132);
+    left.cubicTo(520, 96, 600, 90, 680, 104);
+    InkStroke(q, left, 78, QColor(10, 12, 20), rng);
+    QPainterPath right;
+    right.moveTo(660, 112);
+    right.cubicTo(730, 110, 800, 90, 862, 76);
+    InkStroke(q, right, 70, QColor(10, 12, 20), rng);
+    for (int i = 0; i < 22; ++i) {
+      const double offset = rng.Uniform(-46, 46);
+      QPainterPath bristle;
+      bristle.moveTo(720, 98 + offset * 0.9);
+      bristle.cubicTo(770, 84 + offset, 810, 74 + offset * 0.8, 838 + rng.Uniform(-10, 16), 62 + offset * 0.7);
+      InkStroke(q, bristle, rng.Uniform(3, 7), QColor(10, 12, 20), rng);
+    }
+    InkBlot(q, QPointF(504, 148), 20, QColor(10, 12, 20), rng);
+    InkBlot(q, QPointF(836, 48), 12, QColor(10, 12, 20), rng);
   }
-  BoxBlur(layer, 2, 2);
+  BoxBlur(layer, 1, 2);
   p.drawImage(0, 0, layer);
 
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(84), QPointF(520, 128), 0.05, rng);
-  const QRectF bounds = text.boundingRect();
-  const QPainterPath centred = text.translated(665 - bounds.center().x(), 0);
-  p.setPen(QPen(QColor(6, 16, 30), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(84), QPointF(0, 124), 0.04, rng);
+  const QPainterPath centred = text.translated(666 - text.boundingRect().center().x(), 0);
+  const QRectF bounds = centred.boundingRect();
+  {
+    // A cold glow under the letters.
+    QImage glow = Canvas(1127, 240);
+    QPainter g(&glow);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(40, 200, 240, 160), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    g.setBrush(QColor(40, 200, 240, 160));
+    g.drawPath(centred);
+    g.end();
+    BoxBlur(glow, 4, 3);
+    p.drawImage(0, 0, glow);
+  }
+  p.setPen(QPen(QColor(4, 14, 28), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(centred);
   QLinearGradient ink(0, bounds.top(), 0, bounds.bottom());
   ink.setColorAt(0, QColor(255, 255, 255));
-  ink.setColorAt(0.55, QColor(150, 236, 250));
-  ink.setColorAt(1, QColor(40, 190, 230));
+  ink.setColorAt(0.5, QColor(170, 240, 252));
+  ink.setColorAt(1, QColor(36, 186, 232));
   p.setPen(Qt::NoPen);
   p.setBrush(ink);
   p.drawPath(centred);
-  // The red seal at the lower left.
-  const QRectF seal(512, 150, 26, 26);
-  p.setBrush(QColor(190, 30, 36));
-  p.drawRoundedRect(seal, 3, 3);
-  p.setFont(CjkSerif(18, true));
-  p.setPen(QColor(250, 232, 220));
+  // The red seal at the lower left, its edge a little worn.
+  const QRectF seal(bounds.left() + 2, bounds.bottom() - 6, 28, 28);
+  QPainterPath stamp;
+  stamp.addRoundedRect(seal, 3, 3);
+  p.fillPath(stamp, QColor(186, 28, 34));
+  p.setPen(QPen(QColor(246, 226, 214), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(seal.adjusted(3, 3, -3, -3));
+  p.setFont(CjkSerif(17, true));
+  p.setPen(QColor(248, 232, 222));
   p.drawText(seal, Qt::AlignCenter, QStringLiteral("灯"));
   p.restore();
 }
