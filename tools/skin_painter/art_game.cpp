@@ -1,7 +1,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -141,37 +143,54 @@ QImage GameTitleFigure() {
   {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(150, 156, 166, 220);
-    // Wide conical hat.
-    QPainterPath hat;
-    hat.moveTo(4, 17);
-    hat.quadTo(20, 3, 24, 2);
-    hat.quadTo(28, 3, 46, 17);
-    hat.quadTo(25, 14, 4, 17);
-    p.fillPath(hat, ink);
-    // Cloak sweeping to the right, dissolving.
-    QPainterPath body;
-    body.moveTo(16, 17);
-    body.cubicTo(10, 26, 10, 38, 6, 45);
-    body.lineTo(50, 45);
-    body.cubicTo(52, 34, 44, 24, 34, 17);
-    body.closeSubpath();
-    QLinearGradient fade(0, 0, 70, 0);
-    fade.setColorAt(0, QColor(140, 146, 158, 230));
-    fade.setColorAt(1, QColor(140, 146, 158, 60));
-    p.fillPath(body, fade);
-    InkStroke(p, [] {
-      QPainterPath s;
-      s.moveTo(30, 26);
-      s.cubicTo(50, 22, 64, 30, 84, 24);
-      return s;
-    }(), 7, QColor(130, 136, 148, 150), rng);
-    p.setPen(QPen(QColor(200, 206, 214, 200), 1.2));
-    p.drawLine(QPointF(26, 44), QPointF(44, 18));  // the sword across the cloak
-    for (int i = 0; i < 12; ++i) {
-      const double x = rng.Uniform(50, 106);
-      InkBlot(p, QPointF(x, rng.Uniform(8, 40)), rng.Uniform(1.5, 5.0) * (1.2 - x / 110), QColor(130, 136, 148, 130), rng);
+    const QColor ink(150, 156, 168);
+    // Ink splashes first, thinning out to the right.
+    for (int i = 0; i < 16; ++i) {
+      const double x = rng.Uniform(40, 106);
+      const double fade = std::max(0.15, 1.0 - (x - 40) / 70);
+      InkBlot(p, QPointF(x, rng.Uniform(6, 42)), rng.Uniform(1.2, 4.5) * fade + 0.6,
+              QColor(128, 134, 146, static_cast<int>(200 * fade)), rng);
     }
+    for (int i = 0; i < 4; ++i) {
+      QPainterPath trail;
+      const double y = 18 + i * 6 + rng.Uniform(-2, 2);
+      trail.moveTo(30, y + 4);
+      trail.cubicTo(50, y, 70, y + 3, 86 + i * 5, y - 2);
+      InkStroke(p, trail, 4 - i * 0.6, QColor(132, 138, 150, 150 - i * 25), rng);
+    }
+    // Cloak, shaded darker at the back.
+    QPainterPath body;
+    body.moveTo(14, 18);
+    body.cubicTo(8, 26, 8, 38, 3, 45);
+    body.lineTo(46, 45);
+    body.cubicTo(46, 34, 40, 24, 32, 18);
+    body.closeSubpath();
+    QLinearGradient cloak(0, 0, 48, 0);
+    cloak.setColorAt(0, QColor(92, 98, 110, 240));
+    cloak.setColorAt(1, QColor(150, 156, 168, 200));
+    p.fillPath(body, cloak);
+    // The sword's hilt over the shoulder and its blade across the back.
+    p.setPen(QPen(QColor(206, 212, 222), 1.3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(6, 42), QPointF(38, 14));
+    p.setPen(QPen(QColor(60, 64, 74), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(38, 14), QPointF(43, 9.5));
+    // Face in the hat's shadow, and the wide conical hat with a rim line.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(118, 124, 136));
+    p.drawEllipse(QPointF(23, 17), 5, 5);
+    QPainterPath hat;
+    hat.moveTo(1, 15.5);
+    hat.quadTo(18, 4, 23, 2);
+    hat.quadTo(28, 4, 45, 15.5);
+    hat.quadTo(23, 11.5, 1, 15.5);
+    QLinearGradient straw(0, 2, 0, 16);
+    straw.setColorAt(0, QColor(196, 200, 208));
+    straw.setColorAt(1, ink);
+    p.fillPath(hat, straw);
+    p.setPen(QPen(QColor(70, 74, 84), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(hat);
+    p.drawLine(QPointF(23, 2.5), QPointF(23, 12));
   }
   return image;
 }
@@ -185,13 +204,23 @@ QImage GameTitleLogo() {
     QPainterPath spine;
     spine.moveTo(6, 24);
     spine.cubicTo(30, 14, 62, 28, 94, 16);
-    InkStroke(p, spine, 26, QColor(0, 0, 0, 230), rng);
-    InkBlot(p, QPointF(18, 28), 7, QColor(0, 0, 0, 200), rng);
-    const QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(24), QPointF(0, 27), 0.0, rng);
-    const QPainterPath centred = text.translated(49 - text.boundingRect().center().x(), 0);
-    p.setPen(QPen(QColor(0, 0, 0, 200), 2));
-    p.setBrush(QColor(226, 228, 232));
-    p.drawPath(centred);
+    InkStroke(p, spine, 30, QColor(0, 0, 0, 235), rng);
+    InkBlot(p, QPointF(16, 27), 8, QColor(0, 0, 0, 220), rng);
+    InkBlot(p, QPointF(88, 14), 5, QColor(0, 0, 0, 200), rng);
+    QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(28), QPointF(0, 0), 0.0, rng);
+    const QRectF tb = text.boundingRect();
+    // Fit the name into the picture with a pixel to spare on each side.
+    const double fit = std::min(1.0, 93.0 / tb.width());
+    text = QTransform().translate(4, 29).scale(fit, fit).translate(-tb.left(), 0).map(text);
+    p.setPen(QPen(QColor(0, 0, 0, 220), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(text);
+    QLinearGradient grey(0, 8, 0, 32);
+    grey.setColorAt(0, QColor(252, 252, 254));
+    grey.setColorAt(1, QColor(186, 190, 198));
+    p.setPen(QPen(QBrush(grey), 0.5));
+    p.setBrush(grey);
+    p.drawPath(text);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(200, 30, 36));
     p.drawRoundedRect(QRectF(86, 29, 10, 10), 1.5, 1.5);
