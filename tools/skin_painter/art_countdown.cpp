@@ -44,8 +44,11 @@ QImage CountdownPlaque() {
       p.drawLine(QPointF(x, 1.5), QPointF(x + 3, 4.5));
       p.drawLine(QPointF(x, 61.5), QPointF(x + 3, 64.5));
     }
+    p.setPen(QPen(QColor(220, 170, 104), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     // The battle scene in dark sepia.
-    const QRectF scene(6, 6, 268, 54);
+    const QRectF scene(7, 7, 266, 52);
     QLinearGradient sky(0, 6, 0, 60);
     sky.setColorAt(0, QColor(92, 66, 40));
     sky.setColorAt(1, QColor(40, 26, 14));
@@ -56,27 +59,53 @@ QImage CountdownPlaque() {
     p.setClipRect(scene.adjusted(1, 1, -1, -1));
     for (int i = 0; i < 6; ++i)
       InkBlot(p, QPointF(rng.Uniform(20, 260), rng.Uniform(14, 40)), rng.Uniform(8, 16), QColor(120, 90, 56, 90), rng);
-    // Riders and spears along the bottom.
-    const QColor dark(24, 14, 6);
-    for (int i = 0; i < 9; ++i) {
-      const double x = 16 + i * 30 + rng.Uniform(-6, 6), y = 58;
-      QPainterPath horse;
-      horse.moveTo(x - 10, y);
-      horse.lineTo(x - 8, y - 8);
-      horse.lineTo(x + 6, y - 9);
-      horse.lineTo(x + 11, y - 14);
-      horse.lineTo(x + 12, y - 9);
-      horse.lineTo(x + 9, y);
-      horse.closeSubpath();
-      p.fillPath(horse, dark);
+    // Distant hills, then two bands of warriors at the sides; the middle of the lower half
+    // stays calm and dark for the countdown text laid over it.
+    QPainterPath hills;
+    hills.moveTo(6, 50);
+    for (int x = 6; x <= 274; x += 12) hills.lineTo(x, 40 + 5 * std::sin(x / 23.0) + rng.Uniform(-2, 2));
+    hills.lineTo(274, 60);
+    hills.lineTo(6, 60);
+    hills.closeSubpath();
+    p.fillPath(hills, QColor(66, 44, 24));
+    QLinearGradient ground(0, 44, 0, 60);
+    ground.setColorAt(0, QColor(30, 18, 8, 0));
+    ground.setColorAt(1, QColor(30, 18, 8, 230));
+    p.fillRect(QRectF(6, 44, 268, 16), ground);
+    const QColor dark(22, 12, 4);
+    auto warrior = [&](double x, double ground_y, double s, int facing, bool banner) {
       p.setPen(Qt::NoPen);
       p.setBrush(dark);
-      p.drawEllipse(QPointF(x - 1, y - 16), 2.6, 2.6);
-      p.fillRect(QRectF(x - 3, y - 14, 4, 6), dark);
-      p.setPen(QPen(dark, 1));
-      p.drawLine(QPointF(x - 6, y - 6), QPointF(x + rng.Uniform(2, 10), y - 30));
-    }
+      p.drawEllipse(QPointF(x, ground_y - 15 * s), 2.3 * s, 2.3 * s);
+      p.drawPolygon(QPolygonF({QPointF(x - 3 * s, ground_y - 12.5 * s), QPointF(x + 3 * s, ground_y - 12.5 * s),
+                               QPointF(x + 4 * s, ground_y - 5 * s), QPointF(x - 4 * s, ground_y - 5 * s)}));
+      p.setPen(QPen(dark, 1.6 * s, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(x - 1.5 * s, ground_y - 5 * s), QPointF(x - 3.5 * s * facing, ground_y));
+      p.drawLine(QPointF(x + 1.5 * s, ground_y - 5 * s), QPointF(x + 3 * s * facing, ground_y));
+      p.setPen(QPen(dark, 0.9));
+      const QPointF hand(x + 3 * s * facing, ground_y - 10 * s);
+      p.drawLine(hand - QPointF(4 * s * facing, -6 * s), hand + QPointF(9 * s * facing, -14 * s));
+      if (banner) {
+        const QPointF top = hand + QPointF(0, -16 * s);
+        p.drawLine(hand, top);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 30, 20));
+        p.drawPolygon(QPolygonF({top, top + QPointF(-8 * s * facing, 2 * s), top + QPointF(-7 * s * facing, 6 * s),
+                                 top + QPointF(0, 6 * s)}));
+      }
+    };
+    for (int i = 0; i < 5; ++i) warrior(16 + i * 15 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), 1, i == 1);
+    for (int i = 0; i < 3; ++i) warrior(268 - i * 14 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), -1, i == 2);
+    // Smoke over the field.
+    for (int i = 0; i < 4; ++i)
+      InkBlot(p, QPointF(rng.Uniform(30, 250), rng.Uniform(30, 42)), rng.Uniform(5, 9), QColor(140, 110, 76, 60), rng);
     p.restore();
+    // Carved studs at the corners of the frame.
+    for (const QPointF corner : {QPointF(6, 6), QPointF(274, 6), QPointF(6, 60), QPointF(274, 60)}) {
+      p.setPen(QPen(QColor(60, 30, 10), 1));
+      p.setBrush(QColor(206, 156, 84));
+      p.drawEllipse(corner, 3.5, 3.5);
+    }
     // Cream text across the upper half.
     QPainterPath text;
     text.addText(0, 0, CjkSerif(17, true), QStringLiteral("下次进入游戏，请点这里！"));
