@@ -1,0 +1,66 @@
+// The skin pictures as the windows get them: embedded in the program and found by name.
+#include <QColor>
+#include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "skins/skins.h"
+
+class SkinsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyEmbeddedPictureLoadsByItsName() {
+    // Names as the windows pass them: the path under the "/skins" prefix without ".png".
+    QStringList names;
+    QDirIterator it(QStringLiteral(":/skins"), QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (it.fileInfo().isFile()) names << path.mid(QStringLiteral(":/skins/").size()).chopped(4);
+    }
+    QCOMPARE(names.size(), 43);
+    for (const QString& name : names) {
+      const QPixmap pixmap = lv::skins::Load(name);
+      QVERIFY2(!pixmap.isNull(), qPrintable(name));
+    }
+    QCOMPARE(lv::skins::Load(QStringLiteral("launcher/background")).size(), QSize(1127, 621));
+    QCOMPARE(lv::skins::Load(QStringLiteral("game/title_texture")).size(), QSize(1500, 45));
+    QCOMPARE(lv::skins::Load(QStringLiteral("countdown/plaque")).size(), QSize(280, 66));
+    QCOMPARE(lv::skins::Load(QStringLiteral("app/icon")).size(), QSize(48, 48));
+  }
+
+  void anUnknownNameGivesANullPicture() {
+    QVERIFY(lv::skins::Load(QStringLiteral("launcher/no_such_picture")).isNull());
+    QVERIFY(lv::skins::Load(QString()).isNull());
+  }
+
+  void theLauncherSkinOverItsKeyColourLeavesHolesOnlyWhereItIsClear() {
+    // Painted over fuchsia as the launcher paints it: a clear corner stays exactly the key
+    // colour, a soft edge is tinted but no longer the key, the browser's frame is solid.
+    QImage window(1127, 621, QImage::Format_RGB32);
+    window.fill(QColor(255, 0, 255));
+    {
+      QPainter painter(&window);
+      painter.drawPixmap(0, 0, lv::skins::Load(QStringLiteral("launcher/background")));
+    }
+    const QRgb key = qRgb(255, 0, 255);
+    QCOMPARE(window.pixel(1120, 5), key);
+    QCOMPARE(window.pixel(400, 20), key);
+    QVERIFY(window.pixel(700, 300) != key);
+    const QImage skin = lv::skins::Load(QStringLiteral("launcher/background")).toImage();
+    int soft_edges = 0;
+    for (int y = 0; y < skin.height(); ++y)
+      for (int x = 0; x < skin.width(); ++x) {
+        const int alpha = qAlpha(skin.pixel(x, y));
+        if (alpha > 0 && alpha < 255) {
+          ++soft_edges;
+          QVERIFY2(window.pixel(x, y) != key, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+      }
+    QVERIFY(soft_edges > 1000);
+  }
+};
+
+QTEST_MAIN(SkinsTest)
+#include "skins_test.moc"
