@@ -182,6 +182,7 @@ TEST(SkinImages, FolderAndResourceListHoldExactlyTheCatalogue) {
   for (const auto& file : fs::recursive_directory_iterator(kSkins / "images")) {
     if (!file.is_regular_file()) continue;
     const fs::path relative = fs::relative(file.path(), kSkins / "images");
+    if (relative == fs::path("app") / "icon.ico") continue;  // the Windows icon file, checked below
     ASSERT_EQ(relative.extension(), ".png") << relative;
     found.insert(relative.parent_path().generic_string() + "/" + relative.stem().string());
   }
@@ -249,6 +250,28 @@ TEST(SkinImages, CountdownPicturesHaveOnlyOnOffTransparency) {
     EXPECT_GT(clear, 0u) << "nothing is cut out around the shape";
     EXPECT_GT(opaque, image.pixels.size() / 4 / 8) << "the shape is missing";
   }
+}
+
+TEST(SkinImages, WindowsIconHoldsOne48PixelImageWithAlphaAndMask) {
+  const auto bytes = ReadBytes(kSkins / "images" / "app" / "icon.ico");
+  ASSERT_GE(bytes.size(), 22u);
+  auto word = [&bytes](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+  auto dword = [&](std::size_t at) { return static_cast<std::uint32_t>(word(at) | (word(at + 2) << 16)); };
+  EXPECT_EQ(word(0), 0);  // reserved
+  EXPECT_EQ(word(2), 1);  // icon, not cursor
+  ASSERT_EQ(word(4), 1);  // exactly one image
+  EXPECT_EQ(bytes[6], 48);
+  EXPECT_EQ(bytes[7], 48);
+  EXPECT_EQ(word(12), 32) << "bits per pixel";
+  const std::uint32_t size = dword(14), offset = dword(18);
+  ASSERT_EQ(offset + size, bytes.size());
+  // A bitmap header: double height (colour plus mask), 32 bits; colour rows, then mask rows
+  // padded to 4 bytes.
+  EXPECT_EQ(dword(offset), 40u);
+  EXPECT_EQ(dword(offset + 4), 48u);
+  EXPECT_EQ(dword(offset + 8), 96u);
+  EXPECT_EQ(word(offset + 14), 32);
+  EXPECT_EQ(size, 40u + 48 * 48 * 4 + 48 * 8);
 }
 
 double MeanBrightness(const std::string& name) {

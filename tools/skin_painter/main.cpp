@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,5 +131,12 @@ int main(int argc, char** argv) {
     }
   }
   if (failures == 0 && !WriteResourceList(root, catalogue)) ++failures;
+  // The same icon as a Windows icon file (32-bit with alpha plus the 1-bit mask), for the
+  // icon resource of a Windows build; the program itself uses the embedded PNG.
+  QImageWriter ico(root.filePath(QStringLiteral("app/icon.ico")), "ico");
+  if (!ico.write(AppIcon().convertToFormat(QImage::Format_ARGB32))) {
+    std::fprintf(stderr, "cannot write app/icon.ico: %s\n", qPrintable(ico.errorString()));
+    ++failures;
+  }
   return failures == 0 ? 0 : 1;
 }
