@@ -1,0 +1,347 @@
+#include "control/control_server.h"
+
+#include <algorithm>
+#include <array>
+#include <asio.hpp>
+#include <chrono>
+#include <system_error>
+
+namespace lv::control {
+
+struct ClientContext::Impl {
+  explicit Impl(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+  asio::ip::tcp::socket socket;
+  bool socket_closed = false;  // the descriptor is gone; guarded by the context's mutex
+};
+
+ClientContext::ClientContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ClientContext::~ClientContext() = default;
+
+std::size_t ClientContext::InputBufferSize() const {
+  std::lock_guard lock(mutex_);
+  return input_.size();
+}
+
+std::string ClientContext::ReadInputBuffer() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(input_, std::string());
+}
+
+void ClientContext::InputBufferClear() {
+  std::lock_guard lock(mutex_);
+  input_.clear();
+}
+
+void ClientContext::Write(std::string_view bytes) {
+  std::lock_guard lock(mutex_);
+  output_.append(bytes);
+}
+
+void ClientContext::WriteBufferFlush() {
+  std::string pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending.swap(output_);
+    if (closed_ && !pending.empty()) {
+      throw std::system_error(std::make_error_code(std::errc::not_connected),
+                              "the connection is closed");
+    }
+  }
+  if (pending.empty()) return;
+  // Blocking send on the client's own thread; a Close from another thread shuts the socket
+  // down, which ends a send that waits for a peer that does not read.
+  asio::write(impl_->socket, asio::buffer(pending));
+}
+
+void ClientContext::WriteBufferClear() {
+  std::lock_guard lock(mutex_);
+  output_.clear();
+}
+
+void ClientContext::Close() {
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  closed_ = true;
+  if (!impl_->socket_closed) {
+    asio::error_code ignored;
+    impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  }
+}
+
+bool ClientContext::Connected() const {
+  std::lock_guard lock(mutex_);
+  return !closed_;
+}
+
+struct ControlServer::Listener {
+  asio::io_context io;
+  std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+  asio::steady_timer retry{io};
+  std::thread thread;
+};
+
+namespace {
+// The io_context that owns every client socket of every server. Client sockets are only used
+// with blocking calls on their own thread, so it never runs; it only has to outlive them.
+asio::io_context& SocketContext() {
+  static asio::io_context* io = new asio::io_context();  // lives until the process ends
+  return *io;
+}
+}  // namespace
+
+ControlServer::ControlServer() = default;
+
+ControlServer::~ControlServer() {
+  try {
+    SetActive(false);
+  } catch (...) {
+    // A destructor has nobody to report to; the threads are joined either way.
+  }
+}
+
+void ControlServer::SetEvents(ServerEvents events) { events_ = std::move(events); }
+
+void ControlServer::SetMaxConnections(std::size_t max) { max_connections_ = max; }
+
+void ControlServer::ClearBindings() { bindings_.clear(); }
+
+void ControlServer::AddBinding(const std::string& ip, std::uint16_t port) {
+  bindings_.emplace_back(ip, port);
+}
+
+bool ControlServer::Active() const {
+  std::lock_guard lock(state_mutex_);
+  return active_;
+}
+
+std::uint16_t ControlServer::ListeningPort() const {
+  std::lock_guard lock(state_mutex_);
+  return listening_port_;
+}
+
+void ControlServer::SetActive(bool active) {
+  if (active) {
+    if (Active()) return;
+    if (bindings_.empty()) {
+      throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                              "the server has no binding");
+    }
+    auto listener = std::make_unique<Listener>();
+    std::uint16_t first_port = 0;
+    for (const auto& [ip, port] : bindings_) {
+      auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(listener->io);
+      const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(ip), port);
+      acceptor->open(endpoint.protocol());
+      // Lets a restarted server bind again while old connections linger in TIME_WAIT; a port
+      // that another socket listens on still fails.
+      acceptor->set_option(asio::socket_base::reuse_address(true));
+      acceptor->bind(endpoint);
+      acceptor->listen();
+      if (listener->acceptors.empty()) first_port = acceptor->local_endpoint().port();
+      listener->acceptors.push_back(std::move(acceptor));
+    }
+
+    Listener* raw = listener.get();
+    // Accepts on one acceptor, then arms itself again. An accept error is reported and the
+    // acceptor goes on after a short pause, so that a lasting error (no descriptors left)
+    // does not spin.
+    auto arm = std::make_shared<std::function<void(asio::ip::tcp::acceptor&)>>();
+    *arm = [this, raw, weak = std::weak_ptr(arm)](asio::ip::tcp::acceptor& acceptor) {
+      acceptor.async_accept(SocketContext(), [this, raw, weak, &acceptor](
+                                                 const asio::error_code& error,
+                                                 asio::ip::tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+        auto again = weak.lock();
+        if (!again) return;
+        if (error) {
+          if (events_.on_listen_exception) {
+            try {
+              events_.on_listen_exception(std::system_error(error, "accept"));
+            } catch (...) {
+            }
+          }
+          raw->retry.expires_after(std::chrono::milliseconds(100));
+          raw->retry.async_wait([again, &acceptor](const asio::error_code& e) {
+            if (!e && acceptor.is_open()) (*again)(acceptor);
+          });
+          return;
+        }
+        asio::error_code ignored;
+        const auto remote = socket.remote_endpoint(ignored);
+        auto client = std::shared_ptr<ClientContext>(
+            new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
+        client->remote_port_ = remote.port();
+        Accepted(std::move(client));
+        (*again)(acceptor);
+      });
+    };
+    for (auto& acceptor : listener->acceptors) (*arm)(*acceptor);
+    listener->thread = std::thread([raw, arm] {
+      raw->io.run();
+      (void)arm;  // keeps the accept chain alive as long as the loop runs
+    });
+
+    std::lock_guard lock(state_mutex_);
+    listener_ = std::move(listener);
+    listening_port_ = first_port;
+    active_ = true;
+    return;
+  }
+
+  std::unique_ptr<Listener> listener;
+  {
+    std::lock_guard lock(state_mutex_);
+    if (!listener_) return;
+    active_ = false;
+    listener = std::move(listener_);
+  }
+  // No new client after this: the listener thread has ended.
+  asio::post(listener->io, [raw = listener.get()] {
+    for (auto& acceptor : raw->acceptors) {
+      asio::error_code ignored;
+      acceptor->close(ignored);
+    }
+    raw->retry.cancel();
+    raw->io.stop();
+  });
+  listener->thread.join();
+  listener.reset();
+
+  {
+    std::lock_guard lock(list_mutex_);
+    for (const auto& client : clients_) client->Disconnect();
+  }
+
+  std::vector<std::shared_ptr<ClientContext>> to_join;
+  {
+    std::lock_guard lock(threads_mutex_);
+    to_join = running_;
+    to_join.insert(to_join.end(), finished_.begin(), finished_.end());
+    running_.clear();
+    finished_.clear();
+  }
+  for (const auto& client : to_join) {
+    if (client->thread_.joinable()) client->thread_.join();
+  }
+}
+
+ControlServer::LockedList ControlServer::LockList() { return LockedList(list_mutex_, clients_); }
+
+std::size_t ControlServer::ClientCount() {
+  std::lock_guard lock(list_mutex_);
+  return clients_.size();
+}
+
+void ControlServer::ReapFinished() {
+  std::vector<std::shared_ptr<ClientContext>> done;
+  {
+    std::lock_guard lock(threads_mutex_);
+    done.swap(finished_);
+  }
+  for (const auto& client : done) {
+    if (client->thread_.joinable()) client->thread_.join();
+  }
+}
+
+void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
+  ReapFinished();
+  {
+    std::lock_guard lock(list_mutex_);
+    if (max_connections_ > 0 && clients_.size() >= max_connections_) {
+      // Over the limit: closed at once, nothing sent, no event.
+      asio::error_code ignored;
+      client->impl_->socket.close(ignored);
+      client->impl_->socket_closed = true;
+      return;
+    }
+    clients_.push_back(client);
+  }
+  try {
+    std::lock_guard lock(threads_mutex_);
+    running_.push_back(client);
+    client->thread_ = std::thread([this, client] { RunClient(client); });
+  } catch (const std::exception& error) {
+    {
+      std::lock_guard lock(threads_mutex_);
+      std::erase(running_, client);
+    }
+    {
+      std::lock_guard lock(list_mutex_);
+      std::erase(clients_, client);
+    }
+    asio::error_code ignored;
+    client->impl_->socket.close(ignored);
+    client->impl_->socket_closed = true;
+    if (events_.on_listen_exception) {
+      try {
+        events_.on_listen_exception(error);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
+  std::exception_ptr failure;
+  try {
+    if (events_.on_connect) events_.on_connect(*client);
+    std::vector<char> buffer(kReadSize);
+    while (client->Connected()) {
+      asio::error_code error;
+      const std::size_t n = client->impl_->socket.read_some(asio::buffer(buffer), error);
+      if (error) {
+        // The peer's orderly close, or our own Close, is the normal end of a connection.
+        if (error == asio::error::eof || !client->Connected()) break;
+        throw std::system_error(error, "read");
+      }
+      {
+        std::lock_guard lock(client->mutex_);
+        client->input_.append(buffer.data(), n);
+      }
+      if (events_.on_execute) events_.on_execute(*client);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  {
+    std::lock_guard lock(client->mutex_);
+    client->closed_ = true;
+    asio::error_code ignored;
+    client->impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    client->impl_->socket.close(ignored);
+    client->impl_->socket_closed = true;
+  }
+  if (events_.on_disconnect) {
+    try {
+      events_.on_disconnect(*client);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  {
+    std::lock_guard lock(list_mutex_);
+    std::erase(clients_, client);
+  }
+  if (failure && events_.on_exception) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      try {
+        events_.on_exception(*client, error);
+      } catch (...) {
+      }
+    } catch (...) {
+      try {
+        events_.on_exception(*client, std::runtime_error("unknown error"));
+      } catch (...) {
+      }
+    }
+  }
+
+  std::lock_guard lock(threads_mutex_);
+  if (std::erase(running_, client) > 0) finished_.push_back(client);
+}
+
+}  // namespace lv::control

@@ -1,0 +1,141 @@
+// A small TCP server for local clients: one listener thread, one thread per client on which
+// that client's events run, a client list behind one lock and an optional connection limit.
+// No toolkit inside: the windows hand it plain callbacks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace lv::control {
+
+class ControlServer;
+
+// One connected client. Its input and output buffers and its connection state may be touched
+// from any thread (the server's stop walks every client); the socket itself is read and closed
+// only by the client's own thread.
+class ClientContext {
+ public:
+  ~ClientContext();
+  ClientContext(const ClientContext&) = delete;
+  ClientContext& operator=(const ClientContext&) = delete;
+
+  // Received bytes not yet taken by the handler.
+  std::size_t InputBufferSize() const;
+  // Takes every waiting byte.
+  std::string ReadInputBuffer();
+  void InputBufferClear();
+
+  // Queues bytes; WriteBufferFlush sends the queue and throws when the send fails.
+  void Write(std::string_view bytes);
+  void WriteBufferFlush();
+  void WriteBufferClear();
+
+  // Ends the connection in both directions; the client's thread then leaves its loop.
+  void Close();
+  void Disconnect() { Close(); }
+  bool Connected() const;
+
+  // The peer's port, for telling clients apart in diagnostics.
+  std::uint16_t RemotePort() const { return remote_port_; }
+
+ private:
+  friend class ControlServer;
+  struct Impl;
+  explicit ClientContext(std::unique_ptr<Impl> impl);
+
+  std::unique_ptr<Impl> impl_;
+  std::uint16_t remote_port_ = 0;
+  mutable std::mutex mutex_;
+  std::string input_;
+  std::string output_;
+  bool closed_ = false;  // shut down by either side; no more reads or writes
+  std::thread thread_;
+};
+
+struct ServerEvents {
+  std::function<void(ClientContext&)> on_connect;
+  // Runs after each read that delivered bytes (a read takes at most kReadSize bytes).
+  std::function<void(ClientContext&)> on_execute;
+  std::function<void(ClientContext&)> on_disconnect;
+  // A handler threw or the connection failed: raised after on_disconnect.
+  std::function<void(ClientContext&, const std::exception&)> on_exception;
+  std::function<void(const std::exception&)> on_listen_exception;
+};
+
+class ControlServer {
+ public:
+  static constexpr std::size_t kReadSize = 32768;
+
+  ControlServer();
+  ~ControlServer();  // deactivates
+  ControlServer(const ControlServer&) = delete;
+  ControlServer& operator=(const ControlServer&) = delete;
+
+  // Set while inactive.
+  void SetEvents(ServerEvents events);
+  // 0: no limit. When that many clients are connected, a new one is closed at once, with
+  // nothing sent and no event.
+  void SetMaxConnections(std::size_t max);
+
+  void ClearBindings();
+  void AddBinding(const std::string& ip, std::uint16_t port);
+
+  // False from the moment deactivation begins.
+  bool Active() const;
+  // true: binds and listens on every binding and starts the listener thread; throws
+  // std::system_error (and stays inactive) when a binding cannot be bound.
+  // false: stops listening, disconnects every client and returns when every client thread has
+  // ended. Never call it from one of this server's own threads.
+  void SetActive(bool active);
+  // The port the first binding listens on (the system's choice when it asked for 0).
+  std::uint16_t ListeningPort() const;
+
+  // The client list, locked for as long as the returned object lives.
+  class LockedList {
+   public:
+    const std::vector<std::shared_ptr<ClientContext>>& Clients() const { return *clients_; }
+    std::size_t Count() const { return clients_->size(); }
+
+   private:
+    friend class ControlServer;
+    LockedList(std::mutex& mutex, const std::vector<std::shared_ptr<ClientContext>>& clients)
+        : lock_(mutex), clients_(&clients) {}
+    std::unique_lock<std::mutex> lock_;
+    const std::vector<std::shared_ptr<ClientContext>>* clients_;
+  };
+  LockedList LockList();
+  // Takes the lock only to read the number.
+  std::size_t ClientCount();
+
+ private:
+  struct Listener;
+  void Accepted(std::shared_ptr<ClientContext> client);
+  void RunClient(const std::shared_ptr<ClientContext>& client);
+  void ReapFinished();
+
+  ServerEvents events_;
+  std::size_t max_connections_ = 0;
+  std::vector<std::pair<std::string, std::uint16_t>> bindings_;
+
+  mutable std::mutex state_mutex_;  // active_, listening_port_
+  bool active_ = false;
+  std::uint16_t listening_port_ = 0;
+  std::unique_ptr<Listener> listener_;
+
+  std::mutex list_mutex_;  // the client list
+  std::vector<std::shared_ptr<ClientContext>> clients_;
+
+  std::mutex threads_mutex_;  // every client whose thread has not been joined yet
+  std::vector<std::shared_ptr<ClientContext>> running_;
+  std::vector<std::shared_ptr<ClientContext>> finished_;
+};
+
+}  // namespace lv::control

@@ -1,0 +1,188 @@
+#include "core/control_protocol.h"
+
+#include <limits>
+
+#include "platform/code_page.h"
+
+namespace lv::protocol {
+namespace {
+
+bool IsBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
+bool IsTrimmed(char16_t c) { return c <= 0x0020; }
+
+std::string NarrowForMessage(std::u16string_view text) { return codepage::ToUtf8(text); }
+
+const std::u16string& Field(const std::vector<std::u16string>& fields, std::size_t index) {
+  if (index >= fields.size()) {
+    throw ProtocolError("field " + std::to_string(index) + " is missing (the command has " +
+                        std::to_string(fields.size()) + " fields)");
+  }
+  return fields[index];
+}
+
+}  // namespace
+
+bool IsPolicyRequest(std::string_view message) {
+  const std::u16string text = codepage::FromAnsi(message);
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsTrimmed(text[begin])) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1])) --end;
+  return std::u16string_view(text).substr(begin, end - begin) == kPolicyRequest;
+}
+
+std::u16string DecodeCommandText(std::string_view message) {
+  if (message.size() == 1) {
+    throw ProtocolError("a message of one byte is no UTF-16LE text");
+  }
+  std::u16string text;
+  text.reserve(message.size() / 2);
+  for (std::size_t i = 0; i + 1 < message.size(); i += 2) {
+    const auto low = static_cast<unsigned char>(message[i]);
+    const auto high = static_cast<unsigned char>(message[i + 1]);
+    text.push_back(static_cast<char16_t>(low | (high << 8)));
+  }
+  return text;
+}
+
+std::vector<std::u16string> SplitFields(std::u16string_view text) {
+  if (const auto nul = text.find(u'\0'); nul != std::u16string_view::npos) {
+    text = text.substr(0, nul);
+  }
+  std::vector<std::u16string> fields;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  auto skip_blanks = [&] {
+    while (i < n && IsBlank(text[i])) ++i;
+  };
+  skip_blanks();
+  while (i < n) {
+    std::u16string field;
+    if (text[i] == u'"') {
+      ++i;
+      while (i < n) {
+        if (text[i] == u'"') {
+          if (i + 1 < n && text[i + 1] == u'"') {
+            field.push_back(u'"');
+            i += 2;
+          } else {
+            ++i;  // the closing quote
+            break;
+          }
+        } else {
+          field.push_back(text[i++]);
+        }
+      }
+    } else {
+      while (i < n && text[i] != u'#' && !IsBlank(text[i])) field.push_back(text[i++]);
+    }
+    fields.push_back(std::move(field));
+    skip_blanks();
+    if (i < n && text[i] == u'#') {
+      if (i == n - 1) fields.emplace_back();
+      ++i;
+      skip_blanks();
+    }
+  }
+  return fields;
+}
+
+Command LookupCommand(ServerKind server, std::u16string_view field0) {
+  if (field0 == u"check") return Command::Check;
+  if (field0 == u"jumpto" && server == ServerKind::Launcher) return Command::JumpTo;
+  if (field0 == u"showTip" && server == ServerKind::Game) return Command::ShowTip;
+  return Command::Echo;
+}
+
+int ParseDecimalInteger(std::u16string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  if (i == text.size()) {
+    throw ProtocolError("'" + NarrowForMessage(text) + "' is not a valid integer value");
+  }
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < u'0' || c > u'9') {
+      throw ProtocolError("'" + NarrowForMessage(text) + "' is not a valid integer value");
+    }
+    value = value * 10 + (c - u'0');
+    if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) {
+      throw ProtocolError("'" + NarrowForMessage(text) + "' is out of the integer range");
+    }
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max()) {
+    throw ProtocolError("'" + NarrowForMessage(text) + "' is out of the integer range");
+  }
+  return static_cast<int>(value);
+}
+
+std::optional<BalloonIcon> BalloonIconFromKind(int kind) {
+  if (kind < 0 || kind > 3) return std::nullopt;
+  return static_cast<BalloonIcon>(kind);
+}
+
+std::u16string TruncateUnits(std::u16string_view text, std::size_t max) {
+  if (text.size() <= max) return std::u16string(text);
+  std::size_t keep = max;
+  // A high surrogate whose partner would be cut off is dropped too.
+  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+  return std::u16string(text.substr(0, keep));
+}
+
+Outcome Interpret(ServerKind server, std::string_view message) {
+  Outcome outcome;
+  if (IsPolicyRequest(message)) {
+    outcome.action = Outcome::Action::SendAndClose;
+    outcome.reply = std::string(kPolicyReply);
+    return outcome;
+  }
+  const std::u16string text = DecodeCommandText(message);
+  const std::vector<std::u16string> fields = SplitFields(text);
+  switch (LookupCommand(server, Field(fields, 0))) {
+    case Command::Check:
+      outcome.action = Outcome::Action::SendCount;
+      break;
+    case Command::JumpTo: {
+      const std::u16string& target = Field(fields, 1);
+      outcome.action = Outcome::Action::JumpTo;
+      outcome.address = target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength)
+                                                          : std::u16string();
+      break;
+    }
+    case Command::ShowTip:
+      outcome.action = Outcome::Action::ShowTip;
+      outcome.balloon.title = TruncateUnits(Field(fields, 1), kBalloonTitleMax);
+      outcome.balloon.text = TruncateUnits(Field(fields, 2), kBalloonTextMax);
+      outcome.balloon.kind = ParseDecimalInteger(Field(fields, 3));
+      break;
+    case Command::Echo:
+      outcome.action = Outcome::Action::Send;
+      outcome.reply = EchoReply(text);
+      break;
+  }
+  return outcome;
+}
+
+std::string CountReply(std::size_t clients) { return "count:" + std::to_string(clients); }
+
+std::string EchoReply(std::u16string_view command_text) {
+  return std::string(kEchoPrefix) + codepage::ToAnsi(command_text);
+}
+
+std::string EncodeCommandText(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+}  // namespace lv::protocol

@@ -1,0 +1,105 @@
+// The local control protocol: how one message from a client is read and what the server does
+// with it. Pure logic over bytes and texts; the servers in control/ do the socket work.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lv::protocol {
+
+// Which server handles the message; each has its own command table.
+enum class ServerKind { Launcher, Game };
+
+// A message that cannot be handled. It ends that client's connection and nothing else.
+class ProtocolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The request a Flash client sends before it may open sockets, and the exact reply (112 bytes,
+// no terminating NUL).
+inline constexpr std::u16string_view kPolicyRequest = u"<policy-file-request/>";
+inline constexpr std::string_view kPolicyReply =
+    "<?xml version=\"1.0\" ?> <cross-domain-policy> <allow-access-from domain=\"*\" "
+    "to-ports=\"*\"/> </cross-domain-policy>";
+
+// "服务器：" in code page 936: what precedes every echo.
+inline constexpr std::string_view kEchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
+
+// The characters that "jumpto" drops from field 1: the length of "client://loadgame|".
+inline constexpr std::size_t kJumpPrefixLength = 18;
+
+// What the tray icon keeps of a balloon's title and text (UTF-16 code units).
+inline constexpr std::size_t kBalloonTitleMax = 63;
+inline constexpr std::size_t kBalloonTextMax = 255;
+
+// True when the message, decoded with code page 936 and stripped of U+0000..U+0020 at both
+// ends, is exactly the policy request.
+bool IsPolicyRequest(std::string_view message);
+
+// The message read as UTF-16LE; a final odd byte is dropped. A one-byte message has no code
+// unit at all and is a ProtocolError.
+std::u16string DecodeCommandText(std::string_view message);
+
+// Splits a command text at '#', with '"' quoting (doubled inside a quoted field), blanks and
+// control characters separating fields like '#', the text ending at its first U+0000, and a
+// '#' as the very last character giving a last, empty field.
+std::vector<std::u16string> SplitFields(std::u16string_view text);
+
+enum class Command { Check, JumpTo, ShowTip, Echo };
+
+// The server's command table; field 0 is compared exactly, letter case included.
+Command LookupCommand(ServerKind server, std::u16string_view field0);
+
+// Field 3 of "showTip": a decimal integer with an optional sign, in the 32-bit range.
+// Anything else is a ProtocolError.
+int ParseDecimalInteger(std::u16string_view text);
+
+// The balloon icon kinds of the tray icon.
+enum class BalloonIcon { None = 0, Info = 1, Warning = 2, Error = 3 };
+
+// 0..3 name a kind; any other integer leaves the icon's current kind (nullopt).
+std::optional<BalloonIcon> BalloonIconFromKind(int kind);
+
+// Keeps at most max code units, never cutting a surrogate pair in half.
+std::u16string TruncateUnits(std::u16string_view text, std::size_t max);
+
+struct BalloonRequest {
+  std::u16string title;  // already cut to kBalloonTitleMax
+  std::u16string text;   // already cut to kBalloonTextMax
+  int kind = 0;          // as sent; see BalloonIconFromKind
+};
+
+// What the server does with one message.
+struct Outcome {
+  enum class Action {
+    SendAndClose,  // the policy reply: send `reply`, push it out, close the connection
+    SendCount,     // send CountReply(number of connected clients, read under the list lock)
+    JumpTo,        // hand `address` to the user-interface thread; nothing is sent
+    ShowTip,       // hand `balloon` to the user-interface thread; nothing is sent
+    Send,          // send `reply` (the echo); the connection stays open
+  };
+  Action action = Action::Send;
+  std::string reply;
+  std::u16string address;
+  BalloonRequest balloon;
+};
+
+// Interprets one message (all bytes that were waiting, at least one). Throws ProtocolError for
+// the inputs that end a connection.
+Outcome Interpret(ServerKind server, std::string_view message);
+
+// "count:" and the number in decimal.
+std::string CountReply(std::size_t clients);
+
+// The echo: kEchoPrefix and the whole command text in code page 936.
+std::string EchoReply(std::u16string_view command_text);
+
+// The same message as UTF-16LE bytes, the way a client sends a command (used by tools/tests).
+std::string EncodeCommandText(std::u16string_view text);
+
+}  // namespace lv::protocol

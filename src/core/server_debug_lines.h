@@ -1,0 +1,45 @@
+// The one-line diagnostics of the control servers' events: a fixed prefix ending in the
+// fullwidth colon U+FF1A, then the local date and time or the error's message.
+#pragma once
+
+#include <ctime>
+#include <locale>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/control_protocol.h"
+
+namespace lv {
+
+inline constexpr std::u16string_view kGameConnectPrefix = u"TCP\u8FDE\u63A5\u6210\u529F\uFF1A";
+inline constexpr std::u16string_view kLauncherDisconnectPrefix = u"TCP Disconnected\uFF1A";
+inline constexpr std::u16string_view kGameDisconnectPrefix = u"TCP\u65AD\u5F00\u8FDE\u63A5\uFF1A";
+inline constexpr std::u16string_view kExceptionPrefix = u"TCPServer\u5F02\u5E38\uFF1A";
+inline constexpr std::u16string_view kListenExceptionPrefix = u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A";
+// Not a debug line: the launcher's status text in its address box once its server runs.
+inline constexpr std::u16string_view kServerStartStatus = u"TCPServer Start\uFF1A";
+
+// A local wall-clock time with millisecond precision.
+struct LocalTimestamp {
+  std::tm tm{};
+  int millisecond = 0;
+};
+
+LocalTimestamp LocalNow();
+
+// The user's locale (from the environment), or the classic one when that cannot be loaded.
+const std::locale& UserLocale();
+
+// The locale's short date, one blank and its long time; only the date at exactly midnight.
+std::u16string FormatDateTime(const LocalTimestamp& when, const std::locale& locale);
+std::u16string FormatDateTime(const LocalTimestamp& when);
+
+// The lines; the launcher's server writes no connect line.
+std::optional<std::u16string> ConnectLine(protocol::ServerKind server, const LocalTimestamp& when);
+std::u16string DisconnectLine(protocol::ServerKind server, const LocalTimestamp& when);
+// `message` is the error's text in UTF-8, as the exceptions of this program carry it.
+std::u16string ExceptionLine(std::string_view message);
+std::u16string ListenExceptionLine(std::string_view message);
+
+}  // namespace lv

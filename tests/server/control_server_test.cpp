@@ -1,0 +1,454 @@
+// The control servers with real clients on loopback: bytes on the wire, client counts, the
+// connection limit, stopping with clients connected, the debug lines.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "control/control_server.h"
+#include "control/server_protocol.h"
+#include "core/control_protocol.h"
+#include "core/server_debug_lines.h"
+#include "platform/code_page.h"
+#include "platform/debug_output.h"
+
+namespace {
+
+using lv::control::ControlServer;
+using lv::protocol::ServerKind;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 20s;
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + kDeadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::string Utf16(std::u16string_view text) { return lv::protocol::EncodeCommandText(text); }
+const std::string kPrefix(lv::protocol::kEchoPrefix);
+
+// A plain blocking client; every wait has a generous deadline.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~Client() { ::close(fd_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return connected_; }
+  void Send(std::string_view bytes) {
+    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  // Reads until `n` bytes came, the peer closed or the deadline passed.
+  std::string Read(std::size_t n) {
+    std::string got;
+    while (got.size() < n && !eof_) ReadSome(&got, n - got.size());
+    return got;
+  }
+  // Everything until the peer closes; nullopt when it stays open past the deadline.
+  std::optional<std::string> ReadUntilClosed() {
+    std::string got;
+    while (!eof_) {
+      if (!ReadSome(&got, 65536)) return std::nullopt;
+    }
+    return got;
+  }
+  std::string Exchange(std::string_view request, std::size_t reply_size) {
+    Send(request);
+    return Read(reply_size);
+  }
+
+ private:
+  bool ReadSome(std::string* out, std::size_t max) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kDeadline).count())) <= 0) {
+      return false;
+    }
+    char buffer[65536];
+    const ssize_t n = ::recv(fd_, buffer, std::min(max, sizeof buffer), 0);
+    if (n <= 0) {
+      eof_ = true;
+      return true;
+    }
+    out->append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  int fd_ = -1;
+  bool connected_ = false;
+  bool eof_ = false;
+};
+
+// Holds a port the way another program would.
+class PortTaker {
+ public:
+  explicit PortTaker(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 4) == 0;
+  }
+  ~PortTaker() { ::close(fd_); }
+  // False when the port was busy already, which leaves it just as taken.
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+bool PortIsFree(std::uint16_t port) { return PortTaker(port).ok(); }
+
+class Lines {
+ public:
+  Lines() {
+    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~Lines() { lv::SetDebugSink(previous_); }
+  std::vector<std::u16string> All() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  std::size_t Count() const { return All().size(); }
+  std::size_t CountStarting(std::u16string_view prefix) const {
+    std::size_t n = 0;
+    for (const auto& line : All()) n += line.starts_with(prefix);
+    return n;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::u16string> lines_;
+  lv::DebugSink previous_;
+};
+
+class ServerTest : public ::testing::Test {
+ protected:
+  // Starts a server the way the windows do, from `first_port` (0: any free port).
+  void Start(ServerKind kind, std::uint16_t first_port = 0) {
+    kind_ = kind;
+    lv::control::ConfigureServer(server_, kind);
+    lv::control::UiActions ui;
+    ui.jump_to = [this](std::u16string address) {
+      std::lock_guard lock(ui_mutex_);
+      jumps_.push_back(std::move(address));
+    };
+    ui.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+      std::lock_guard lock(ui_mutex_);
+      tips_.push_back(std::move(balloon));
+    };
+    server_.SetEvents(lv::control::StandardEvents(server_, kind, ui));
+    port_ = first_port;
+    probe_ = lv::control::StartServer(server_, port_);
+    ASSERT_TRUE(probe_.started) << probe_.last_error;
+    ASSERT_TRUE(server_.Active());
+  }
+  std::uint16_t port() const { return server_.ListeningPort(); }
+  std::vector<std::u16string> Jumps() {
+    std::lock_guard lock(ui_mutex_);
+    return jumps_;
+  }
+  std::vector<lv::protocol::BalloonRequest> Tips() {
+    std::lock_guard lock(ui_mutex_);
+    return tips_;
+  }
+  std::u16string DisconnectPrefix() const {
+    return std::u16string(kind_ == ServerKind::Launcher ? lv::kLauncherDisconnectPrefix
+                                                        : lv::kGameDisconnectPrefix);
+  }
+  // A command the client sends; the reply it waits for proves that the ones before are done.
+  void ExpectCount(Client& client, std::size_t n) {
+    EXPECT_EQ(client.Exchange(Utf16(u"check"), 7 + (n > 9)), "count:" + std::to_string(n));
+  }
+
+  Lines lines_;  // declared first: outlives the server's last lines
+  ControlServer server_;
+  ServerKind kind_ = ServerKind::Launcher;
+  std::uint16_t port_ = 0;
+  lv::ProbeResult probe_;
+  std::mutex ui_mutex_;
+  std::vector<std::u16string> jumps_;
+  std::vector<lv::protocol::BalloonRequest> tips_;
+};
+
+TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
+  Start(ServerKind::Launcher);
+  const std::string reply(lv::protocol::kPolicyReply);
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string reply;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"with NUL", std::string("<policy-file-request/>\0", 23), reply, true},
+      {"blanks and CR LF", "  <policy-file-request/> \r\n", reply, true},
+      {"other letter case", "<Policy-File-Request/>", "", false},
+      {"UTF-16LE", Utf16(u"<policy-file-request/>"), kPrefix + "<policy-file-request/>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Client client(port());
+    ASSERT_TRUE(client.connected());
+    client.Send(c.request);
+    if (c.closes) {
+      EXPECT_EQ(client.ReadUntilClosed(), c.reply);
+      EXPECT_EQ(c.reply.size(), 112u);
+    } else if (!c.reply.empty()) {
+      EXPECT_EQ(client.Read(c.reply.size()), c.reply);
+      ExpectCount(client, 1);  // still open
+    } else {
+      // Single-byte text read as UTF-16LE: an echo of whatever pairs it makes.
+      const std::string expected =
+          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(c.request));
+      EXPECT_EQ(client.Read(expected.size()), expected);
+      ExpectCount(client, 1);
+    }
+  }
+}
+
+TEST_F(ServerTest, CheckCountsTheConnectedClients) {
+  Start(ServerKind::Launcher);
+  Client first(port());
+  // Exactly seven bytes, and the connection stays open for the next command.
+  first.Send(Utf16(u"check"));
+  EXPECT_EQ(first.Read(7), "count:1");
+  ExpectCount(first, 1);
+
+  Client second(port());
+  Client third(port());
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 3; }));
+  ExpectCount(second, 3);
+  EXPECT_EQ(third.Exchange(Utf16(u"check#with#fields"), 7), "count:3");
+  // Letter case matters: "CHECK" is echoed.
+  EXPECT_EQ(third.Exchange(Utf16(u"CHECK"), kPrefix.size() + 5), kPrefix + "CHECK");
+  // "check" as five single bytes forms two UTF-16 characters; the fifth byte is dropped.
+  const std::string expected = kPrefix + lv::codepage::ToAnsi(u"\x6863\x6365");
+  EXPECT_EQ(first.Exchange("check", expected.size()), expected);
+  ExpectCount(first, 3);
+}
+
+TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
+  Start(ServerKind::Game);
+  Client client(port());
+  EXPECT_EQ(client.Exchange(Utf16(u"hello"), 13), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA" "hello");
+  // Odd length of three or more: the last byte is dropped.
+  EXPECT_EQ(client.Exchange(Utf16(u"ab") + "z", 10), kPrefix + "ab");
+  // The game server has no "jumpto".
+  const std::u16string jump = u"jumpto#client://loadgame|http://127.0.0.1/";
+  EXPECT_EQ(client.Exchange(Utf16(jump), kPrefix.size() + jump.size()),
+            kPrefix + lv::codepage::ToAnsi(jump));
+  EXPECT_TRUE(Jumps().empty());
+}
+
+TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
+  Start(ServerKind::Launcher);
+  Client client(port());
+  client.Send(Utf16(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
+  ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 1; }));
+  client.Send(Utf16(u"jumpto#client://load"));  // 18 characters or fewer: empty address
+  ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 2; }));
+  EXPECT_EQ(Jumps(), (std::vector<std::u16string>{u"http://127.0.0.1:18580/game?x=1", u""}));
+  ExpectCount(client, 1);  // nothing was sent for them, and the connection stays open
+
+  // The launcher has no "showTip".
+  const std::u16string tip = u"showTip#t#x#1";
+  EXPECT_EQ(client.Exchange(Utf16(tip), kPrefix.size() + tip.size()), kPrefix + "showTip#t#x#1");
+
+  // "jumpto" alone fails: the connection ends, disconnect line first, then the error line.
+  client.Send(Utf16(u"jumpto"));
+  EXPECT_EQ(client.ReadUntilClosed(), "");
+  ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
+  const auto lines = lines_.All();
+  EXPECT_TRUE(lines[0].starts_with(u"TCP Disconnected\xFF1A")) << lv::codepage::ToUtf8(lines[0]);
+  EXPECT_TRUE(lines[1].starts_with(u"TCPServer\x5F02\x5E38\xFF1A")) << lv::codepage::ToUtf8(lines[1]);
+  EXPECT_EQ(Jumps().size(), 2u);
+}
+
+TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
+  Start(ServerKind::Game);
+  Client client(port());
+  client.Send(Utf16(u"showTip#\"Two words\"#\x4F60\x597D#2"));
+  ASSERT_TRUE(WaitFor([&] { return Tips().size() == 1; }));
+  client.Send(Utf16(u"showTip#Title#Text#7#more"));
+  ASSERT_TRUE(WaitFor([&] { return Tips().size() == 2; }));
+  ExpectCount(client, 1);
+  auto tips = Tips();
+  EXPECT_EQ(tips[0].title, u"Two words");
+  EXPECT_EQ(tips[0].text, u"\x4F60\x597D");
+  EXPECT_EQ(tips[0].kind, 2);
+  EXPECT_EQ(tips[1].kind, 7);
+
+  // A title of two unquoted words pushes the text into field 3, which is no integer.
+  client.Send(Utf16(u"showTip#Two words#Text#1"));
+  EXPECT_EQ(client.ReadUntilClosed(), "");
+  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
+  EXPECT_EQ(Tips().size(), 2u);
+}
+
+TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
+  Start(ServerKind::Launcher);
+  for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
+    Client client(port());
+    client.Send(message);
+    EXPECT_EQ(client.ReadUntilClosed(), "");
+  }
+  ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 6; }));
+  const auto lines = lines_.All();
+  for (std::size_t i = 0; i < 6; i += 2) {
+    EXPECT_TRUE(lines[i].starts_with(lv::kLauncherDisconnectPrefix));
+    EXPECT_TRUE(lines[i + 1].starts_with(lv::kExceptionPrefix));
+  }
+}
+
+TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
+  Start(ServerKind::Launcher);
+  Client good(port());
+  Client bad(port());
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
+  bad.Send(std::string(2, '\0'));
+  EXPECT_EQ(bad.ReadUntilClosed(), "");
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
+  ExpectCount(good, 1);
+  EXPECT_EQ(good.Exchange(Utf16(u"abc"), 11), kPrefix + "abc");
+  EXPECT_TRUE(server_.Active());
+}
+
+TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
+  Start(ServerKind::Game);
+  auto first = std::make_unique<Client>(port());
+  ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 1; }));
+  EXPECT_TRUE(lines_.All()[0].starts_with(u"TCP\x8FDE\x63A5\x6210\x529F\xFF1A"));
+
+  {
+    Client second(port());
+    ASSERT_TRUE(second.connected());  // accepted by the system, then closed by the server
+    EXPECT_EQ(second.ReadUntilClosed(), "");
+  }
+  ExpectCount(*first, 1);
+  EXPECT_EQ(lines_.Count(), 1u) << "the refused client writes no line";
+
+  first.reset();
+  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  Client third(port());
+  ExpectCount(third, 1);
+  EXPECT_EQ(lines_.CountStarting(lv::kGameConnectPrefix), 2u);
+}
+
+TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {
+  Start(ServerKind::Launcher);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<Client>(port()));
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 3; }));
+  ExpectCount(*clients[0], 3);
+
+  lv::control::StopServer(server_);
+  EXPECT_FALSE(server_.Active());
+  EXPECT_EQ(server_.ClientCount(), 0u);
+  // Every client thread has ended when StopServer returns: all three lines are there.
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 3u);
+  EXPECT_EQ(lines_.Count(), 3u);
+  for (auto& client : clients) EXPECT_EQ(client->ReadUntilClosed(), "");
+
+  lv::control::StopServer(server_);  // inactive: nothing happens
+  EXPECT_EQ(lines_.Count(), 3u);
+  EXPECT_FALSE(Client(port_).connected() && server_.Active());
+}
+
+TEST_F(ServerTest, StartServerOnAnActiveServerChangesNothing) {
+  Start(ServerKind::Game);
+  const std::uint16_t listening = port();
+  std::uint16_t other = 1;  // a port that would fail to bind as a non-root user
+  const auto result = lv::control::StartServer(server_, other);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.failures, 0u);
+  EXPECT_EQ(other, 1);
+  EXPECT_EQ(port(), listening);
+}
+
+TEST_F(ServerTest, ABusyLauncherPortMovesTheServerToTheNextOne) {
+  PortTaker taker(3581);
+  const bool next_free = PortIsFree(3582);
+  Start(ServerKind::Launcher, 3581);
+  EXPECT_GE(probe_.failures, 1u);
+  EXPECT_EQ(port_, port()) << "the global holds the port the server listens on";
+  if (next_free) {
+    EXPECT_EQ(port_, 3582);
+  }
+  Client client(port_);
+  ExpectCount(client, 1);
+  EXPECT_EQ(lines_.Count(), 0u) << "retries write no line";
+}
+
+TEST_F(ServerTest, GamePortsTakenStepTwice) {
+  PortTaker first(10803);
+  PortTaker second(10804);
+  const bool next_free = PortIsFree(10805);
+  Start(ServerKind::Game, 10803);
+  EXPECT_GE(probe_.failures, 2u);
+  if (next_free) {
+    EXPECT_EQ(port_, 10805);
+  }
+  EXPECT_EQ(port_, port());
+}
+
+TEST_F(ServerTest, PortWrapsFrom65535ToAnyFreePort) {
+  PortTaker taker(65535);
+  Start(ServerKind::Launcher, 65535);
+  EXPECT_EQ(port_, 0) << "the global reads 0";
+  EXPECT_NE(port(), 0) << "the system chose a port";
+  Client client(port());
+  ExpectCount(client, 1);
+}
+
+TEST_F(ServerTest, LargeMessagesArriveInReadsOfAtMost32768Bytes) {
+  Start(ServerKind::Launcher);
+  Client client(port());
+  // 40000 characters = 80000 bytes: at least three messages, each echoed on its own.
+  const std::u16string text(40000, u'a');
+  client.Send(Utf16(text));
+  std::string got;
+  // Every echo carries its own prefix; the letters add up to the whole text.
+  std::size_t letters = 0;
+  while (letters < text.size()) {
+    const std::string chunk = client.Read(1);
+    ASSERT_FALSE(chunk.empty());
+    got += chunk;
+    letters = std::count(got.begin(), got.end(), 'a');
+  }
+  std::size_t prefixes = 0;
+  for (std::size_t at = got.find(kPrefix); at != std::string::npos; at = got.find(kPrefix, at + 1)) {
+    ++prefixes;
+  }
+  EXPECT_GE(prefixes, 3u);
+  ExpectCount(client, 1);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "core/control_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/code_page.h"
+
+namespace {
+
+using namespace lv::protocol;
+using Fields = std::vector<std::u16string>;
+
+std::string Utf16(std::u16string_view text) { return EncodeCommandText(text); }
+
+TEST(FieldSplitter, Examples) {
+  struct Case {
+    std::u16string text;
+    Fields fields;
+  };
+  const Case cases[] = {
+      {u"", {}},
+      {u"   \r\n", {}},
+      {u"check", {u"check"}},
+      {u"check#", {u"check", u""}},                      // '#' last: a last, empty field
+      {u"a##b", {u"a", u"", u"b"}},                      // two '#' in a row: empty between
+      {u"#", {u"", u""}},
+      {u"a# ", {u"a"}},                                  // '#' not last: no empty field
+      {u"  a  #  b  ", {u"a", u"b"}},
+      {u"a b\tc\r\nd", {u"a", u"b", u"c", u"d"}},        // blanks separate like '#'
+      {u"showTip#two words#text#2", {u"showTip", u"two", u"words", u"text", u"2"}},
+      {u"showTip#\"two words\"#text#2", {u"showTip", u"two words", u"text", u"2"}},
+      {u"\"say \"\"hi\"\"\"#x", {u"say \"hi\"", u"x"}},  // doubled quote inside a quoted field
+      {u"\"unclosed # text", {u"unclosed # text"}},      // no closing quote: runs to the end
+      {u"\"ab\"cd#e", {u"ab", u"cd", u"e"}},             // reading goes on after the quote
+      {u"\"\"#x", {u"", u"x"}},
+      {std::u16string(u"check\0#more", 11), {u"check"}},  // text ends at U+0000
+      {std::u16string(u"\0check", 6), {}},
+      {u"a\x01" u"b", {u"a", u"b"}},
+      {u"\x4E2D\x6587#x", {u"\x4E2D\x6587", u"x"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitFields(c.text), c.fields) << lv::codepage::ToUtf8(c.text);
+  }
+}
+
+TEST(CommandText, DecodesUtf16LeAndDropsAFinalOddByte) {
+  EXPECT_EQ(DecodeCommandText(Utf16(u"check")), u"check");
+  EXPECT_EQ(DecodeCommandText(Utf16(u"check") + "x"), u"check");
+  EXPECT_EQ(DecodeCommandText(std::string("\x2D\x4E", 2)), u"\x4E2D");
+  EXPECT_EQ(DecodeCommandText("check"), u"\x6863\x6365");  // single-byte text read as pairs
+  EXPECT_THROW(DecodeCommandText("c"), ProtocolError);
+}
+
+TEST(PolicyTest, TrimmedCodePageTextMustMatchExactly) {
+  EXPECT_TRUE(IsPolicyRequest(std::string("<policy-file-request/>\0", 23)));
+  EXPECT_TRUE(IsPolicyRequest("  <policy-file-request/>\r\n"));
+  EXPECT_TRUE(IsPolicyRequest(std::string("\0\t<policy-file-request/>\x1F", 25)));
+  EXPECT_FALSE(IsPolicyRequest("<POLICY-FILE-REQUEST/>"));
+  EXPECT_FALSE(IsPolicyRequest("<policy-file-request/>x"));
+  EXPECT_FALSE(IsPolicyRequest(Utf16(u"<policy-file-request/>")));
+  EXPECT_EQ(kPolicyReply.size(), 112u);
+}
+
+TEST(CommandTable, PerServer) {
+  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"check"), Command::Check);
+  EXPECT_EQ(LookupCommand(ServerKind::Game, u"check"), Command::Check);
+  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"jumpto"), Command::JumpTo);
+  EXPECT_EQ(LookupCommand(ServerKind::Game, u"jumpto"), Command::Echo);
+  EXPECT_EQ(LookupCommand(ServerKind::Game, u"showTip"), Command::ShowTip);
+  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"showTip"), Command::Echo);
+  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"CHECK"), Command::Echo);
+  EXPECT_EQ(LookupCommand(ServerKind::Game, u"showtip"), Command::Echo);
+}
+
+TEST(Interpret, Outcomes) {
+  const std::string echo_prefix(kEchoPrefix);
+
+  Outcome policy = Interpret(ServerKind::Game, std::string("<policy-file-request/>\0", 23));
+  EXPECT_EQ(policy.action, Outcome::Action::SendAndClose);
+  EXPECT_EQ(policy.reply, kPolicyReply);
+
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"check#x#y")).action,
+            Outcome::Action::SendCount);
+
+  Outcome jump = Interpret(ServerKind::Launcher,
+                           Utf16(u"jumpto#client://loadgame|http://127.0.0.1/p?a=1#ignored"));
+  EXPECT_EQ(jump.action, Outcome::Action::JumpTo);
+  EXPECT_EQ(jump.address, u"http://127.0.0.1/p?a=1");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#client://loadgame|")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#short")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#123456789012345678X")).address, u"X");
+
+  Outcome tip = Interpret(ServerKind::Game, Utf16(u"showTip#Title#\"Some text\"#2#extra"));
+  EXPECT_EQ(tip.action, Outcome::Action::ShowTip);
+  EXPECT_EQ(tip.balloon.title, u"Title");
+  EXPECT_EQ(tip.balloon.text, u"Some text") << "blanks inside a quoted field only";
+  EXPECT_EQ(tip.balloon.kind, 2);
+  Outcome long_tip = Interpret(
+      ServerKind::Game,
+      Utf16(u"showTip#" + std::u16string(100, u'T') + u"#" + std::u16string(300, u'x') + u"#-1"));
+  EXPECT_EQ(long_tip.balloon.title.size(), 63u);
+  EXPECT_EQ(long_tip.balloon.text.size(), 255u);
+  EXPECT_EQ(long_tip.balloon.kind, -1);
+
+  Outcome echo = Interpret(ServerKind::Launcher, Utf16(u"hello"));
+  EXPECT_EQ(echo.action, Outcome::Action::Send);
+  EXPECT_EQ(echo.reply, echo_prefix + "hello");
+  // The whole text is echoed, NUL and everything after it included.
+  EXPECT_EQ(Interpret(ServerKind::Game, Utf16(std::u16string(u"ab\0cd", 5))).reply,
+            echo_prefix + std::string("ab\0cd", 5));
+  EXPECT_EQ(Interpret(ServerKind::Game, Utf16(u"jumpto#x")).reply, echo_prefix + "jumpto#x");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"\x670D\x20AC\xD83D\xDE00")).reply,
+            echo_prefix + "\xB7\xFE\x80?");
+}
+
+TEST(Interpret, InputsThatEndTheConnection) {
+  const std::pair<ServerKind, std::string> cases[] = {
+      {ServerKind::Launcher, "x"},                         // one byte
+      {ServerKind::Launcher, std::string(2, '\0')},        // 00 00: no field
+      {ServerKind::Game, Utf16(u"   ")},                   // only blanks
+      {ServerKind::Launcher, Utf16(u"jumpto")},            // no field 1
+      {ServerKind::Game, Utf16(u"showTip")},
+      {ServerKind::Game, Utf16(u"showTip#title")},
+      {ServerKind::Game, Utf16(u"showTip#title#text")},    // no field 3
+      {ServerKind::Game, Utf16(u"showTip#two words#text#2")},  // field 3 is "text"
+      {ServerKind::Game, Utf16(u"showTip#t#x#")},          // empty field 3
+      {ServerKind::Game, Utf16(u"showTip#t#x#99999999999")},  // out of range
+  };
+  for (const auto& [server, message] : cases) {
+    EXPECT_THROW(Interpret(server, message), ProtocolError) << message.size();
+  }
+}
+
+TEST(ShowTipValues, IntegersAndIconKinds) {
+  EXPECT_EQ(ParseDecimalInteger(u"0"), 0);
+  EXPECT_EQ(ParseDecimalInteger(u"+7"), 7);
+  EXPECT_EQ(ParseDecimalInteger(u"-2147483648"), -2147483648LL);
+  EXPECT_EQ(ParseDecimalInteger(u"2147483647"), 2147483647);
+  for (std::u16string bad : {u"", u"-", u"2147483648", u"1.0", u"0x3", u"3a", u" 3"}) {
+    EXPECT_THROW(ParseDecimalInteger(bad), ProtocolError) << lv::codepage::ToUtf8(bad);
+  }
+  EXPECT_EQ(BalloonIconFromKind(0), BalloonIcon::None);
+  EXPECT_EQ(BalloonIconFromKind(3), BalloonIcon::Error);
+  EXPECT_EQ(BalloonIconFromKind(4), std::nullopt);
+  EXPECT_EQ(BalloonIconFromKind(-1), std::nullopt);
+  EXPECT_EQ(TruncateUnits(u"ab\xD83D\xDE00", 3), u"ab");  // never half a surrogate pair
+  EXPECT_EQ(TruncateUnits(u"abc", 3), u"abc");
+}
+
+TEST(Replies, Bytes) {
+  EXPECT_EQ(CountReply(1), "count:1");
+  EXPECT_EQ(CountReply(12), "count:12");
+  EXPECT_EQ(EchoReply(u"x"), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA" "x");
+  EXPECT_EQ(EncodeCommandText(u"c\x4E2D"), std::string("c\0\x2D\x4E", 4));
+}
+
+}  // namespace
