@@ -175,6 +175,16 @@ std::string EchoReply(std::u16string_view command_text) {
   return std::string(kEchoPrefix) + codepage::ToAnsi(command_text);
 }
 
+std::u16string QuoteField(std::u16string_view field) {
+  std::u16string quoted = u"\"";
+  for (char16_t c : field) {
+    if (c == u'"') quoted.push_back(u'"');
+    quoted.push_back(c);
+  }
+  quoted.push_back(u'"');
+  return quoted;
+}
+
 std::string EncodeCommandText(std::u16string_view text) {
   std::string bytes;
   bytes.reserve(text.size() * 2);

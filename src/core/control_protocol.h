@@ -99,6 +99,9 @@ std::string CountReply(std::size_t clients);
 // The echo: kEchoPrefix and the whole command text in code page 936.
 std::string EchoReply(std::u16string_view command_text);
 
+// A field that SplitFields gives back unchanged: quoted, with each '"' doubled.
+std::u16string QuoteField(std::u16string_view field);
+
 // The same message as UTF-16LE bytes, the way a client sends a command (used by tools/tests).
 std::string EncodeCommandText(std::u16string_view text);
 

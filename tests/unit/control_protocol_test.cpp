@@ -42,6 +42,13 @@ TEST(FieldSplitter, Examples) {
   }
 }
 
+TEST(FieldSplitter, QuotedFieldsComeBackUnchanged) {
+  for (std::u16string field : {u"", u"two words", u"say \"hi\"", u"a#b", u"\"", u"\t\r\n"}) {
+    EXPECT_EQ(SplitFields(u"showTip#" + QuoteField(field) + u"#1"),
+              (Fields{u"showTip", field, u"1"}));
+  }
+}
+
 TEST(CommandText, DecodesUtf16LeAndDropsAFinalOddByte) {
   EXPECT_EQ(DecodeCommandText(Utf16(u"check")), u"check");
   EXPECT_EQ(DecodeCommandText(Utf16(u"check") + "x"), u"check");

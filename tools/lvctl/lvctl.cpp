@@ -1,0 +1,222 @@
+// lvctl: talks to the client's local control servers the way a page's program does and shows
+// the bytes that come back. Commands go out as UTF-16LE, the policy request as single bytes.
+//
+//   lvctl [--port N] [--wait MS] COMMAND [COMMAND ...]
+//
+// Several commands run one after another on one connection; after each, lvctl prints what
+// arrived until the server closed the connection or was quiet for the wait time.
+#include <asio.hpp>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/control_protocol.h"
+#include "core/port_probe.h"
+#include "platform/code_page.h"
+
+namespace {
+
+using lv::protocol::EncodeCommandText;
+using lv::protocol::QuoteField;
+
+void Usage() {
+  std::fputs(
+      "usage: lvctl [--port N] [--wait MS] COMMAND [COMMAND ...]\n"
+      "  --port N   server port (default 3581, the launcher's; the game window's is 10803)\n"
+      "  --wait MS  how long to wait for more reply bytes after each command (default 500)\n"
+      "commands (all sent on one connection, in order):\n"
+      "  policy                  the socket-policy request, single bytes with a final NUL\n"
+      "  check                   \"check\": the server answers count:<clients>\n"
+      "  jumpto ADDRESS          \"jumpto#client://loadgame|ADDRESS\" (launcher: opens ADDRESS)\n"
+      "  showtip TITLE TEXT KIND \"showTip\" with quoted title and text; KIND 0 none, 1 info,\n"
+      "                          2 warning, 3 error (game window: shows a tray balloon)\n"
+      "  text TEXT               TEXT as UTF-16LE, unchanged (fields split at '#' and blanks)\n"
+      "  bytes TEXT              TEXT as single bytes (its UTF-8), unchanged\n"
+      "  hex HEX                 the bytes given in hexadecimal, e.g. 0000\n",
+      stderr);
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char cell[4];
+  for (unsigned char b : bytes) {
+    std::snprintf(cell, sizeof cell, "%02X ", b);
+    out += cell;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+// A line of text safe for a terminal: control characters shown as \xNN.
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  char cell[8];
+  for (unsigned char c : utf8) {
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(cell, sizeof cell, "\\x%02X", c);
+      out += cell;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> ParseHex(const std::string& text) {
+  std::string bytes;
+  std::string digits;
+  for (char c : text) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
+    else if (c != ' ' && c != ':') return std::nullopt;
+  }
+  if (digits.size() % 2) return std::nullopt;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
+}
+
+struct Request {
+  std::string label;
+  std::string bytes;
+};
+
+// Reads what arrives until the peer closes or stays quiet for `wait`.
+std::string Collect(asio::io_context& io, asio::ip::tcp::socket& socket,
+                    std::chrono::milliseconds wait, bool* closed) {
+  std::string got;
+  std::vector<char> buffer(65536);
+  asio::steady_timer timer(io);
+  bool done = false;
+  std::function<void()> read_more = [&] {
+    timer.expires_after(wait);
+    timer.async_wait([&](const asio::error_code& error) {
+      if (!error) socket.cancel();
+    });
+    socket.async_read_some(asio::buffer(buffer), [&](const asio::error_code& error, std::size_t n) {
+      timer.cancel();
+      if (error == asio::error::operation_aborted) {
+        done = true;
+        return;
+      }
+      if (error) {
+        *closed = true;
+        done = true;
+        return;
+      }
+      got.append(buffer.data(), n);
+      read_more();
+    });
+  };
+  read_more();
+  io.restart();
+  while (!done && io.run_one() > 0) {
+  }
+  io.run();  // let the cancelled timer finish
+  return got;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint16_t port = lv::kLauncherPortStart;
+  std::chrono::milliseconds wait(500);
+  std::vector<Request> requests;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto need = [&](std::size_t i, std::size_t n) {
+    if (i + n >= args.size()) {
+      std::fprintf(stderr, "lvctl: '%s' needs %zu argument(s)\n", args[i].c_str(), n);
+      std::exit(2);
+    }
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--port" && i + 1 < args.size()) {
+      port = static_cast<std::uint16_t>(std::stoul(args[++i]));
+    } else if (a == "--wait" && i + 1 < args.size()) {
+      wait = std::chrono::milliseconds(std::stoul(args[++i]));
+    } else if (a == "-h" || a == "--help") {
+      Usage();
+      return 0;
+    } else if (a == "policy") {
+      requests.push_back({"policy request", std::string("<policy-file-request/>\0", 23)});
+    } else if (a == "check") {
+      requests.push_back({"check", EncodeCommandText(u"check")});
+    } else if (a == "jumpto") {
+      need(i, 1);
+      const std::u16string address = lv::codepage::FromUtf8(args[++i]);
+      requests.push_back({"jumpto", EncodeCommandText(u"jumpto#client://loadgame|" + address)});
+    } else if (a == "showtip") {
+      need(i, 3);
+      const std::u16string title = lv::codepage::FromUtf8(args[i + 1]);
+      const std::u16string text = lv::codepage::FromUtf8(args[i + 2]);
+      const std::u16string kind = lv::codepage::FromUtf8(args[i + 3]);
+      i += 3;
+      requests.push_back({"showTip", EncodeCommandText(u"showTip#" + QuoteField(title) + u"#" +
+                                                       QuoteField(text) + u"#" + kind)});
+    } else if (a == "text") {
+      need(i, 1);
+      requests.push_back({"text", EncodeCommandText(lv::codepage::FromUtf8(args[++i]))});
+    } else if (a == "bytes") {
+      need(i, 1);
+      requests.push_back({"bytes", args[++i]});
+    } else if (a == "hex") {
+      need(i, 1);
+      auto bytes = ParseHex(args[++i]);
+      if (!bytes) {
+        std::fprintf(stderr, "lvctl: '%s' is not hexadecimal\n", args[i].c_str());
+        return 2;
+      }
+      requests.push_back({"hex", *bytes});
+    } else {
+      std::fprintf(stderr, "lvctl: unknown command '%s'\n", a.c_str());
+      Usage();
+      return 2;
+    }
+  }
+  if (requests.empty()) {
+    Usage();
+    return 2;
+  }
+
+  try {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    std::printf("connected to 127.0.0.1:%u\n", port);
+    bool closed = false;
+    for (const auto& request : requests) {
+      if (closed) {
+        std::printf("(connection closed; '%s' not sent)\n", request.label.c_str());
+        break;
+      }
+      std::printf("> %s, %zu bytes: %s\n", request.label.c_str(), request.bytes.size(),
+                  Hex(request.bytes).c_str());
+      asio::error_code error;
+      asio::write(socket, asio::buffer(request.bytes), error);
+      if (error) {
+        std::printf("(send failed: %s)\n", error.message().c_str());
+        return 1;
+      }
+      const std::string reply = Collect(io, socket, wait, &closed);
+      if (reply.empty()) {
+        std::printf("< no bytes\n");
+      } else {
+        std::printf("< %zu bytes: %s\n", reply.size(), Hex(reply).c_str());
+        std::printf("  as code page 936: %s\n",
+                    Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
+      }
+      std::printf("  connection %s\n", closed ? "closed by the server" : "open");
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "lvctl: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
