@@ -337,7 +337,7 @@ void TForm2::StartGame(int channel, const QString& address) {
   FGameLoaded = true;
   ApplyWindowMode(AddressRequestsMaximized(View(address)) ? 1 : 0);
   TrayIcon1->SetVisible(true);
-  // 7. The game window's control server starts here (or keeps running on a second hand-off).
+  StartServer();  // a second hand-off finds it running and leaves it as it is
 }
 
 void TForm2::WebBrowser1DocumentComplete() {

@@ -7,7 +7,10 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <exception>
+#include <memory>
 
+#include "control/control_server.h"
 #include "core/game_window_geometry.h"
 
 class QLabel;
@@ -36,6 +39,9 @@ class TForm2 : public QWidget {
   void RestoreFromTray();
   // 0 normal, 1 maximized, 2 toggle; other values only resize the browser.
   void ApplyWindowMode(int mode);
+  // The control server on GamePort (code in game_server.cpp). StopServer passes errors on.
+  void StartServer();
+  void StopServer();
 
   // Controls, named as in the window's design.
   QWidget* Panel1;
@@ -103,4 +109,16 @@ class TForm2 : public QWidget {
   QPoint drag_start_global_;
   QRect drag_start_geometry_;
   lv::game::Edges drag_edges_;
+
+  // The control server's events, on its threads (game_server.cpp).
+  std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer1();
+  void IdTCPServer1Connect(lv::control::ClientContext& AContext);
+  void IdTCPServer1Disconnect(lv::control::ClientContext& AContext);
+  void IdTCPServer1Exception(lv::control::ClientContext& AContext, const std::exception& AException);
+  void IdTCPServer1ListenException(const std::exception& AException);
+  void IdTCPServer1Execute(lv::control::ClientContext& AContext);
+
+ public:
+  // Last, so that it stops (and its threads end) before anything else of the window goes.
+  std::unique_ptr<lv::control::ControlServer> IdTCPServer1 = CreateIdTCPServer1();
 };
