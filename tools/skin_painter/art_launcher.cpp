@@ -61,34 +61,94 @@ void PaintTemples(QPainter& p, Rng& rng) {
   }
 }
 
+QPainterPath Spiral(QPointF centre, double radius, double turns, double start_angle, int direction) {
+  // An inward spiral whose radius shrinks evenly with the angle.
+  QPainterPath path;
+  const int steps = static_cast<int>(turns * 48);
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    const double angle = start_angle + direction * t * turns * 2 * M_PI;
+    const double r = radius * (1.0 - 0.82 * t);
+    const QPointF point = centre + QPointF(std::cos(angle) * r, std::sin(angle) * r);
+    if (i == 0) path.moveTo(point); else path.lineTo(point);
+  }
+  return path;
+}
+
+void Embossed(QPainter& p, const QPainterPath& path, double width) {
+  // A raised metal line: dark shadow below, the line, a highlight above.
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(4, 10, 24), width + 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path.translated(0.8, 1.2));
+  p.setPen(QPen(QColor(52, 86, 140), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(path);
+  p.setPen(QPen(QColor(150, 190, 235, 160), std::max(0.8, width * 0.35), Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(path.translated(-0.5, -0.7));
+}
+
 void PaintOrnament(QPainter& p) {
   // A curled metal scroll at the right end of the top band, under the window buttons.
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient metal(0, 132, 0, 182);
-  metal.setColorAt(0, QColor(66, 98, 150));
-  metal.setColorAt(0.5, QColor(28, 48, 86));
-  metal.setColorAt(1, QColor(14, 26, 52));
+  metal.setColorAt(0, QColor(62, 94, 146));
+  metal.setColorAt(0.45, QColor(30, 52, 92));
+  metal.setColorAt(1, QColor(12, 24, 50));
   QPainterPath plate;
-  plate.moveTo(985, 137);
+  plate.moveTo(1000, 137);
   plate.lineTo(1100, 137);
   plate.quadTo(1108, 137, 1108, 145);
   plate.lineTo(1108, 172);
   plate.quadTo(1108, 180, 1100, 180);
-  plate.lineTo(1000, 180);
-  plate.cubicTo(975, 180, 962, 160, 975, 150);
-  plate.cubicTo(984, 143, 996, 152, 988, 158);
-  plate.cubicTo(983, 162, 978, 155, 985, 137);
+  plate.lineTo(1004, 180);
+  plate.cubicTo(978, 180, 964, 164, 970, 150);
+  plate.cubicTo(976, 138, 990, 137, 1000, 137);
   p.fillPath(plate, metal);
-  p.setPen(QPen(QColor(120, 160, 210, 150), 1.2));
+  p.setPen(QPen(QColor(120, 160, 210, 170), 1.2));
   p.setBrush(Qt::NoBrush);
   p.drawPath(plate);
-  QPainterPath curl;
-  curl.moveTo(1012, 176);
-  curl.cubicTo(990, 176, 988, 150, 1004, 150);
-  curl.cubicTo(1014, 150, 1014, 164, 1004, 163);
-  p.setPen(QPen(QColor(140, 180, 225, 170), 1.6));
-  p.drawPath(curl);
+  // The curl itself: a large spiral on the plate's rounded end, a smaller one tucked below,
+  // and a tail that sweeps back along the band.
+  Embossed(p, Spiral(QPointF(988, 158), 15, 1.6, -M_PI / 2, -1), 2.6);
+  Embossed(p, Spiral(QPointF(1008, 171), 6, 1.2, M_PI, 1), 1.8);
+  QPainterPath tail;
+  tail.moveTo(988, 143);
+  tail.cubicTo(960, 136, 930, 150, 900, 146);
+  tail.cubicTo(880, 143, 870, 150, 872, 156);
+  Embossed(p, tail, 2.0);
+  Embossed(p, Spiral(QPointF(879, 152), 6, 1.1, M_PI / 2, 1), 1.6);
+  // Rivets holding the plate.
+  for (const QPointF rivet : {QPointF(1103, 141), QPointF(1103, 176), QPointF(1057, 141), QPointF(1057, 176)}) {
+    QRadialGradient head(rivet - QPointF(0.6, 0.6), 2.2);
+    head.setColorAt(0, QColor(190, 214, 240));
+    head.setColorAt(1, QColor(40, 60, 96));
+    p.setPen(Qt::NoPen);
+    p.setBrush(head);
+    p.drawEllipse(rivet, 1.8, 1.8);
+  }
+  p.restore();
+}
+
+void PaintBandPattern(QPainter& p) {
+  // A faint running cloud scroll along the top band.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(70, 100, 150, 60), 1.2));
+  p.setBrush(Qt::NoBrush);
+  for (double x = 290; x < 860; x += 46) {
+    p.drawPath(Spiral(QPointF(x, 157), 7, 1.3, M_PI / 2, 1));
+    QPainterPath link;
+    link.moveTo(x, 164);
+    link.cubicTo(x + 14, 168, x + 30, 146, x + 46 - 7, 150);
+    p.drawPath(link);
+  }
+  // An upturned eave at the panel's top-left corner.
+  QPainterPath eave;
+  eave.moveTo(246, 176);
+  eave.cubicTo(250, 150, 262, 140, 300, 138);
+  eave.lineTo(360, 138);
+  Embossed(p, eave, 2.2);
+  Embossed(p, Spiral(QPointF(258, 162), 7, 1.2, M_PI / 2, -1), 1.6);
   p.restore();
 }
 
@@ -108,6 +168,7 @@ void PaintPanel(QPainter& p, Rng& rng) {
   p.fillRect(QRect(245, 135, 866, 43), band);
   p.fillRect(QRect(245, 178, 866, 1), QColor(70, 110, 160, 140));
   p.restore();
+  PaintBandPattern(p);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(80, 120, 170, 170), 1.5));
