@@ -1,0 +1,168 @@
+// xsession: wm
+// The application-wide hook under real X input (xdotool) over a real web view: what reaches
+// the filter, and that a swallowed event never reaches the page.
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
+
+#include "core/message_filters.h"
+#include "platform/qt/app_message_hook.h"
+
+namespace {
+
+using lv::filters::MessageKind;
+
+// Every input the page sees, as a text the test reads back.
+constexpr char kPage[] = R"(<html><body style="margin:0;height:100%">
+<script>
+  window.seen = [];
+  addEventListener('keydown', e => seen.push('key:' + (e.ctrlKey ? 'ctrl+' : '') + e.key));
+  addEventListener('mousedown', e => seen.push('down:' + e.button));
+  addEventListener('contextmenu', e => { seen.push('menu'); e.preventDefault(); });
+</script><div style="height:2000px">page</div></body></html>)";
+
+bool Xdotool(const QStringList& args) {
+  return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+QString WindowId(QWidget* w) { return QString::number(w->windowHandle()->winId()); }
+
+}  // namespace
+
+class AppMessageHookTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QWidget* window_ = nullptr;
+  QWebEngineView* view_ = nullptr;
+  QLabel* outside_ = nullptr;
+
+  QString Seen() {
+    QString result;
+    bool done = false;
+    view_->page()->runJavaScript(QStringLiteral("seen.join(',')"), [&](const QVariant& v) {
+      result = v.toString();
+      done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
+    return result;
+  }
+  void ClearSeen() {
+    view_->page()->runJavaScript(QStringLiteral("seen = []"));
+    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QString(), 10000);
+  }
+  QPoint Global(QWidget* w, QPoint local) { return w->mapToGlobal(local); }
+  void ClickAt(QPoint global, int button) {
+    QVERIFY(Xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
+                     QString::number(button)}));
+  }
+
+ private slots:
+  void initTestCase() {
+    window_ = new QWidget;
+    auto* layout = new QVBoxLayout(window_);
+    outside_ = new QLabel(QStringLiteral("skin"), window_);
+    outside_->setMinimumHeight(60);
+    view_ = new QWebEngineView(window_);
+    layout->addWidget(outside_);
+    layout->addWidget(view_, 1);
+    window_->resize(600, 500);
+    window_->move(100, 100);
+    QSignalSpy loaded(view_, &QWebEngineView::loadFinished);
+    view_->setHtml(QString::fromUtf8(kPage));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QVERIFY(loaded.wait(30000) || loaded.count() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QString(), 10000);
+  }
+  void cleanup() {
+    // The hooks of the test functions count into their own frames.
+    lv::SetApplicationMessageHook(window_, {});
+  }
+  void cleanupTestCase() { delete window_; }
+
+  // The launcher's decisions over real input: right button and Ctrl+N go no further.
+  void launcherDecisionsStopInputBeforeThePage() {
+    QList<lv::filters::Message> right_buttons;
+    lv::SetApplicationMessageHook(window_, [&](QObject* receiver, QEvent* event) {
+      const auto message = lv::TranslateEvent(receiver, event, view_);
+      if (message.kind == MessageKind::kRightButton) right_buttons.append(message);
+      return lv::filters::LauncherFilterHandles(message);
+    });
+    ClearSeen();
+    const QPoint in_page = Global(view_, {200, 200});
+    ClickAt(in_page, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QStringLiteral("down:0"), 10000);
+
+    ClickAt(in_page, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!right_buttons.isEmpty(), 10000);
+    QVERIFY(right_buttons.first().target_in_browser);
+    // A left click after it shows that input went on arriving while the right one stayed out.
+    ClickAt(in_page, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QStringLiteral("down:0,down:0"), 10000);
+
+    right_buttons.clear();
+    ClickAt(Global(outside_, {20, 20}), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!right_buttons.isEmpty(), 10000);
+    for (const auto& m : right_buttons) QVERIFY(!m.target_in_browser);
+
+    ClearSeen();
+    ClickAt(in_page, 1);  // the keyboard focus goes into the page
+    QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+n"}));
+    QVERIFY(Xdotool({"key", "--clearmodifiers", "n"}));
+    QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+b"}));
+    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QStringLiteral("down:0,key:ctrl+Control,key:n,key:ctrl+Control,key:ctrl+b"), 10000);
+  }
+
+  // Window-manager requests arrive as system commands; the program's own moves and resizes
+  // do not. A close request is kept from the window here so that it stays open.
+  void windowManagerRequestsAreSystemCommands() {
+    QList<QEvent::Type> commands;
+    lv::SetApplicationMessageHook(window_, [&](QObject* receiver, QEvent* event) {
+      if (lv::TranslateEvent(receiver, event, view_).kind != MessageKind::kSystemCommand) return false;
+      commands.append(event->type());
+      if (event->type() != QEvent::Close) return false;
+      event->ignore();
+      return true;
+    });
+    window_->move(140, 120);
+    window_->resize(640, 520);
+    // Events come in order: had our own changes come back as requests, they would be first.
+    QVERIFY(Xdotool({"windowmove", WindowId(window_), "300", "200"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!commands.isEmpty(), 10000);
+    QCOMPARE(commands.first(), QEvent::Move);
+
+    commands.clear();
+    QVERIFY(Xdotool({"windowminimize", WindowId(window_)}));
+    QTRY_VERIFY_WITH_TIMEOUT(commands.contains(QEvent::WindowStateChange), 10000);
+    QVERIFY(window_->isMinimized());
+    window_->showNormal();
+    window_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->isActiveWindow(), 10000);
+
+    commands.clear();
+    QVERIFY(Xdotool({"key", "--clearmodifiers", "alt+F4"}));  // the window manager's close
+    QTRY_VERIFY_WITH_TIMEOUT(commands.contains(QEvent::Close), 10000);
+    QVERIFY(window_->isVisible());
+  }
+
+  // Installing a hook removes the one before.
+  void oneHookAtATime() {
+    int first = 0, second = 0;
+    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) { ++first; return false; });
+    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) { ++second; return false; });
+    first = second = 0;
+    window_->update();
+    QTRY_VERIFY_WITH_TIMEOUT(second > 0, 10000);
+    QCOMPARE(first, 0);
+  }
+};
+
+QTEST_MAIN(AppMessageHookTest)
+#include "app_message_hook_test.moc"
