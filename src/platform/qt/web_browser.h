@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -37,7 +38,9 @@ class WebBrowser : public QWidget {
   QWebEngineView* view() const { return view_; }
 
  signals:
-  // A navigation of the page or of a frame reached its target; the address exactly as requested.
+  // A navigation of the page or of a frame reached its target. Navigate() reports a hand-off
+  // address ("client:...") exactly as given; a page's own hand-off link is reported as the
+  // engine writes the address (the same string unless it holds quotes, spaces or angle brackets).
   void navigateComplete2(const QString& url);
   // A document of the page or of a frame finished loading.
   void documentComplete();
@@ -45,6 +48,10 @@ class WebBrowser : public QWidget {
  private:
   QWebEngineView* view_;
   bool busy_ = false;
+  // A navigation to "about:blank" has started and not yet finished.
+  bool blank_pending_ = false;
+  // The address asked for while the blank page was on its way; opened once it is there.
+  std::optional<QString> deferred_;
 };
 
 }  // namespace lv

@@ -1,0 +1,113 @@
+#include "controls/graphic_button.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+using lv::button::Event;
+using lv::button::MouseButton;
+using lv::button::Picture;
+
+namespace {
+
+MouseButton ToMouseButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Middle;
+  }
+}
+
+}  // namespace
+
+TGraphicButton::TGraphicButton(QWidget* owner) : QWidget(owner) {
+  setGeometry(0, 0, 50, 50);
+  // The button is drawn over its parent's surface: what it does not cover stays the parent's.
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(false);
+}
+
+TGraphicButton::~TGraphicButton() = default;
+
+void TGraphicButton::SetSkinNormal(const QPixmap* value) {
+  if (value == nullptr) return;
+  skin_normal_ = *value;
+  GlyphChanged();
+}
+
+void TGraphicButton::SetSkinOver(const QPixmap* value) {
+  if (value == nullptr) return;
+  skin_over_ = *value;
+}
+
+void TGraphicButton::SetSkinDown(const QPixmap* value) {
+  if (value == nullptr) return;
+  skin_down_ = *value;
+}
+
+void TGraphicButton::SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down) {
+  SetSkinOver(over);
+  SetSkinDown(down);
+  SetSkinNormal(normal);
+}
+
+void TGraphicButton::GlyphChanged() { update(); }
+
+const QPixmap* TGraphicButton::PictureOf(Picture picture) const {
+  switch (picture) {
+    case Picture::Normal:
+      return &skin_normal_;
+    case Picture::Over:
+      return &skin_over_;
+    case Picture::Down:
+      return &skin_down_;
+    case Picture::None:
+      break;
+  }
+  return nullptr;
+}
+
+void TGraphicButton::drawBmp(Picture picture) {
+  if (picture == Picture::None) return;
+  pending_ = picture;
+  repaint();
+  pending_ = Picture::None;
+}
+
+void TGraphicButton::paintEvent(QPaintEvent* /*event*/) {
+  const Picture picture = pending_ != Picture::None ? pending_ : lv::button::PictureFor(Event::Paint);
+  shown_ = picture;
+  const QPixmap* pixmap = PictureOf(picture);
+  if (pixmap == nullptr || pixmap->isNull()) return;
+  // The picture is stretched over the part of the button that its parent has room for, so a
+  // button wider or taller than its parent shows its whole picture squeezed.
+  QRect target = rect();
+  if (parentWidget() != nullptr) {
+    target &= QRect(mapFromParent(QPoint(0, 0)), parentWidget()->size());
+  }
+  if (target.isEmpty()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawPixmap(target, *pixmap);
+}
+
+void TGraphicButton::enterEvent(QEnterEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Enter)); }
+
+void TGraphicButton::leaveEvent(QEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Leave)); }
+
+void TGraphicButton::mousePressEvent(QMouseEvent* event) {
+  drawBmp(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
+}
+
+void TGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
+  const MouseButton button = ToMouseButton(event->button());
+  drawBmp(lv::button::PictureFor(Event::Release, button));
+  const QPoint at = event->position().toPoint();
+  if (lv::button::ReleaseClicks(button, static_cast<bool>(on_click_), at.x(), at.y(), skin_normal_.width(),
+                                skin_normal_.height())) {
+    on_click_(this);
+  }
+}

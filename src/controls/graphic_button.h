@@ -1,0 +1,64 @@
+// The skinned three-picture button used for every button of the three windows. It has no
+// caption: it shows its normal, hover or pressed picture and clicks when the left button is
+// released inside the area of its normal picture.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+#include "core/graphic_button_rules.h"
+
+class TGraphicButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  using ClickHandler = std::function<void(TGraphicButton* sender)>;
+
+  // An empty button at 0, 0, 50 x 50; the window sets place, size, pictures and OnClick.
+  explicit TGraphicButton(QWidget* owner = nullptr);
+  ~TGraphicButton() override;
+
+  // Copy the picture into the button (the caller keeps its own). A null pointer is ignored.
+  // Only a new normal picture repaints the button.
+  void SetSkinNormal(const QPixmap* value);
+  void SetSkinOver(const QPixmap* value);
+  void SetSkinDown(const QPixmap* value);
+  // Convenience forms for a picture held by value; a null pixmap empties the picture.
+  void SetSkinNormal(const QPixmap& value) { SetSkinNormal(&value); }
+  void SetSkinOver(const QPixmap& value) { SetSkinOver(&value); }
+  void SetSkinDown(const QPixmap& value) { SetSkinDown(&value); }
+  // The same picture for all three states.
+  void SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down);
+
+  const QPixmap& SkinNormal() const { return skin_normal_; }
+  const QPixmap& SkinOver() const { return skin_over_; }
+  const QPixmap& SkinDown() const { return skin_down_; }
+
+  void SetOnClick(ClickHandler value) { on_click_ = std::move(value); }
+  const ClickHandler& OnClick() const { return on_click_; }
+
+  // Which picture shows now (what was drawn last).
+  lv::button::Picture ShownPicture() const { return shown_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  // Shows one picture at once. An external repaint shows the normal picture again.
+  void drawBmp(lv::button::Picture picture);
+  void GlyphChanged();
+  const QPixmap* PictureOf(lv::button::Picture picture) const;
+
+  QPixmap skin_normal_;
+  QPixmap skin_over_;
+  QPixmap skin_down_;
+  ClickHandler on_click_;
+  lv::button::Picture shown_ = lv::button::Picture::Normal;
+  // The picture that the next paint event draws instead of the normal one (set by drawBmp).
+  lv::button::Picture pending_ = lv::button::Picture::None;
+};

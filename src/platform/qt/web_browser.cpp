@@ -1,0 +1,200 @@
+#include "platform/qt/web_browser.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace lv {
+namespace {
+
+// Console lines that start with this tag come from our injected hook, not from the page.
+const QString kReportTag = QStringLiteral("\u2063lanternvale-browser:");
+
+// Installs, once per document, a listener on the Navigation API. It reports navigations to
+// addresses the engine cannot load or hold (the hand-off scheme) with the exact requested string
+// and cancels them, and it reports frame documents, which raise no page-level load signals.
+QString HookSource() {
+  return QStringLiteral(R"JS(
+(function () {
+  if (window.__lanternvaleHooked) return;
+  window.__lanternvaleHooked = true;
+  var tag = %1;
+  function report(kind, url) { console.debug(tag + JSON.stringify([kind, String(url)])); }
+  if (window.navigation && window.navigation.addEventListener) {
+    window.navigation.addEventListener('navigate', function (event) {
+      var url = event.destination && event.destination.url;
+      if (typeof url !== 'string') return;
+      if (/^client:/i.test(url)) {
+        if (event.cancelable) event.preventDefault();
+        report('navigate', url);
+      }
+    });
+  }
+  if (window.top !== window) {
+    report('frame', location.href);
+    window.addEventListener('load', function () { report('frameload', location.href); });
+  }
+})();
+)JS")
+      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{kReportTag}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+}
+
+QWebEngineScript HookScript() {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("lanternvale-navigation-hook"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(true);
+  script.setSourceCode(HookSource());
+  return script;
+}
+
+QString JsonString(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+class BrowserPage : public QWebEnginePage {
+ public:
+  BrowserPage(QWebEngineProfile* profile, QObject* parent, std::function<void(QString, QString)> on_report)
+      : QWebEnginePage(profile, parent), on_report_(std::move(on_report)) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (message.startsWith(kReportTag)) {
+      const QJsonArray fields = QJsonDocument::fromJson(message.mid(kReportTag.size()).toUtf8()).array();
+      if (fields.size() == 2) on_report_(fields.at(0).toString(), fields.at(1).toString());
+      return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+  }
+
+ private:
+  std::function<void(QString, QString)> on_report_;
+};
+
+bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
+
+// The hand-off scheme is served by nothing: such a navigation is reported, never loaded.
+bool IsHandOff(const QString& address) { return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+QWebEngineProfile* WebBrowser::SharedProfile() {
+  static QPointer<QWebEngineProfile> profile;
+  if (profile.isNull()) {
+    // A named profile keeps cookies and storage on disk, so a login survives a restart.
+    profile = new QWebEngineProfile(QStringLiteral("lanternvale"), QCoreApplication::instance());
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    profile->scripts()->insert(HookScript());
+  }
+  return profile;
+}
+
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  auto* page = new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
+    if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
+      emit navigateComplete2(url);
+    } else if (kind == QLatin1String("frameload")) {
+      emit documentComplete();
+    }
+  });
+  view_->setPage(page);
+
+  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+      case QWebEngineLoadingInfo::LoadStartedStatus:
+        busy_ = true;
+        return;
+      case QWebEngineLoadingInfo::LoadSucceededStatus:
+      case QWebEngineLoadingInfo::LoadFailedStatus:
+      case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
+    busy_ = false;
+    const bool was_blank_pending = blank_pending_;
+    blank_pending_ = false;
+    // A page that reached its target: loaded, or replaced by the engine's error page.
+    const bool reached = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
+    if (reached) {
+      emit navigateComplete2(info.url().toString());
+      emit documentComplete();
+    }
+    if (was_blank_pending && deferred_.has_value()) {
+      const QString next = *deferred_;
+      deferred_.reset();
+      Navigate(next);
+    }
+  });
+}
+
+WebBrowser::~WebBrowser() = default;
+
+void WebBrowser::Navigate(const QString& address) {
+  // The blank page is meant to show at once; a navigation asked for while it is still on its
+  // way would cancel it, so that one waits until the blank page is there.
+  if (blank_pending_ && !IsBlank(address)) {
+    deferred_ = address;
+    return;
+  }
+  if (IsBlank(address)) {
+    deferred_.reset();
+    blank_pending_ = true;
+    view_->setUrl(QUrl(address));
+    return;
+  }
+  if (IsHandOff(address)) {
+    // What the page hook does for the page's own navigations, done here directly: the address is
+    // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
+    QMetaObject::invokeMethod(this, [this, address] { emit navigateComplete2(address); }, Qt::QueuedConnection);
+    return;
+  }
+  const QUrl url(address, QUrl::StrictMode);
+  if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("javascript")) {
+    view_->setUrl(url);
+    return;
+  }
+  // QUrl cannot hold this address: hand it to the page's own navigation, which resolves it
+  // against the current page like a link would.
+  view_->page()->runJavaScript(QStringLiteral("location.href = %1;").arg(JsonString(address)));
+}
+
+void WebBrowser::Stop() {
+  deferred_.reset();
+  // A blank page on its way is left to arrive, so "blank and stop" ends on the blank page.
+  if (!blank_pending_) view_->triggerPageAction(QWebEnginePage::Stop);
+}
+
+void WebBrowser::Refresh() { view_->reload(); }
+
+QString WebBrowser::LocationURL() const {
+  const QUrl url = view_->url();
+  return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+}
+
+bool WebBrowser::Busy() const { return busy_; }
+
+void WebBrowser::RunScript(const QString& script) { view_->page()->runJavaScript(script); }
+
+void WebBrowser::RequestDocumentTitle(std::function<void(const QString& title)> done) {
+  QPointer<WebBrowser> self(this);
+  view_->page()->runJavaScript(QStringLiteral("document.title"), [self, done = std::move(done)](const QVariant& v) {
+    if (self && done) done(v.toString());
+  });
+}
+
+}  // namespace lv
