@@ -53,20 +53,32 @@ void PaintEdges(QPainter& p, int width, int height) {
 }
 
 void PaintMountains(QPainter& p, double from, double to, Rng& rng) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  for (int layer = 0; layer < 2; ++layer) {
-    QPainterPath ridge;
-    ridge.moveTo(from, 45);
-    for (double x = from; x <= to; x += 18) ridge.lineTo(x, 22 + layer * 6 + rng.Uniform(-8, 6) + 6 * std::sin(x / 40.0));
-    ridge.lineTo(to, 45);
-    ridge.closeSubpath();
-    QLinearGradient mist(0, 14, 0, 45);
-    mist.setColorAt(0, QColor(90, 116, 156, layer ? 40 : 26));
-    mist.setColorAt(1, QColor(90, 116, 156, 0));
-    p.fillPath(ridge, mist);
+  // Two ridges of misty peaks on their own layer, faded out towards both ends.
+  QImage layer = Canvas(static_cast<int>(p.device()->width()), 45);
+  {
+    QPainter q(&layer);
+    q.setRenderHint(QPainter::Antialiasing);
+    for (int ridge_index = 0; ridge_index < 2; ++ridge_index) {
+      QPainterPath ridge;
+      ridge.moveTo(from, 45);
+      for (double x = from; x <= to; x += 18)
+        ridge.lineTo(x, 22 + ridge_index * 6 + rng.Uniform(-8, 6) + 6 * std::sin(x / 40.0));
+      ridge.lineTo(to, 45);
+      ridge.closeSubpath();
+      QLinearGradient mist(0, 14, 0, 45);
+      mist.setColorAt(0, QColor(90, 116, 156, ridge_index ? 44 : 30));
+      mist.setColorAt(1, QColor(90, 116, 156, 0));
+      q.fillPath(ridge, mist);
+    }
+    QLinearGradient fade(from, 0, to, 0);
+    fade.setColorAt(0, QColor(0, 0, 0, 0));
+    fade.setColorAt(0.2, QColor(0, 0, 0, 255));
+    fade.setColorAt(0.8, QColor(0, 0, 0, 255));
+    fade.setColorAt(1, QColor(0, 0, 0, 0));
+    q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    q.fillRect(layer.rect(), fade);
   }
-  p.restore();
+  p.drawImage(0, 0, layer);
 }
 
 void PaintBoat(QPainter& p, QPointF at) {
@@ -113,7 +125,7 @@ QImage GameTitleTexture() {
   QImage image = TitleGround(1500, 45);
   {
     QPainter p(&image);
-    PaintMountains(p, 300, 1200, rng);
+    PaintMountains(p, 220, 1300, rng);
     for (int i = 0; i < 9; ++i)
       InkBlot(p, QPointF(rng.Uniform(120, 1450), rng.Uniform(8, 38)), rng.Uniform(6, 14), QColor(2, 4, 10, 120), rng);
     PaintBoat(p, QPointF(750, 33));
