@@ -331,7 +331,7 @@ void TForm2::TrayIcon1DblClick() { RestoreFromTray(); }
 // ---- the game page ----
 
 void TForm2::StartGame(int channel, const QString& address) {
-  // 1. The game window's application-wide message filter replaces the launcher's here.
+  InstallMessageFilter();  // in place of the launcher's, for the rest of the run
   FChannelId = channel;
   WebBrowser1->Navigate(address);
   FGameLoaded = true;

@@ -110,6 +110,16 @@ class TForm2 : public QWidget {
   QRect drag_start_geometry_;
   lv::game::Edges drag_edges_;
 
+  // The application-wide message filter (game_message_filter.cpp) and the way out
+  // (game_exit.cpp).
+ public:
+  // Decides on one event on its way through the application; true stops it there.
+  bool AEMessage(QObject* receiver, QEvent* event);
+
+ private:
+  void InstallMessageFilter();
+  void GraphicButton1Click(TGraphicButton* sender);
+
   // The control server's events, on its threads (game_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer1();
   void IdTCPServer1Connect(lv::control::ClientContext& AContext);

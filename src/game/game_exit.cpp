@@ -1,0 +1,31 @@
+// The game window's way out: the close button's confirmation and teardown.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+
+#include "core/exit_flow.h"
+#include "game/game_window.h"
+#include "platform/qt/tray_icon.h"
+#include "platform/qt/web_browser.h"
+
+void TForm2::GraphicButton1Click(TGraphicButton*) {
+  lv::game::ExitSteps steps;
+  steps.confirm = [this] {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("呜呜呜。。。"),
+                    QStringLiteral("亲，确定要退出游戏吗？"), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    return box.exec() == QMessageBox::Yes;
+  };
+  steps.stop_browser = [this] { WebBrowser1->Stop(); };
+  // Not the main window: closing only hides it.
+  steps.close_window = [this] { close(); };
+  steps.navigate_blank = [this] { WebBrowser1->Navigate(QStringLiteral("about:blank")); };
+  steps.hide_tray_icon = [this] { TrayIcon1->SetVisible(false); };
+  steps.stop_server = [this] { StopServer(); };
+  // Nothing may react any more while the process ends: no timer, page or window signal.
+  steps.mark_destroying = [] {
+    for (QWidget* widget : QApplication::allWidgets()) widget->blockSignals(true);
+  };
+  steps.end_process = [] { std::exit(0); };
+  lv::game::RunExitFlow(steps);
+}
