@@ -409,6 +409,17 @@ void PaintSwordswoman(QPainter& p, Rng& rng) {
       return s;
     }(), 34, QColor(34, 46, 70), rng);
     PaintBlade(q, rng);
+    // A long silk ribbon behind her shoulders, streaming out over the blade in the wind.
+    QPainterPath ribbon;
+    ribbon.moveTo(262, 206);
+    ribbon.cubicTo(230, 250, 170, 230, 120, 270);
+    ribbon.cubicTo(80, 300, 60, 250, 22, 286);
+    InkStroke(q, ribbon, 16, QColor(150, 192, 238), rng);
+    QPainterPath ribbon_low;
+    ribbon_low.moveTo(206, 300);
+    ribbon_low.cubicTo(170, 350, 120, 330, 90, 380);
+    ribbon_low.cubicTo(66, 420, 40, 400, 16, 430);
+    InkStroke(q, ribbon_low, 12, QColor(130, 176, 230), rng);
     PaintRobes(q, rng);
     PaintHead(q, rng);
     // Petals drifting in the wind.
