@@ -1,0 +1,85 @@
+// The launcher: a fixed-size, borderless window cut out along its skin, showing the channel's
+// start page in its browser, with minimize and close buttons and a version label. It is the
+// application's main window: closing it ends the program.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TGraphicButton;
+
+namespace lv {
+class WebBrowser;
+}
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kClientWidth = 1127;
+  static constexpr int kClientHeight = 621;
+
+  // The start page's host (and port). The build's value by default; tests point it elsewhere
+  // before the window is created.
+  static QString StartPageHost;
+
+  // Builds every control, sets ChannelId and IsFirstBlankPage, then runs FormCreate.
+  explicit TForm1(QWidget* owner = nullptr);
+  ~TForm1() override;
+
+  // Opens the start page, or in debug mode (channel 0) the blank page with the address box.
+  void LoadStartPage();
+  // Recomputes the window's shape from the skin and the visible child controls.
+  void UpdateShape();
+
+  // Controls, in creation order (later ones stack above earlier ones).
+  QLabel* Image1;
+  QLabel* Label1;
+  QLabel* Image2;
+  QLineEdit* Edit1;
+  QPushButton* Button1;
+  QWidget* Panel1;
+  TGraphicButton* GraphicButton0;
+  QWidget* Panel2;
+  TGraphicButton* GraphicButton2;
+  QWidget* Panel3;
+  TGraphicButton* GraphicButton3;
+  QWidget* Panel4;
+  TGraphicButton* GraphicButton4;
+  QWidget* Panel5;
+  TGraphicButton* GraphicButton5;
+  QWidget* Panel6;
+  lv::WebBrowser* WebBrowser1;
+  QWidget* Panel7;
+  TGraphicButton* GraphicButton1;
+  QWidget* Panel8;
+  TGraphicButton* GraphicButton6;
+  // 60 000 ms, running from creation.
+  QTimer* Timer1;
+
+  void Button1Click();
+  void GraphicButton1Click(TGraphicButton* sender);
+  void GraphicButton5Click(TGraphicButton* sender);
+
+ protected:
+  void FormCreate();
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void CreateControls();
+  // The hit test of a screen point against the window's outer rectangle.
+  int HitTest(QPoint global) const;
+
+  // Moving by hand where the window system offers no move of its own.
+  bool moving_ = false;
+  QPoint move_start_global_;
+  QPoint move_start_pos_;
+};
