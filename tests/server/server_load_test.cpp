@@ -1,0 +1,456 @@
+// The launcher's server under load and abuse, on loopback: many clients at once, a stop in the
+// middle of their traffic, repeated start and stop, idle and trickling clients, and a browser's
+// HTTP request aimed at the port. Every test ends by itself; waits have generous deadlines.
+//
+// There is no framing in the protocol: a client sends one command and reads its whole reply (or,
+// for "jumpto", waits until the address was handed over) before the next, or two commands may
+// arrive as one message.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/control_server.h"
+#include "control/server_protocol.h"
+#include "core/control_protocol.h"
+#include "core/server_debug_lines.h"
+#include "platform/code_page.h"
+#include "platform/debug_output.h"
+
+namespace {
+
+using lv::control::ControlServer;
+using lv::protocol::ServerKind;
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 60s;
+
+std::string Utf16(std::u16string_view text) { return lv::protocol::EncodeCommandText(text); }
+const std::string kPrefix(lv::protocol::kEchoPrefix);
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + kDeadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// Entries in a /proc/self folder: the process's threads or its open descriptors.
+std::size_t CountEntries(const char* folder) {
+  std::size_t n = 0;
+  if (DIR* dir = ::opendir(folder)) {
+    while (const dirent* entry = ::readdir(dir)) n += entry->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  return n;
+}
+std::size_t ThreadCount() { return CountEntries("/proc/self/task"); }
+// One less: the descriptor of the folder being listed.
+std::size_t DescriptorCount() { return CountEntries("/proc/self/fd") - 1; }
+
+// A blocking loopback client. Failures are returned, not asserted, so that it can run on any
+// thread; every wait has the deadline.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~Client() { ::close(fd_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return connected_; }
+  bool Send(std::string_view bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+  }
+  // Reads until `n` bytes came, the peer closed or the deadline passed.
+  std::string Read(std::size_t n) {
+    std::string got;
+    while (got.size() < n && !eof_) {
+      if (!ReadSome(&got, n - got.size())) break;
+    }
+    return got;
+  }
+  // Everything until the peer closes; nullopt when it stays open past the deadline.
+  std::optional<std::string> ReadUntilClosed() {
+    std::string got;
+    while (!eof_) {
+      if (!ReadSome(&got, 65536)) return std::nullopt;
+    }
+    return got;
+  }
+  bool eof() const { return eof_; }
+
+ private:
+  bool ReadSome(std::string* out, std::size_t max) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kDeadline).count())) <= 0) {
+      return false;
+    }
+    char buffer[65536];
+    const ssize_t n = ::recv(fd_, buffer, std::min(max, sizeof buffer), 0);
+    if (n <= 0) {
+      eof_ = true;  // closed, or reset by a server that closed with bytes unread
+      return true;
+    }
+    out->append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  int fd_ = -1;
+  bool connected_ = false;
+  bool eof_ = false;
+};
+
+class Lines {
+ public:
+  Lines() {
+    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~Lines() { lv::SetDebugSink(previous_); }
+  std::size_t CountStarting(std::u16string_view prefix) const {
+    std::lock_guard lock(mutex_);
+    std::size_t n = 0;
+    for (const auto& line : lines_) n += line.starts_with(prefix);
+    return n;
+  }
+  std::size_t Count() const {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::u16string> lines_;
+  lv::DebugSink previous_;
+};
+
+class ServerLoadTest : public ::testing::Test {
+ protected:
+  void Start() {
+    lv::control::ConfigureServer(server_, ServerKind::Launcher);
+    lv::control::UiActions ui;
+    ui.jump_to = [this](std::u16string address) {
+      {
+        std::lock_guard lock(jumps_mutex_);
+        seen_.insert(address);
+        jumps_.push_back(std::move(address));
+      }
+      jumped_.notify_all();
+    };
+    server_.SetEvents(lv::control::StandardEvents(server_, ServerKind::Launcher, ui));
+    std::uint16_t port = 0;
+    const auto probe = lv::control::StartServer(server_, port);
+    ASSERT_TRUE(probe.started) << probe.last_error;
+  }
+  std::uint16_t port() const { return server_.ListeningPort(); }
+
+  std::vector<std::u16string> Jumps() {
+    std::lock_guard lock(jumps_mutex_);
+    return jumps_;
+  }
+  // Waits until an address has been handed over that equals `address`.
+  bool WaitForJump(const std::u16string& address) {
+    std::unique_lock lock(jumps_mutex_);
+    return jumped_.wait_for(lock, kDeadline, [&] { return seen_.contains(address); });
+  }
+
+  Lines lines_;  // declared first: outlives the server's last lines
+  ControlServer server_;
+  std::mutex jumps_mutex_;
+  std::condition_variable jumped_;
+  std::vector<std::u16string> jumps_;
+  std::set<std::u16string> seen_;
+};
+
+// Joins a group of threads, but gives up (and says so) when they do not end in time.
+bool JoinAll(std::vector<std::thread>& threads, std::vector<std::future<void>>& done) {
+  bool all = true;
+  for (auto& f : done) all = all && f.wait_for(kDeadline) == std::future_status::ready;
+  if (!all) {
+    for (auto& t : threads) t.detach();
+    return false;
+  }
+  for (auto& t : threads) t.join();
+  return true;
+}
+
+TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
+  constexpr int kClients = 64;
+  constexpr int kCommands = 1000;
+  Start();
+
+  std::atomic<int> connected{0};
+  std::atomic<int> finished{0};
+  std::mutex failures_mutex;
+  std::vector<std::string> failures;
+  auto fail = [&](int id, int i, const std::string& what) {
+    std::lock_guard lock(failures_mutex);
+    failures.push_back("client " + std::to_string(id) + " command " + std::to_string(i) + ": " +
+                       what);
+  };
+
+  std::vector<std::thread> threads;
+  std::vector<std::future<void>> done;
+  const auto started = std::chrono::steady_clock::now();
+  for (int id = 0; id < kClients; ++id) {
+    std::promise<void> promise;
+    done.push_back(promise.get_future());
+    threads.emplace_back([&, id, promise = std::move(promise)]() mutable {
+      Client client(port());
+      if (!client.connected()) fail(id, -1, "no connection");
+      ++connected;
+      // Everyone is connected before anyone counts, and stays until everyone is done, so
+      // that every "check" sees all 64.
+      const bool all_in = WaitFor([&] { return server_.ClientCount() == kClients; });
+      if (!all_in) fail(id, -1, "not every client got in");
+      for (int i = 0; i < kCommands && all_in; ++i) {
+        const std::u16string tag = u"c" + lv::codepage::FromUtf8(std::to_string(id) + "-" +
+                                                                  std::to_string(i));
+        std::string expected;
+        std::optional<std::u16string> jump;
+        std::u16string command;
+        switch (i % 5) {
+          case 0:
+            command = u"check";
+            expected = "count:64";
+            break;
+          case 1:  // an echo with characters of the code page and one it lacks
+            command = u"echo#" + tag + u"#\x670D\x52A1#\x0E01";
+            expected = kPrefix + "echo#" + lv::codepage::ToUtf8(tag) + "#\xB7\xFE\xCE\xF1#?";
+            break;
+          case 2:
+            command = u"jumpto#client://loadgame|http://127.0.0.1/" + tag;
+            jump = u"http://127.0.0.1/" + tag;
+            break;
+          case 3:  // the launcher has no "showTip": echoed, quotes and all
+            command = u"showTip#\"" + tag + u" x\"#text#1";
+            expected = kPrefix + lv::codepage::ToAnsi(command);
+            break;
+          case 4:  // an odd length: the last byte is dropped
+            command = u"check#" + tag;
+            expected = "count:64";
+            break;
+        }
+        std::string bytes = Utf16(command);
+        if (i % 5 == 4) bytes.push_back('\x7F');
+        if (!client.Send(bytes)) {
+          fail(id, i, "send failed");
+          break;
+        }
+        if (jump) {
+          if (!WaitForJump(*jump)) fail(id, i, "address not handed over");
+          continue;
+        }
+        const std::string got = client.Read(expected.size());
+        if (got != expected) {
+          fail(id, i, "reply '" + got + "' instead of '" + expected + "'");
+          break;
+        }
+      }
+      ++finished;
+      WaitFor([&] { return finished == kClients; });
+      promise.set_value();
+    });
+  }
+  ASSERT_TRUE(JoinAll(threads, done)) << "clients did not finish";
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  {
+    std::lock_guard lock(failures_mutex);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, first: " << failures.front();
+  }
+
+  // Every address arrived once, from the client and in the order it was sent.
+  const auto jumps = Jumps();
+  EXPECT_EQ(jumps.size(), static_cast<std::size_t>(kClients * kCommands / 5));
+  std::map<std::string, int> next_by_client;
+  for (const auto& address : jumps) {
+    const std::string text = lv::codepage::ToUtf8(address);
+    const auto dash = text.rfind('-');
+    const std::string client = text.substr(0, dash);
+    const int seq = std::stoi(text.substr(dash + 1));
+    int& next = next_by_client.try_emplace(client, 2).first->second;
+    EXPECT_EQ(seq, next) << text;
+    next = seq + 5;
+  }
+  EXPECT_EQ(next_by_client.size(), static_cast<std::size_t>(kClients));
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(kClients));
+  EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
+  std::printf("%d clients x %d commands in %.1f s\n", kClients, kCommands,
+              std::chrono::duration<double>(elapsed).count());
+}
+
+TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
+  constexpr int kClients = 64;
+  const std::size_t threads_before = ThreadCount();
+  Start();
+
+  std::atomic<int> answered{0};
+  std::atomic<int> closed{0};
+  std::vector<std::thread> threads;
+  std::vector<std::future<void>> done;
+  for (int id = 0; id < kClients; ++id) {
+    std::promise<void> promise;
+    done.push_back(promise.get_future());
+    threads.emplace_back([&, id, promise = std::move(promise)]() mutable {
+      Client client(port());
+      bool counted = false;
+      // Sends until the server ends the connection, mixing replies with hand-overs.
+      for (int i = 0; client.connected(); ++i) {
+        const bool jump = i % 3 == 2;
+        const std::u16string command =
+            jump ? u"jumpto#client://loadgame|http://127.0.0.1/stop" : u"echo#" + std::u16string(1, u'a' + id % 26);
+        if (!client.Send(Utf16(command))) break;
+        if (jump) continue;  // may coalesce with the next command: replies are not checked here
+        const std::string reply = client.Read(kPrefix.size() + 6);
+        if (client.eof()) break;
+        if (!counted && reply.starts_with(kPrefix)) {
+          counted = true;
+          ++answered;
+        }
+      }
+      ++closed;
+      promise.set_value();
+    });
+  }
+  ASSERT_TRUE(WaitFor([&] { return answered == kClients; })) << "not every client got a reply";
+  ASSERT_EQ(server_.ClientCount(), static_cast<std::size_t>(kClients));
+
+  auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
+  ASSERT_EQ(stop.wait_for(kDeadline), std::future_status::ready) << "StopServer hangs";
+  EXPECT_FALSE(server_.Active());
+  EXPECT_EQ(server_.ClientCount(), 0u);
+  // Every client thread has written its line before StopServer returned.
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(kClients));
+
+  ASSERT_TRUE(JoinAll(threads, done)) << "a client was never disconnected";
+  EXPECT_EQ(closed, kClients);
+  // The listener and all 64 client threads are gone.
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threads_before; }))
+      << ThreadCount() << " threads, " << threads_before << " before";
+}
+
+TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
+  Start();  // the first start sets up what lives as long as the process
+  lv::control::StopServer(server_);
+  const std::size_t threads_before = ThreadCount();
+  const std::size_t descriptors_before = DescriptorCount();
+
+  for (int cycle = 0; cycle < 200; ++cycle) {
+    std::uint16_t port = 0;
+    ASSERT_TRUE(lv::control::StartServer(server_, port).started) << "cycle " << cycle;
+    {
+      Client client(server_.ListeningPort());
+      ASSERT_TRUE(client.Send(Utf16(u"check")));
+      ASSERT_EQ(client.Read(7), "count:1") << "cycle " << cycle;
+      lv::control::StopServer(server_);
+      ASSERT_FALSE(server_.Active());
+      ASSERT_EQ(client.ReadUntilClosed(), "") << "cycle " << cycle;
+    }
+    ASSERT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(cycle + 1));
+  }
+  EXPECT_EQ(ThreadCount(), threads_before);
+  EXPECT_EQ(DescriptorCount(), descriptors_before);
+}
+
+TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
+  Start();
+  Client idle(port());  // connects and never sends
+  // A unit at a time: each two-byte message is a one-letter command, echoed on its own.
+  Client units(port());
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
+
+  Client busy(port());
+  const std::u16string word = u"trickle";
+  for (int i = 0; i < 100; ++i) {
+    const char16_t letter = word[i % word.size()];
+    ASSERT_TRUE(units.Send(Utf16(std::u16string(1, letter))));
+    ASSERT_EQ(units.Read(kPrefix.size() + 1), kPrefix + static_cast<char>(letter));
+    const std::u16string text = u"busy" + std::u16string(1, u'0' + i % 10);
+    ASSERT_TRUE(busy.Send(Utf16(text)));
+    ASSERT_EQ(busy.Read(kPrefix.size() + 5), kPrefix + lv::codepage::ToAnsi(text));
+  }
+
+  // A byte at a time: a lone byte is no UTF-16 text, so the server ends that connection at
+  // the first byte instead of waiting for the second.
+  {
+    Client bytes(port());
+    ASSERT_TRUE(bytes.Send("c"));
+    EXPECT_EQ(bytes.ReadUntilClosed(), "");
+    ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
+  }
+  ASSERT_TRUE(busy.Send(Utf16(u"check")));
+  EXPECT_EQ(busy.Read(7), "count:3");
+
+  // The stop does not wait for the idle client to speak.
+  auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
+  ASSERT_EQ(stop.wait_for(kDeadline), std::future_status::ready) << "StopServer hangs";
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 4u);
+  EXPECT_EQ(idle.ReadUntilClosed(), "");
+  EXPECT_EQ(units.ReadUntilClosed(), "");
+  EXPECT_EQ(busy.ReadUntilClosed(), "");
+}
+
+TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
+  Start();
+  const std::string body = Utf16(u"jumpto#client://loadgame|http://attacker.invalid/");
+  // What a page's fetch() sends with a text body; the two header sets differ by one byte, so
+  // that the body lands once on an even and once on an odd offset.
+  for (const std::string accept : {"*/*", "*/**"}) {
+    SCOPED_TRACE(accept);
+    const std::string request =
+        "POST /cmd HTTP/1.1\r\n"
+        "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n"
+        "Connection: keep-alive\r\n"
+        "Content-Length: " + std::to_string(body.size()) + "\r\n"
+        "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\r\n"
+        "Content-Type: text/plain;charset=UTF-8\r\n"
+        "Accept: " + accept + "\r\n"
+        "Origin: http://attacker.invalid\r\n"
+        "Referer: http://attacker.invalid/\r\n"
+        "Accept-Encoding: gzip, deflate\r\n"
+        "Accept-Language: en-US,en;q=0.9\r\n"
+        "\r\n" + body;
+    Client client(port());
+    ASSERT_TRUE(client.Send(request));
+    const std::string expected =
+        kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(request));
+    EXPECT_EQ(client.Read(expected.size()), expected);
+    // Handled as one message: the echo above was its whole outcome, and the connection is
+    // still open for the next.
+    ASSERT_TRUE(client.Send(Utf16(u"check")));
+    EXPECT_EQ(client.Read(7), "count:1");
+  }
+  EXPECT_TRUE(Jumps().empty());
+  EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
+}
+
+}  // namespace
