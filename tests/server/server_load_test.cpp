@@ -426,6 +426,8 @@ TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
   // that the body lands once on an even and once on an odd offset.
   for (const std::string accept : {"*/*", "*/**"}) {
     SCOPED_TRACE(accept);
+    // The previous request's client has left, so that the count below is this one alone.
+    ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
     const std::string request =
         "POST /cmd HTTP/1.1\r\n"
         "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n"
