@@ -1,0 +1,200 @@
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "controls/graphic_button.h"
+#include "game/countdown_window.h"
+#include "game/game_window.h"
+#include "launcher/launcher_window.h"
+#include "platform/qt/web_browser.h"
+#include "support/page_server.h"
+
+// The program's exits are checked in a child process: this executable, started again with
+// LV_STARTUP_CHILD naming what the child does.
+namespace child {
+
+void Say(const QString& line) {
+  std::printf("%s\n", line.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+void ClickWhenReady(QWidget* window, TGraphicButton* button, const std::function<bool()>& ready) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [=] {
+    if (!ready()) return;
+    poll->stop();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    (void)window;
+  });
+  poll->start(50);
+}
+
+int Main(int argc, char** argv, const QByteArray& mode) {
+  TForm1::StartPageHost = qEnvironmentVariable("LV_TEST_HOST");
+  auto urls = std::make_shared<QStringList>();
+  const int code = lv::app::Run(argc, argv, [&] {
+    QObject::connect(Form1->WebBrowser1, &lv::WebBrowser::navigateComplete2, Form1, [urls](const QString& url) {
+      urls->append(url);
+      Say(QStringLiteral("navigated ") + url);
+    });
+    if (mode == "close") {
+      ClickWhenReady(Form1, Form1->GraphicButton5, [urls] {
+        if (!Form1->isVisible() || urls->size() < 2) return false;
+        QStringList visible;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (w->isVisible()) visible << QString::fromLatin1(w->metaObject()->className());
+        }
+        Say(QStringLiteral("visible ") + visible.join(QLatin1Char(',')));
+        Say(QStringLiteral("form2 %1 form3 %2").arg(Form2 != nullptr).arg(Form3 != nullptr));
+        return true;
+      });
+    } else if (mode == "countdown-button") {
+      ClickWhenReady(Form3, Form3->GraphicButton1, [] { return Form1->isVisible(); });
+    } else if (mode == "countdown-timer") {
+      QTimer::singleShot(0, [] {
+        Say(QStringLiteral("timer %1 %2 label %3")
+                .arg(Form3->Timer1->isActive())
+                .arg(Form3->Timer1->interval())
+                .arg(Form3->Label2->text()));
+        for (int i = 0; i < 8; ++i) {
+          Form3->Timer1Timer();
+          Say(QStringLiteral("tick ") + Form3->Label2->text());
+        }
+      });
+    }
+  });
+  Say(QStringLiteral("returned"));
+  return code;
+}
+
+}  // namespace child
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private:
+  lvtest::PageServer server_;
+
+  struct Outcome {
+    int code = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QStringList lines;
+  };
+
+  Outcome RunChild(const QByteArray& mode) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LV_STARTUP_CHILD"), QString::fromLatin1(mode));
+    env.insert(QStringLiteral("LV_TEST_HOST"), server_.Host());
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {});
+    Outcome outcome;
+    // Serve the child's page requests while waiting for it.
+    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 120000)) {
+      process.kill();
+      process.waitForFinished();
+      return outcome;
+    }
+    outcome.code = process.exitCode();
+    outcome.status = process.exitStatus();
+    outcome.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return outcome;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(server_.Start());
+    server_.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
+                    "<html><head><title>start</title></head><body>start page</body></html>");
+  }
+
+  void onlyTheLauncherShowsItsPagesOpenInOrderAndCloseEndsWithZero() {
+    const Outcome out = RunChild("close");
+    QCOMPARE(out.status, QProcess::NormalExit);
+    QCOMPARE(out.code, 0);
+    const QStringList navigations = out.lines.filter(QRegularExpression(QStringLiteral("^navigated ")));
+    QVERIFY2(navigations.size() >= 2, qPrintable(out.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(navigations.at(0), QStringLiteral("navigated about:blank"));
+    const QRegularExpression start(QStringLiteral("^navigated http://%1/hot_update/url_redirect/jump32\\.html\\?type=0&ver=(\\d+)$")
+                                       .arg(QRegularExpression::escape(server_.Host())));
+    const QRegularExpressionMatch match = start.match(navigations.at(1));
+    QVERIFY2(match.hasMatch(), qPrintable(navigations.at(1)));
+    QVERIFY(match.captured(1).toInt() <= 32767);
+    QVERIFY(out.lines.contains(QStringLiteral("visible TForm1")));
+    QVERIFY(out.lines.contains(QStringLiteral("form2 1 form3 1")));
+    QVERIFY(out.lines.contains(QStringLiteral("returned")));
+  }
+
+  void countdownCloseButtonEndsAtOnceWithZero() {
+    const Outcome out = RunChild("countdown-button");
+    QCOMPARE(out.status, QProcess::NormalExit);
+    QCOMPARE(out.code, 0);
+    QVERIFY(!out.lines.contains(QStringLiteral("returned")));
+  }
+
+  void countdownTimerShowsSevenToOneThenEndsWithZero() {
+    const Outcome out = RunChild("countdown-timer");
+    QCOMPARE(out.status, QProcess::NormalExit);
+    QCOMPARE(out.code, 0);
+    QVERIFY2(out.lines.contains(QStringLiteral("timer 0 1000 label 5")), qPrintable(out.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(out.lines.filter(QStringLiteral("tick ")),
+             (QStringList{QStringLiteral("tick 7"), QStringLiteral("tick 6"), QStringLiteral("tick 5"),
+                          QStringLiteral("tick 4"), QStringLiteral("tick 3"), QStringLiteral("tick 2"),
+                          QStringLiteral("tick 1")}));
+    QVERIFY(!out.lines.contains(QStringLiteral("returned")));
+  }
+
+  void countdownWindowLayout() {
+    TForm3 form;
+    QVERIFY(form.isHidden());
+    QCOMPARE(form.size(), QSize(350, 133));
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.Image1->geometry(), QRect(32, 32, 281, 73));
+    QCOMPARE(form.Image4->geometry(), QRect(271, 78, 66, 41));
+    QCOMPARE(form.Label1->text(), QStringLiteral("秒之后自动关闭。"));
+    QCOMPARE(form.Label2->geometry(), QRect(128, 77, 7, 16));
+    QCOMPARE(form.Panel1->geometry(), QRect(20, 20, 34, 34));
+    QCOMPARE(form.GraphicButton1->geometry(), QRect(0, 0, 35, 34));
+    QVERIFY(!form.Timer1->isActive());
+  }
+
+  void anExceptionIsShownInOneBoxWithItsMessage() {
+    QStringList shown;
+    auto answer = [&] {
+      auto* poll = new QTimer(this);
+      connect(poll, &QTimer::timeout, this, [&shown, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown << box->text();
+        poll->deleteLater();
+        box->button(QMessageBox::Ok)->click();
+      });
+      poll->start(20);
+    };
+    answer();
+    lv::app::RunGuarded([] { throw std::runtime_error("window creation failed"); });
+    answer();
+    lv::app::RunGuarded([] { throw 42; });
+    QCOMPARE(shown, (QStringList{QStringLiteral("window creation failed"), QString()}));
+  }
+};
+
+int main(int argc, char** argv) {
+  const QByteArray mode = qgetenv("LV_STARTUP_CHILD");
+  if (!mode.isEmpty()) return child::Main(argc, argv, mode);
+  QApplication app(argc, argv);
+  StartupTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"
