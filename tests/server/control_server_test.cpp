@@ -214,6 +214,7 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));  // the last case's client left
     Client client(port());
     ASSERT_TRUE(client.connected());
     client.Send(c.request);
@@ -314,12 +315,15 @@ TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
 
 TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
   Start(ServerKind::Launcher);
+  std::size_t expected_lines = 0;
   for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
     Client client(port());
     client.Send(message);
     EXPECT_EQ(client.ReadUntilClosed(), "");
+    // Lines of different clients may interleave: one client at a time keeps the order readable.
+    expected_lines += 2;
+    ASSERT_TRUE(WaitFor([&] { return lines_.Count() == expected_lines; }));
   }
-  ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 6; }));
   const auto lines = lines_.All();
   for (std::size_t i = 0; i < 6; i += 2) {
     EXPECT_TRUE(lines[i].starts_with(lv::kLauncherDisconnectPrefix));
