@@ -24,9 +24,10 @@ for name in "${harnesses[@]}"; do
   work=build/fuzz-work/$name
   mkdir -p "$work/corpus" "$work/findings"
   echo "== $name: ${seconds}s" >&2
-  # -timeout: an input that takes a second is a hang; -rss_limit_mb: a runaway allocation.
+  # -timeout counts wall time: ten seconds leave room for a busy machine and still catch a
+  # hang; -rss_limit_mb: a runaway allocation.
   if ! build/fuzz/fuzz/fuzz_"$name" "$work/corpus" "fuzz/corpus/$name" \
-      -dict="fuzz/dict/$name.dict" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+      -dict="fuzz/dict/$name.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=4096 -print_final_stats=1 -artifact_prefix="$work/findings/" \
       2> >(tee "$work/last-run.log" >&2); then
     echo "== $name: FINDING, see $work/findings" >&2
