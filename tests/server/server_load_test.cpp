@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -105,6 +106,7 @@ class Client {
     return got;
   }
   bool eof() const { return eof_; }
+  int fd() const { return fd_; }
 
  private:
   bool ReadSome(std::string* out, std::size_t max) {
@@ -417,6 +419,33 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
   EXPECT_EQ(idle.ReadUntilClosed(), "");
   EXPECT_EQ(units.ReadUntilClosed(), "");
   EXPECT_EQ(busy.ReadUntilClosed(), "");
+}
+
+TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
+  Start();
+  Client flooder(port());
+  // Echo commands without ever reading a reply: once its receive buffer is full, the server's
+  // send to it blocks, the server stops reading from it, and then this client's own sends would
+  // block. Sending without waiting until the system refuses shows that point was reached.
+  const std::string command = Utf16(u"flood#" + std::u16string(8000, u'x'));
+  std::size_t sent = 0;
+  for (;;) {
+    const ssize_t n = ::send(flooder.fd(), command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+      break;
+    }
+    sent += static_cast<std::size_t>(n);
+    ASSERT_LT(sent, 256u << 20) << "the server never stopped taking bytes";
+  }
+  Client other(port());
+  ASSERT_TRUE(other.Send(Utf16(u"check")));
+  EXPECT_EQ(other.Read(7), "count:2");
+
+  auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
+  ASSERT_EQ(stop.wait_for(kDeadline), std::future_status::ready) << "StopServer hangs";
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 2u);
+  EXPECT_EQ(other.ReadUntilClosed(), "");
 }
 
 TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
