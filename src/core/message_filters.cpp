@@ -47,4 +47,8 @@ GameFilterDecision DecideGameMessage(const Message& message, const GameFilterSta
   return decision;
 }
 
+bool KeepRestoreKey(bool game_loaded, bool any_window_shown) {
+  return game_loaded && !any_window_shown;
+}
+
 }  // namespace lv::filters

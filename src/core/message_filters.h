@@ -59,4 +59,9 @@ inline constexpr std::u16string_view kSystemCommandDebugLine = u"调试";
 // use the right button).
 GameFilterDecision DecideGameMessage(const Message& message, const GameFilterState& state);
 
+// While a game was started and none of the program's windows is shown, the program keeps F9
+// for itself (the window system gives keys only to shown windows), so that F9 can still bring
+// the game back from the tray.
+bool KeepRestoreKey(bool game_loaded, bool any_window_shown);
+
 }  // namespace lv::filters

@@ -1,24 +1,61 @@
 // The game window's application-wide message filter.
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include "core/message_filters.h"
 #include "game/game_window.h"
 #include "platform/debug_output.h"
 #include "platform/qt/app_message_hook.h"
+#include "platform/qt/restore_key_grab.h"
 #include "platform/qt/web_browser.h"
 
 using lv::filters::GameAction;
+
+namespace {
+
+// A window the player sees as one of the program's (tips, balloons and menus do not count).
+bool AnyWindowShown() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void TForm2::InstallMessageFilter() {
   lv::SetApplicationMessageHook(this, [this](QObject* receiver, QEvent* event) {
     return AEMessage(receiver, event);
   });
+  if (!restore_key_grab_) {
+    // F9 as if it had reached a window: the same decision as every other key-down.
+    restore_key_grab_ = new lv::RestoreKeyGrab(Qt::Key_F9, [this] {
+      lv::filters::Message f9;
+      f9.kind = lv::filters::MessageKind::kKeyDown;
+      f9.key = lv::filters::Key::kF9;
+      ApplyMessageDecision(lv::filters::DecideGameMessage(f9, {FGameLoaded, isVisible()}));
+    }, this);
+  }
 }
 
 bool TForm2::AEMessage(QObject* receiver, QEvent* event) {
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && receiver->isWidgetType() &&
+      static_cast<QWidget*>(receiver)->isWindow()) {
+    // Once the windows have settled: a return to the launcher hides one and shows another.
+    QTimer::singleShot(0, this, [this] {
+      if (restore_key_grab_) restore_key_grab_->SetHeld(lv::filters::KeepRestoreKey(FGameLoaded, AnyWindowShown()));
+    });
+  }
   const lv::filters::Message message = lv::TranslateEvent(receiver, event, WebBrowser1);
   if (message.kind == lv::filters::MessageKind::kOther) return false;
   const auto decision = lv::filters::DecideGameMessage(message, {FGameLoaded, isVisible()});
+  ApplyMessageDecision(decision);
+  return decision.handled;
+}
+
+void TForm2::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
   if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
   switch (decision.action) {
     case GameAction::kRefreshGame:
@@ -33,5 +70,4 @@ bool TForm2::AEMessage(QObject* receiver, QEvent* event) {
     case GameAction::kNone:
       break;
   }
-  return decision.handled;
 }

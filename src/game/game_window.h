@@ -12,11 +12,13 @@
 
 #include "control/control_server.h"
 #include "core/game_window_geometry.h"
+#include "core/message_filters.h"
 
 class QLabel;
 class TGraphicButton;
 
 namespace lv {
+class RestoreKeyGrab;
 class TrayIcon;
 class WebBrowser;
 }  // namespace lv
@@ -118,7 +120,10 @@ class TForm2 : public QWidget {
 
  private:
   void InstallMessageFilter();
+  void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
   void GraphicButton1Click(TGraphicButton* sender);
+  // F9 while none of the program's windows is shown.
+  lv::RestoreKeyGrab* restore_key_grab_ = nullptr;
 
   // The control server's events, on its threads (game_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer1();

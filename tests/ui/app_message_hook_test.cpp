@@ -1,6 +1,7 @@
 // xsession: wm
 // The application-wide hook under real X input (xdotool) over a real web view: what reaches
 // the filter, and that a swallowed event never reaches the page.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 
 #include "core/message_filters.h"
 #include "platform/qt/app_message_hook.h"
+#include "platform/qt/restore_key_grab.h"
 
 namespace {
 
@@ -150,6 +152,29 @@ class AppMessageHookTest : public QObject {
     QVERIFY(Xdotool({"key", "--clearmodifiers", "alt+F4"}));  // the window manager's close
     QTRY_VERIFY_WITH_TIMEOUT(commands.contains(QEvent::Close), 10000);
     QVERIFY(window_->isVisible());
+  }
+
+  // With every window hidden the grabbed key still reaches the program, and only while held.
+  void restoreKeyReachesTheProgramWithNoWindowShown() {
+    int pressed = 0;
+    lv::RestoreKeyGrab grab(Qt::Key_F9, [&] { ++pressed; });
+    window_->hide();
+    grab.SetHeld(true);
+    QVERIFY(grab.Held());
+    QVERIFY(Xdotool({"key", "F9"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pressed, 1, 10000);
+    grab.SetHeld(false);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    bool f10 = false;
+    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent* event) {
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) f10 = true;
+      return false;
+    });
+    QVERIFY(Xdotool({"key", "F9"}));
+    QVERIFY(Xdotool({"key", "F10"}));  // a key after it, to know that F9 has been through
+    QTRY_VERIFY_WITH_TIMEOUT(f10, 10000);
+    QCOMPARE(pressed, 1);
   }
 
   // Installing a hook removes the one before.

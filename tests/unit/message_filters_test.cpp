@@ -90,4 +90,10 @@ TEST(GameFilter, FunctionKeysAndWhatPassesThrough) {
   EXPECT_EQ(kSystemCommandDebugLine, u"\u8c03\u8bd5");
 }
 
+TEST(GameFilter, RestoreKeyIsKeptOnlyWhileAGameHidesEverything) {
+  EXPECT_TRUE(KeepRestoreKey(true, false));
+  EXPECT_FALSE(KeepRestoreKey(true, true));
+  EXPECT_FALSE(KeepRestoreKey(false, false));  // before any game F9 does nothing
+}
+
 }  // namespace
