@@ -169,9 +169,12 @@ void PaintPanel(QPainter& p, Rng& rng) {
   p.fillRect(QRect(245, 178, 866, 1), QColor(70, 110, 160, 140));
   p.restore();
   PaintBandPattern(p);
+  // The rim is drawn inside the outline only: outside it would leave a half-clear seam that
+  // shows as a pink line over the key colour.
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(80, 120, 170, 170), 1.5));
+  p.setClipPath(panel);
+  p.setPen(QPen(QColor(80, 120, 170), 3));
   p.setBrush(Qt::NoBrush);
   p.drawPath(panel);
   p.restore();
@@ -213,7 +216,6 @@ QPainterPath Path(std::initializer_list<QPointF> start_and_cubics) {
 }
 
 void PaintBlade(QPainter& q, Rng& rng) {
-  // A narrow glow first, so that the blade's edge fades over a few pixels.
   QPainterPath blade;
   blade.moveTo(66, 74);
   blade.lineTo(128, 74);
@@ -221,17 +223,6 @@ void PaintBlade(QPainter& q, Rng& rng) {
   blade.lineTo(97, 606);
   blade.lineTo(73, 528);
   blade.closeSubpath();
-  {
-    QImage glow = Canvas(360, 621);
-    QPainter g(&glow);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(150, 220, 245), 3));
-    g.setBrush(QColor(150, 220, 245));
-    g.drawPath(blade);
-    g.end();
-    BoxBlur(glow, 2, 2);
-    q.drawImage(0, 0, glow);
-  }
   QLinearGradient steel(66, 0, 128, 0);
   steel.setColorAt(0, QColor(168, 196, 218));
   steel.setColorAt(0.46, QColor(244, 249, 253));
@@ -468,7 +459,7 @@ void PaintLogo(QPainter& p, Rng& rng) {
     InkBlot(q, QPointF(504, 148), 20, QColor(10, 12, 20), rng);
     InkBlot(q, QPointF(836, 48), 12, QColor(10, 12, 20), rng);
   }
-  BoxBlur(layer, 1, 2);
+  BoxBlur(layer, 1, 1);
   p.drawImage(0, 0, layer);
 
   p.save();
