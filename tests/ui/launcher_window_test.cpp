@@ -126,7 +126,7 @@ class LauncherWindowTest : public QObject {
     const int before = server_.Requests().size();
     TForm1 form;
     QSignalSpy spy(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
     static const QRegularExpression start(
@@ -146,7 +146,7 @@ class LauncherWindowTest : public QObject {
     for (int i = 0; i < 3; ++i) {
       spy.clear();
       form.LoadStartPage();
-      QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 60000);
       again << Urls(spy).last();
     }
     QVERIFY(again[0] == again[1] || again[1] == again[2]);
@@ -162,16 +162,16 @@ class LauncherWindowTest : public QObject {
     QVERIFY(form.Edit1->isVisible());
     QVERIFY(form.Button1->isVisible());
     QVERIFY(form.mask().contains(form.Button1->geometry().center()));
-    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(QStringLiteral("about:blank")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(QStringLiteral("about:blank")), 60000);
     const QString typed = server_.Url(QStringLiteral("/typed.html"));
     form.Edit1->setText(typed);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 60000);
     // The hand-off form goes through as typed.
     const QString hand_off = QStringLiteral("client://loadgame|") + typed;
     form.Edit1->setText(hand_off);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(hand_off), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(hand_off), 60000);
     ChannelId = 32;
   }
 

@@ -186,13 +186,24 @@ class StartupTest : public QObject {
     answer();
     lv::app::RunGuarded([] { throw 42; });
     QCOMPARE(shown, (QStringList{QStringLiteral("window creation failed"), QString()}));
+
+    // An event handler that throws while the loop runs: one box, and the loop goes on.
+    auto* app = static_cast<lv::app::Application*>(qApp);
+    QVERIFY(app != nullptr);
+    QObject thrower;
+    int after = 0;
+    QTimer::singleShot(0, &thrower, [] { throw std::runtime_error("handler failed"); });
+    QTimer::singleShot(5, &thrower, [&after] { ++after; });
+    answer();
+    QTRY_COMPARE(after, 1);
+    QCOMPARE(shown.last(), QStringLiteral("handler failed"));
   }
 };
 
 int main(int argc, char** argv) {
   const QByteArray mode = qgetenv("LV_STARTUP_CHILD");
   if (!mode.isEmpty()) return child::Main(argc, argv, mode);
-  QApplication app(argc, argv);
+  lv::app::Application app(argc, argv);
   StartupTest test;
   return QTest::qExec(&test, argc, argv);
 }

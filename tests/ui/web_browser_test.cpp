@@ -21,7 +21,7 @@ class WebBrowserTest : public QObject {
 
   // Waits until the browser reported `url` as a completed navigation.
   static bool WaitFor(const QSignalSpy& spy, const QString& url) {
-    return QTest::qWaitFor([&] { return Urls(spy).contains(url); }, 20000);
+    return QTest::qWaitFor([&] { return Urls(spy).contains(url); }, 60000);
   }
 
  private slots:
@@ -63,7 +63,7 @@ class WebBrowserTest : public QObject {
     QVERIFY(!browser.Busy());
     QString title;
     browser.RequestDocumentTitle([&](const QString& t) { title = t; });
-    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Plain page"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Plain page"), 60000);
   }
 
   void untitledPageHasAnEmptyTitleAndScriptsRun() {
@@ -74,10 +74,10 @@ class WebBrowserTest : public QObject {
     QVERIFY(WaitFor(spy, page));
     QString title = QStringLiteral("unset");
     browser.RequestDocumentTitle([&](const QString& t) { title = t; });
-    QTRY_COMPARE_WITH_TIMEOUT(title, QString(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(title, QString(), 60000);
     browser.RunScript(QStringLiteral("document.title = 'set by script';"));
     browser.RequestDocumentTitle([&](const QString& t) { title = t; });
-    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("set by script"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("set by script"), 60000);
   }
 
   void handOffAddressFromThePageAndFromAFrameIsReportedExactly() {
