@@ -29,12 +29,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
-pids+=($!)
+# Two sessions starting at the same moment can pick the same display number; the loser exits
+# with "server already running". Try again until one start reports its display.
 display=""
-for _ in $(seq 100); do
-  read -r -t 0.1 display <&"$fd" && break
+for attempt in $(seq 10); do
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 300); do
+    read -r -t 0.1 display <&"$fd" && break
+    kill -0 "$xvfb" 2>/dev/null || break
+  done
+  exec {fd}>&-
+  if [[ -n "$display" ]]; then
+    pids+=("$xvfb")
+    break
+  fi
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  sleep "0.$((RANDOM % 5 + 1))"
 done
 if [[ -z "$display" ]]; then
   echo "xsession.sh: Xvfb did not start" >&2
@@ -47,12 +59,12 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 if [[ $want_wm -eq 1 ]]; then
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 fi
 if [[ $want_tray -eq 1 ]]; then
   trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0' && break
+  for _ in $(seq 300); do xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0' && break
     xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
