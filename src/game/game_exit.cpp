@@ -1,12 +1,30 @@
-// The game window's way out: the close button's confirmation and teardown.
+// The game window's way out: the close button's confirmation and teardown, and the exit timer
+// that would lead to the close-countdown window.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdlib>
 
+#include "app/globals.h"
 #include "core/exit_flow.h"
+#include "game/countdown_window.h"
 #include "game/game_window.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/web_browser.h"
+
+QTimer* TForm2::CreateTimer1() {
+  auto* timer = new QTimer(this);
+  timer->setInterval(500);
+  connect(timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  return timer;
+}
+
+void TForm2::Timer1Timer() {
+  if (lv::game::ExitTimerTick(ExitTicks)) {
+    Timer1->stop();
+    Form3->show();
+  }
+}
 
 void TForm2::GraphicButton1Click(TGraphicButton*) {
   lv::game::ExitSteps steps;

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "app/globals.h"
 #include "core/message_filters.h"
+#include "game/countdown_window.h"
+#include "launcher/launcher_window.h"
 #include "game/game_window.h"
 #include "platform/debug_output.h"
 #include "platform/qt/app_message_hook.h"
@@ -14,13 +17,13 @@ using lv::filters::GameAction;
 
 namespace {
 
-// A window the player sees as one of the program's (tips, balloons and menus do not count).
+// One of the program's windows is shown (the tray icon's own embedded window and balloons do
+// not count).
 bool AnyWindowShown() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    const Qt::WindowType type = w->windowType();
-    if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return true;
+  for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
+    if (form && form->isVisible()) return true;
   }
-  return false;
+  return QApplication::activeModalWidget() != nullptr;
 }
 
 }  // namespace

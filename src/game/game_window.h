@@ -15,6 +15,7 @@
 #include "core/message_filters.h"
 
 class QLabel;
+class QTimer;
 class TGraphicButton;
 
 namespace lv {
@@ -124,6 +125,15 @@ class TForm2 : public QWidget {
   void GraphicButton1Click(TGraphicButton* sender);
   // F9 while none of the program's windows is shown.
   lv::RestoreKeyGrab* restore_key_grab_ = nullptr;
+  // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown
+  // window.
+  QTimer* CreateTimer1();
+  void Timer1Timer();
+
+ public:
+  QTimer* Timer1 = CreateTimer1();
+
+ private:
 
   // The control server's events, on its threads (game_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer1();
