@@ -140,6 +140,7 @@ void TForm1::CreateControls() {
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(60000);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   Timer1->start();
 
   // Centred on the screen when first shown.
@@ -162,6 +163,8 @@ void TForm1::FormCreate() {
   // 5.
   LoadStartPage();
   UpdateShape();
+  // 7.
+  StartServer();
 }
 
 void TForm1::LoadStartPage() {
@@ -209,6 +212,7 @@ void TForm1::GraphicButton1Click(TGraphicButton* /*sender*/) { setWindowState(wi
 
 void TForm1::GraphicButton5Click(TGraphicButton* /*sender*/) {
   if (Timer1->isActive()) Timer1->stop();
+  StopServer();
   close();
 }
 

@@ -6,6 +6,10 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
+#include <exception>
+#include <memory>
+
+#include "control/control_server.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +40,11 @@ class TForm1 : public QWidget {
   void LoadStartPage();
   // Recomputes the window's shape from the skin and the visible child controls.
   void UpdateShape();
+  // The control server on LauncherPort (code in launcher_server.cpp). StopServer swallows errors.
+  void StartServer();
+  void StopServer();
+  // Timer1's event: stops the server once, a minute after creation.
+  void Timer1Timer();
 
   // Controls, in creation order (later ones stack above earlier ones).
   QLabel* Image1;
@@ -82,4 +91,16 @@ class TForm1 : public QWidget {
   bool moving_ = false;
   QPoint move_start_global_;
   QPoint move_start_pos_;
+
+  // The control server's events, on its threads (launcher_server.cpp).
+  std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer0();
+  void IdTCPServer0Connect(lv::control::ClientContext& AContext);
+  void IdTCPServer0Disconnect(lv::control::ClientContext& AContext);
+  void IdTCPServer0Exception(lv::control::ClientContext& AContext, const std::exception& AException);
+  void IdTCPServer0ListenException(const std::exception& AException);
+  void IdTCPServer0Execute(lv::control::ClientContext& AContext);
+
+ public:
+  // Last, so that it stops (and its threads end) before anything else of the window goes.
+  std::unique_ptr<lv::control::ControlServer> IdTCPServer0 = CreateIdTCPServer0();
 };

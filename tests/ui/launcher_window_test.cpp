@@ -64,7 +64,8 @@ class LauncherWindowTest : public QObject {
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
     QCOMPARE(form.Label1->pos(), QPoint(1014, 602));
     QCOMPARE(form.Label1->text(), QStringLiteral("v20.08.28.01"));
-    QVERIFY(form.Edit1->text().startsWith(QStringLiteral("client://loadgame|http://")));
+    // FormCreate's last step, the control server's start, replaced the design text.
+    QCOMPARE(form.Edit1->text(), QString::fromUtf16(u"TCPServer Start\xFF1A"));
     QCOMPARE(form.Button1->text(), QStringLiteral("GO"));
     QCOMPARE(form.Timer1->interval(), 60000);
     QVERIFY(form.Timer1->isActive());

@@ -1,0 +1,66 @@
+// xsession: tray
+// The game window's control server as the page meets it: started by StartGame, one client at a
+// time, "showTip" raising the tray balloon on the user-interface thread, stopped by StopServer.
+#include <QTest>
+
+#include "control/server_ports.h"
+#include "game/game_window.h"
+#include "platform/qt/tray_icon.h"
+#include "support/loopback_client.h"
+
+using Client = lvtest::LoopbackClient;
+
+class GameServerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showTipRaisesTheBalloonAndTheKindPersists() {
+    TForm2 form;
+    form.show();
+    form.StartGame(32, QStringLiteral("about:blank"));
+    QVERIFY(form.IdTCPServer1->Active());
+    QCOMPARE(form.IdTCPServer1->ListeningPort(), GamePort);
+    QVERIFY(GamePort >= 10803);
+
+    Client client(GamePort);
+    QVERIFY(client.connected());
+    client.Send(u"showTip#\"Server news\"#\x4F60\x597D#2");
+    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 1, 20000);
+    QCOMPARE(form.TrayIcon1->LastBalloon().title, QStringLiteral("Server news"));
+    QCOMPARE(form.TrayIcon1->LastBalloon().text, QString::fromUtf16(u"\x4F60\x597D"));
+    QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+
+    // 7 names no kind: the warning icon stays.
+    client.Send(u"showTip#again#" + std::u16string(300, u'x') + u"#7");
+    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 2, 20000);
+    QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+    QCOMPARE(form.TrayIcon1->LastBalloon().text.size(), 255);
+
+    // One client at a time: a second one is closed at once with nothing sent.
+    {
+      Client second(GamePort);
+      QVERIFY(second.connected());
+      QCOMPARE(second.Read(1), std::string());
+    }
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+
+    // A second hand-off leaves the server and its client as they are.
+    const std::uint16_t port = GamePort;
+    form.StartGame(32, QStringLiteral("about:blank"));
+    QCOMPARE(GamePort, port);
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+
+    // A balloon still in flight to the user-interface thread does not hold up the stop: the
+    // client's thread only posted it.
+    client.Send(u"showTip#late#text#3");
+    form.StopServer();
+    QVERIFY(!form.IdTCPServer1->Active());
+    QCOMPARE(client.Read(1), std::string());
+    form.StopServer();  // inactive: nothing happens
+  }
+};
+
+QTEST_MAIN(GameServerTest)
+#include "game_server_test.moc"

@@ -1,0 +1,127 @@
+// The launcher's control server as a page meets it: started by the window's creation on
+// LauncherPort, "jumpto" steering the browser, stopped by Timer1 or by the close button.
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <mutex>
+
+#include "control/server_ports.h"
+#include "core/server_debug_lines.h"
+#include "launcher/launcher_window.h"
+#include "platform/debug_output.h"
+#include "platform/qt/web_browser.h"
+#include "support/loopback_client.h"
+#include "support/page_server.h"
+
+using Client = lvtest::LoopbackClient;
+
+namespace {
+
+const QString kStartStatus = QString::fromUtf16(u"TCPServer Start\xFF1A");
+
+class CapturedLines {
+ public:
+  CapturedLines() {
+    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+  ~CapturedLines() { lv::SetDebugSink(previous_); }
+  int CountStarting(std::u16string_view prefix) {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& line : lines_) n += line.starts_with(prefix);
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::u16string> lines_;
+  lv::DebugSink previous_;
+};
+
+}  // namespace
+
+class LauncherServerTest : public QObject {
+  Q_OBJECT
+
+ private:
+  lvtest::PageServer pages_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(pages_.Start());
+    pages_.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
+                   "<html><head><title>start</title></head><body>start</body></html>");
+    pages_.AddPage(QStringLiteral("/jumped.html"),
+                   "<html><head><title>jumped</title></head><body>jumped</body></html>");
+    TForm1::StartPageHost = pages_.Host();
+  }
+
+  void creationStartsTheServerAndJumptoSteersTheBrowser() {
+    TForm1 form;
+    // FormCreate's last step: running, on the port the global holds, with the status text.
+    QVERIFY(form.IdTCPServer0->Active());
+    QCOMPARE(form.IdTCPServer0->ListeningPort(), LauncherPort);
+    QVERIFY(LauncherPort >= 3581);
+    QCOMPARE(form.Edit1->text(), kStartStatus);
+    // Already running: nothing changes but the status text, which is written again.
+    const std::uint16_t port = LauncherPort;
+    form.Edit1->setText(QStringLiteral("x"));
+    form.StartServer();
+    QCOMPARE(LauncherPort, port);
+    QCOMPARE(form.Edit1->text(), kStartStatus);
+
+    form.show();
+    Client client(LauncherPort);
+    QVERIFY(client.connected());
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+
+    const QString target = pages_.Url(QStringLiteral("/jumped.html"));
+    client.Send(u"jumpto#client://loadgame|" + target.toStdU16String());
+    QTRY_COMPARE_WITH_TIMEOUT(form.WebBrowser1->LocationURL(), target, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests().contains(QStringLiteral("/jumped.html")), 20000);
+    // The connection stays open after a jump.
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+  }
+
+  void timer1StopsTheServerOnceAndDisconnectsItsClients() {
+    CapturedLines lines;
+    TForm1 form;
+    QVERIFY(form.IdTCPServer0->Active());
+    Client client(LauncherPort);
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+    // The minute, shortened: the same timer and the same connection to its event.
+    form.Timer1->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 20000);
+    QVERIFY(!form.IdTCPServer0->Active());
+    QCOMPARE(client.Read(1), std::string());  // closed
+    QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), 1);
+    QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), 0);
+    // Nothing starts it again.
+    QTest::qWait(0);
+    QVERIFY(!form.IdTCPServer0->Active());
+  }
+
+  void closeButtonStopsTheServer() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Client client(LauncherPort);
+    client.Send(u"check");
+    QCOMPARE(client.Read(7), std::string("count:1"));
+    form.GraphicButton5Click(nullptr);
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.IdTCPServer0->Active());
+    QCOMPARE(client.Read(1), std::string());
+    form.StopServer();  // inactive: nothing happens
+  }
+};
+
+QTEST_MAIN(LauncherServerTest)
+#include "launcher_server_test.moc"
