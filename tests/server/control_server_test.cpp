@@ -105,6 +105,10 @@ class PortTaker {
  public:
   explicit PortTaker(std::uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Like the server: old connections of an earlier run (TIME_WAIT) do not keep it from
+    // taking the port, only a listener does.
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
