@@ -65,6 +65,12 @@ std::size_t CountEntries(const char* folder) {
   return n;
 }
 std::size_t ThreadCount() { return CountEntries("/proc/self/task"); }
+// The thread count to come back to. A thread is started and joined first, because some runtimes
+// (the thread sanitizer's among them) add a helper thread of their own at the first one.
+std::size_t ThreadBaseline() {
+  std::thread([] {}).join();
+  return ThreadCount();
+}
 // One less: the descriptor of the folder being listed.
 std::size_t DescriptorCount() { return CountEntries("/proc/self/fd") - 1; }
 
@@ -312,7 +318,7 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
 
 TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
   constexpr int kClients = 64;
-  const std::size_t threads_before = ThreadCount();
+  const std::size_t threads_before = ThreadBaseline();
   Start();
 
   std::atomic<int> answered{0};
@@ -363,7 +369,7 @@ TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
 TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
   Start();  // the first start sets up what lives as long as the process
   lv::control::StopServer(server_);
-  const std::size_t threads_before = ThreadCount();
+  const std::size_t threads_before = ThreadBaseline();
   const std::size_t descriptors_before = DescriptorCount();
 
   for (int cycle = 0; cycle < 200; ++cycle) {
