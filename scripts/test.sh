@@ -8,3 +8,4 @@ if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci "$@"
+scripts/test-sanitizers.sh
