@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <string_view>
 
+#include "controls/graphic_button.h"
 #include "core/game_page_rules.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/web_browser.h"
@@ -46,6 +47,16 @@ QLabel* MakeImage(QWidget* parent, const char* skin, bool stretch) {
   image->setScaledContents(stretch);
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return image;
+}
+
+TGraphicButton* MakeButton(QWidget* parent, const char* skin, QRect place) {
+  auto* button = new TGraphicButton(parent);
+  const QString base = QStringLiteral("game/") + QString::fromLatin1(skin);
+  button->SetSkinNormal(lv::skins::Load(base + QStringLiteral("_normal")));
+  button->SetSkinOver(lv::skins::Load(base + QStringLiteral("_over")));
+  button->SetSkinDown(lv::skins::Load(base + QStringLiteral("_down")));
+  button->setGeometry(place);
+  return button;
 }
 
 Qt::CursorShape CursorFor(HitArea area) {
@@ -136,9 +147,17 @@ void TForm2::CreateControls() {
 
   Panel3 = MakePanel(Panel1, Qt::black);
   Image2 = MakeImage(Panel3, "game/buttons_texture", false);
-  // The six skinned buttons join the strip as soon as the button control is available.
-  GraphicButton1 = GraphicButton2 = GraphicButton3 = nullptr;
-  GraphicButton4 = GraphicButton5 = GraphicButton6 = nullptr;
+  GraphicButton1 = MakeButton(Panel3, "close", QRect(358, 2, 57, 24));
+  GraphicButton2 = MakeButton(Panel3, "maximize", QRect(329, 2, 29, 24));
+  GraphicButton3 = MakeButton(Panel3, "minimize", QRect(300, 2, 29, 24));
+  GraphicButton4 = MakeButton(Panel3, "hide", QRect(170, 18, 81, 24));
+  GraphicButton5 = MakeButton(Panel3, "refresh", QRect(85, 18, 81, 24));
+  GraphicButton6 = MakeButton(Panel3, "change_server", QRect(0, 18, 81, 24));
+  GraphicButton2->SetOnClick([this](TGraphicButton* sender) { GraphicButton2Click(sender); });
+  GraphicButton3->SetOnClick([this](TGraphicButton* sender) { GraphicButton3Click(sender); });
+  GraphicButton4->SetOnClick([this](TGraphicButton* sender) { GraphicButton4Click(sender); });
+  GraphicButton5->SetOnClick([this](TGraphicButton* sender) { GraphicButton5Click(sender); });
+  GraphicButton6->SetOnClick([this](TGraphicButton* sender) { GraphicButton6Click(sender); });
 
   Panel2 = MakePanel(this, QColor(0x80, 0x00, 0x80));
   WebBrowser1 = new lv::WebBrowser(Panel2);

@@ -1,0 +1,470 @@
+// xsession: wm tray
+// The game window with the real web engine, a real window manager and a real tray host.
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+#include <memory>
+
+#include "controls/graphic_button.h"
+#include "game/game_window.h"
+#include "platform/qt/tray_icon.h"
+#include "platform/qt/web_browser.h"
+#include "support/local_page_server.h"
+
+namespace {
+
+constexpr int kLongWait = 20000;
+
+// Runs a helper program while the event loop goes on, so that the window reacts to the input
+// in real time (as it would to a person) instead of finding it all queued afterwards.
+QString Run(const QString& program, const QStringList& args, bool* ok = nullptr) {
+  QProcess p;
+  p.start(program, args);
+  const bool finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Runs xdotool with the given arguments; true when it succeeded.
+bool Xdo(const QStringList& args) {
+  bool ok = false;
+  Run(QStringLiteral("xdotool"), args, &ok);
+  return ok;
+}
+
+// The ids of a window's ancestors below the root, from xwininfo.
+QList<qulonglong> AncestorIds(WId window) {
+  QList<qulonglong> ids;
+  QString id = QString::number(window);
+  for (int depth = 0; depth < 20; ++depth) {
+    const QString tree = Run(QStringLiteral("xwininfo"), {"-tree", "-id", id});
+    const int at = tree.indexOf(QStringLiteral("Parent window id: "));
+    if (at < 0) break;
+    const QString line = tree.mid(at + 18).section('\n', 0, 0);
+    if (line.contains(QStringLiteral("(the root window)"))) break;
+    id = line.section(' ', 0, 0);
+    ids << id.toULongLong(nullptr, 16);
+  }
+  return ids;
+}
+
+// Double-click at a point with a person's timing: the button is held for a moment each time.
+bool DoubleClickAt(QPoint p) {
+  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1", "sleep", "0.05",
+              "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05", "mouseup", "1"});
+}
+
+// The normal size that nine tenths in single precision gives for a work area side.
+int NinetyPercent(int side) { return static_cast<int>(side * static_cast<double>(0.9f)); }
+
+QString PageScriptResult(lv::WebBrowser* browser, const QString& script) {
+  auto result = std::make_shared<QString>(QStringLiteral("<pending>"));
+  browser->view()->page()->runJavaScript(script, [result](const QVariant& v) { *result = v.toString(); });
+  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, kLongWait)) return QString("<timeout>");
+  return *result;
+}
+
+QWidget* VisibleBalloon() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QBalloonTip") && w->isVisible()) return w;
+  return nullptr;
+}
+
+QStringList LabelTexts(QWidget* parent) {
+  QStringList texts;
+  for (QLabel* label : parent->findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+}  // namespace
+
+class GameWindowTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+ private:
+  lv::test::LocalPageServer pages_;
+  std::unique_ptr<TForm2> form_;
+  QRect work_;
+  QRect normal_;
+
+  void Snap(const QString& name) {
+    const QByteArray dir = qgetenv("LV_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+  }
+
+  // The window's place as the X server has it, once the window manager has settled it.
+  bool WaitForGeometry(const QRect& expected) {
+    return QTest::qWaitFor([&] { return form_->geometry() == expected && form_->windowHandle() &&
+                                        form_->windowHandle()->geometry() == expected; },
+                           kLongWait);
+  }
+
+  // The window's rectangle as the X server has it at this moment (a window manager moves its
+  // frame during a drag and tells the program only when the drag ends).
+  QRect XGeometry() {
+    const QString info = Run("xwininfo", {"-id", QString::number(form_->winId())});
+    auto field = [&](const QString& name) {
+      const int at = info.indexOf(name);
+      return at < 0 ? -99999 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
+    };
+    return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
+  }
+
+  // Presses the left button at `from`, drags to `to` in four steps and releases; true when the
+  // window took `expected`, computed from the offset of each step. The window system may take
+  // over the drag only some time after the press, so each step wiggles until the window follows.
+  bool Drag(QPoint from, QPoint to, const std::function<QRect(QPoint offset)>& expected_at) {
+    PressWatcher press;
+    qApp->installEventFilter(&press);
+    const bool down = Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    const bool seen = down && QTest::qWaitFor([&] { return press.seen; }, kLongWait);
+    qApp->removeEventFilter(&press);
+    bool ok = seen;
+    for (int step = 1; step <= 4 && ok; ++step) {
+      const QPoint p = from + (to - from) * step / 4;
+      const QRect expected = expected_at(p - from);
+      ok = false;
+      for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
+        const QPoint wiggle = p + QPoint(attempt % 2, 0);
+        Xdo({"mousemove", QString::number(wiggle.x()), QString::number(wiggle.y())});
+        if (attempt % 2 == 0) ok = QTest::qWaitFor([&] { return XGeometry() == expected; }, 500);
+      }
+      if (qEnvironmentVariableIsSet("LV_DEBUG_DRAG")) qDebug() << "step" << step << ok << XGeometry() << expected;
+    }
+    Xdo({"mouseup", "1"});
+    return ok && WaitForGeometry(expected_at(to - from));
+  }
+
+  struct PressWatcher : QObject {
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) seen = true;
+      return false;
+    }
+  };
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(pages_.Start());
+    pages_.AddPage("/titled", "<html><head><title>First Title</title></head>"
+                              "<body style=\"border: 5px solid red\">game</body></html>");
+    pages_.AddPage("/other", "<html><head><title>Second Title</title></head><body>other</body></html>");
+    pages_.AddPage("/untitled", "<html><body>no title here</body></html>");
+    pages_.AddPage("/frames", "<html><head><title>Frame Set</title></head><frameset cols=\"50%,50%\">"
+                              "<frame src=\"/frame_a\"><frame src=\"/frame_b\"></frameset></html>");
+    pages_.AddPage("/frame_a", "<html><head><title>Frame A</title></head><body>a</body></html>");
+    pages_.AddPage("/frame_b", "<html><head><title>Frame B</title></head><body>b</body></html>");
+
+    work_ = QGuiApplication::primaryScreen()->availableGeometry();
+    const int w = NinetyPercent(work_.width()), h = NinetyPercent(work_.height());
+    normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5), static_cast<int>((work_.height() - h) * 0.5), w, h);
+    form_ = std::make_unique<TForm2>();
+  }
+
+  void constructionSizesFromTheWorkAreaAndStaysHidden() {
+    QCOMPARE(form_->FWorkAreaWidth, work_.width());
+    QCOMPARE(form_->FWorkAreaHeight, work_.height());
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(form_->size(), normal_.size());
+    if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
+    QVERIFY(!form_->FMaximized);
+    QVERIFY(!form_->FGameLoaded);
+    QVERIFY(!form_->TrayIcon1->Visible());
+    // Its own top-level window, with its own taskbar entry.
+    QVERIFY(form_->isWindow());
+    QVERIFY(form_->parentWidget() == nullptr);
+    QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Lanternvale"));
+  }
+
+  void documentCompleteBeforeStartGameChangesNothing() {
+    TForm2 waiting;
+    QSignalSpy completed(waiting.WebBrowser1, &lv::WebBrowser::documentComplete);
+    QSignalSpy titles(&waiting, &TForm2::titleApplied);
+    waiting.WebBrowser1->Navigate(pages_.Url("/titled"));
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, kLongWait);
+    QTest::qWait(200);  // give any (wrong) title request time to come back
+    QCOMPARE(titles.count(), 0);
+    QCOMPARE(waiting.Label1->text(), QStringLiteral("       "));
+    QVERIFY(waiting.focusWidget() == nullptr);
+    QCOMPARE(PageScriptResult(waiting.WebBrowser1, "document.body.style.borderWidth"), QStringLiteral("5px"));
+  }
+
+  void startGameOpensNormalWindowAndTakesTheTitle() {
+    form_->show();  // the launcher shows the window before handing the address over
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QSignalSpy titles(form_.get(), &TForm2::titleApplied);
+    form_->StartGame(32, pages_.Url("/titled?sid=7"));
+    QCOMPARE(form_->FChannelId, 32);
+    QVERIFY(form_->FGameLoaded);
+    QVERIFY(!form_->FMaximized);
+    QCOMPARE(form_->geometry(), normal_);
+    if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
+    // After a mode change the browser overhangs its panel by four pixels each way.
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+    QCOMPARE(form_->WebBrowser1->pos(), QPoint(-2, -3));
+    QCOMPARE(form_->Panel2->geometry(), QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
+    QCOMPARE(form_->Panel3->geometry(), QRect(normal_.width() - 4 - 422, 0, 422, 45));
+    QCOMPARE(form_->Label1->pos(), QPoint(383, 9));
+    QVERIFY(form_->TrayIcon1->Visible());
+    QVERIFY(WaitForGeometry(normal_));
+
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(PageScriptResult(form_->WebBrowser1, "document.body.style.borderWidth"), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(form_->focusWidget() != nullptr &&
+                                 form_->WebBrowser1->isAncestorOf(form_->focusWidget()),
+                             kLongWait);
+    Snap("game_normal");
+  }
+
+  void titleFollowsPagesAndEmptiesWithoutOne() {
+    form_->WebBrowser1->Navigate(pages_.Url("/other"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("Second Title"), kLongWait);
+    form_->WebBrowser1->Navigate(pages_.Url("/untitled"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QString(), kLongWait);
+  }
+
+  void framesPageSetsTheTopTitleOncePerDocument() {
+    QSignalSpy completed(form_->WebBrowser1, &lv::WebBrowser::documentComplete);
+    QSignalSpy titles(form_.get(), &TForm2::titleApplied);
+    form_->WebBrowser1->Navigate(pages_.Url("/frames"));
+    // The set and both frames: three documents.
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(), kLongWait);
+    QTest::qWait(300);
+    QCOMPARE(completed.count(), 3);
+    QCOMPARE(titles.count(), 3);
+    for (const auto& args : titles) QCOMPARE(args.at(0).toString(), QStringLiteral("Frame Set"));
+    QCOMPARE(form_->Label1->text(), QStringLiteral("Frame Set"));
+  }
+
+  void maximizedAddressFillsTheWorkArea() {
+    form_->StartGame(32, pages_.Url("/titled?sid=7&windowsize=max"));
+    QVERIFY(form_->FMaximized);
+    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    Snap("game_maximized");
+
+    // The test is case-sensitive: other letter case opens the normal window.
+    form_->StartGame(32, pages_.Url("/titled?WindowSize=MAX"));
+    QVERIFY(!form_->FMaximized);
+    QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void otherModesOnlyResizeTheBrowser() {
+    form_->resize(form_->width() - 10, form_->height() - 10);  // as a drag of an edge would
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
+    const QRect before = form_->geometry();
+    for (int mode : {3, -1}) {
+      form_->ApplyWindowMode(mode);
+      QCOMPARE(form_->geometry(), before);
+      QVERIFY(!form_->FMaximized);
+      QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+    }
+    form_->ApplyWindowMode(0);
+    QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void titleBarMovesWithTheLeftButtonOnly() {
+    const QRect start = form_->geometry();
+    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d); }));
+    QCOMPARE(form_->size(), start.size());
+    QVERIFY(!form_->FMaximized);
+
+    // The right button does not move it.
+    const QRect moved = form_->geometry();
+    const QPoint grip2 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown", "3",
+                 "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50), "mouseup", "3"}));
+    QTest::qWait(300);
+    QCOMPARE(form_->geometry(), moved);
+
+    // A double-click on the title bar maximizes; from there the title bar does not move it.
+    form_->ApplyWindowMode(2);
+    QVERIFY(form_->FMaximized);
+    QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
+    const QPoint grip3 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) { return QRect(d, work_.size()); }));
+    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    // ...nor do its edges resize it: the corner is not the frame's while maximized.
+    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    QVERIFY(!Drag(corner, corner - QPoint(100, 100),
+                  [&](QPoint d) { return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y())); }));
+
+    // Toggling back returns to the centred normal window: the dragged place is lost.
+    form_->ApplyWindowMode(2);
+    QVERIFY(!form_->FMaximized);
+    QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void edgesResizeAndTheBrowserOverhangsBySix() {
+    const QRect start = form_->geometry();
+    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    QVERIFY(Drag(corner, corner - QPoint(100, 80),
+                 [&](QPoint d) { return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y())); }));
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
+    QCOMPARE(form_->Panel3->x() + form_->Panel3->width(), form_->Panel1->width());
+
+    // The left edge moves the window's left side and keeps its right side.
+    const QRect before = form_->geometry();
+    const QPoint left = form_->mapToGlobal(QPoint(0, form_->height() / 2));
+    QVERIFY(Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); }));
+
+    form_->ApplyWindowMode(0);
+    QVERIFY(WaitForGeometry(normal_));
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+  }
+
+  void doubleClickOnTheTitleBarToggles() {
+    const QPoint title = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(DoubleClickAt(title));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->FMaximized, kLongWait);
+    QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
+    const QPoint label = form_->Label1->mapToGlobal(QPoint(5, 5));
+    QVERIFY(DoubleClickAt(label));
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->FMaximized, kLongWait);
+    QVERIFY(WaitForGeometry(normal_));
+    // The maximize button toggles too.
+    QTest::mouseClick(form_->GraphicButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form_->FMaximized);
+    QTest::mouseClick(form_->GraphicButton2, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form_->FMaximized);
+    QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void refreshKeyAndButton() {
+    QSignalSpy completed(form_->WebBrowser1, &lv::WebBrowser::documentComplete);
+    int served = pages_.Requests("/titled");
+    form_->WebBrowser1->Navigate(pages_.Url("/titled?n=1"));
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 1 && completed.count() == 1, kLongWait);
+    form_->RefreshGame();
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 2 && completed.count() == 2, kLongWait);
+
+    // An address that mentions the blank page is left alone by the key, not by the button.
+    form_->WebBrowser1->Navigate(pages_.Url("/titled?back=about:blank"));
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 3 && completed.count() == 3, kLongWait);
+    QVERIFY(form_->WebBrowser1->LocationURL().contains("back=about:blank"));
+    form_->RefreshGame();
+    QTest::qWait(500);  // a reload would have reached the page server by now
+    QCOMPARE(pages_.Requests("/titled"), served + 3);
+    QTest::mouseClick(form_->GraphicButton5, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 4 && completed.count() == 4, kLongWait);
+  }
+
+  void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
+    QSystemTrayIcon* icon = form_->TrayIcon1->SystemIcon();
+    // The icon is really docked in the tray host: its window is a descendant of trayer's.
+    QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().isValid() && !icon->geometry().isEmpty(), kLongWait);
+    QWidget* iconWindow = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->inherits("QSystemTrayIconSys")) iconWindow = w;
+    QVERIFY(iconWindow != nullptr);
+    const QList<qulonglong> ancestors = AncestorIds(iconWindow->winId());
+    bool docked = false;
+    for (const QString& trayer : Run("xdotool", {"search", "--class", "trayer"}).split('\n', Qt::SkipEmptyParts))
+      docked = docked || ancestors.contains(trayer.toULongLong());
+    QVERIFY2(docked, "the tray icon's window is not inside the tray host");
+
+    const QRect place = form_->geometry();
+    const int requests = form_->TrayIcon1->BalloonRequests();
+    QTest::mouseClick(form_->GraphicButton4, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(form_->TrayIcon1->BalloonRequests(), requests + 1);
+    QCOMPARE(form_->TrayIcon1->LastBalloon().title, QStringLiteral("游戏已经最小化"));
+    QCOMPARE(form_->TrayIcon1->LastBalloon().text, QStringLiteral("恢复请双击右下角游戏图标。"));
+    QVERIFY(form_->TrayIcon1->LastBalloon().flags == lv::TrayIcon::BalloonFlags::None);
+    QVERIFY(form_->TrayIcon1->LastBalloon().shown);
+    QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
+    const QStringList texts = LabelTexts(VisibleBalloon());
+    QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("恢复请双击右下角游戏图标。")), qPrintable(texts.join('|')));
+    QTest::qWait(300);  // let the balloon paint before the screenshot
+    Snap("game_balloon");
+
+    // Hiding a hidden window does nothing, balloon included.
+    form_->HideToTray();
+    QCOMPARE(form_->TrayIcon1->BalloonRequests(), requests + 1);
+
+    // A double click on the docked icon brings the window back where it was.
+    const QPoint centre = icon->geometry().center();
+    QVERIFY(DoubleClickAt(centre));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
+    QVERIFY(WaitForGeometry(place));
+    QVERIFY(!form_->windowState().testFlag(Qt::WindowMaximized));
+
+    // Double-clicking while the window is visible changes nothing.
+    form_->RestoreFromTray();
+    QVERIFY(form_->isVisible());
+    QCOMPARE(form_->geometry(), place);
+  }
+
+  void balloonIconKindPersistsIntoTheHideBalloon() {
+    form_->TrayIcon1->SetBalloonFlags(lv::TrayIcon::BalloonFlags::Warning);
+    form_->HideToTray();
+    QVERIFY(form_->TrayIcon1->LastBalloon().flags == lv::TrayIcon::BalloonFlags::Warning);
+    QCOMPARE(form_->TrayIcon1->LastBalloon().title, QStringLiteral("游戏已经最小化"));
+    form_->RestoreFromTray();
+    QVERIFY(form_->isVisible());
+    form_->TrayIcon1->SetBalloonFlags(lv::TrayIcon::BalloonFlags::None);
+  }
+
+  void minimizedWindowComesBackMaximizedByTheSystem() {
+    QVERIFY(WaitForGeometry(normal_));
+    QTest::mouseClick(form_->GraphicButton3, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(!form_->FMaximized);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->windowHandle()->isExposed(), kLongWait);
+    form_->RestoreFromTray();
+    QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(!form_->FMaximized);  // the window's own mode flag is untouched
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), work_, kLongWait);
+    // Back to the plain normal window for what follows.
+    form_->setWindowState(Qt::WindowNoState);
+    form_->ApplyWindowMode(0);
+    QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void returnButtonLeavesTheGameBehind() {
+    form_->StartGame(32, pages_.Url("/titled?windowsize=max"));
+    QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    QTest::mouseClick(form_->GraphicButton6, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form_->isVisible());
+    QVERIFY(!form_->TrayIcon1->Visible());
+    QVERIFY(form_->FGameLoaded);
+    QVERIFY(form_->FMaximized);  // size and mode stay as they were
+    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->WebBrowser1->LocationURL(), QStringLiteral("about:blank"), kLongWait);
+    // The blank page's completion still runs the handler: its (empty) title reaches the label.
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QString(), kLongWait);
+
+    // The next hand-off brings it back in the mode its address asks for, icon and all.
+    form_->show();
+    form_->StartGame(32, pages_.Url("/other"));
+    QVERIFY(!form_->FMaximized);
+    QVERIFY(form_->TrayIcon1->Visible());
+    QVERIFY(WaitForGeometry(normal_));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("Second Title"), kLongWait);
+  }
+
+  void cleanupTestCase() { form_.reset(); }
+};
+
+QTEST_MAIN(GameWindowTest)
+#include "game_window_test.moc"
