@@ -12,8 +12,10 @@
 #include <QWindow>
 #include <string_view>
 
+#include "app/globals.h"
 #include "controls/graphic_button.h"
 #include "core/game_page_rules.h"
+#include "launcher/launcher_window.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/web_browser.h"
 #include "skins/skins.h"
@@ -153,6 +155,7 @@ void TForm2::CreateControls() {
   GraphicButton4 = MakeButton(Panel3, "hide", QRect(170, 18, 81, 24));
   GraphicButton5 = MakeButton(Panel3, "refresh", QRect(85, 18, 81, 24));
   GraphicButton6 = MakeButton(Panel3, "change_server", QRect(0, 18, 81, 24));
+  GraphicButton1->SetOnClick([this](TGraphicButton* sender) { GraphicButton1Click(sender); });
   GraphicButton2->SetOnClick([this](TGraphicButton* sender) { GraphicButton2Click(sender); });
   GraphicButton3->SetOnClick([this](TGraphicButton* sender) { GraphicButton3Click(sender); });
   GraphicButton4->SetOnClick([this](TGraphicButton* sender) { GraphicButton4Click(sender); });
@@ -228,11 +231,28 @@ HitArea TForm2::FrameHitArea(QPoint local) const {
 }
 
 void TForm2::BeginMove(QMouseEvent* event) {
-  QWindow* window = windowHandle();
-  if (window && window->startSystemMove()) return;
-  drag_ = Drag::kMove;
+  // The move starts with the first motion, not with the press: a click or double-click that
+  // does not move never hands the pointer to the window manager, which may take it late and
+  // swallow the following click.
+  drag_ = Drag::kMoveArmed;
   drag_start_global_ = event->globalPosition().toPoint();
   drag_start_geometry_ = geometry();
+}
+
+void TForm2::ContinueMove(QMouseEvent* event) {
+  const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
+  if (drag_ == Drag::kMoveArmed) {
+    if (delta.isNull()) return;
+    // The window manager takes over from the pointer's place now (the window follows from
+    // here); without one, the window is moved by hand from the press on.
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove()) {
+      drag_ = Drag::kSystem;
+      return;
+    }
+    drag_ = Drag::kMove;
+  }
+  if (drag_ == Drag::kMove) move(drag_start_geometry_.topLeft() + delta);
 }
 
 void TForm2::BeginResize(QMouseEvent* event, Edges edges) {
@@ -266,11 +286,14 @@ void TForm2::mousePressEvent(QMouseEvent* event) {
 }
 
 void TForm2::mouseMoveEvent(QMouseEvent* event) {
+  // The release may have gone to the window manager during its move: the drag is over.
+  if (!event->buttons().testFlag(Qt::LeftButton)) drag_ = Drag::kNone;
   const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
-  if (drag_ == Drag::kMove) {
-    move(drag_start_geometry_.topLeft() + delta);
+  if (drag_ == Drag::kMoveArmed || drag_ == Drag::kMove) {
+    ContinueMove(event);
     return;
   }
+  if (drag_ == Drag::kSystem) return;  // the window manager has it
   if (drag_ == Drag::kResize) {
     const QRect& s = drag_start_geometry_;
     const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, drag_edges_, {delta.x(), delta.y()},
@@ -304,13 +327,13 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
       ApplyWindowMode(2);  // Image1DblClick, Image2DblClick, Label1DblClick
       return true;
     case QEvent::MouseMove:
-      if (drag_ == Drag::kMove) {
+      if (drag_ != Drag::kNone) {
         mouseMoveEvent(static_cast<QMouseEvent*>(event));
         return true;
       }
       break;
     case QEvent::MouseButtonRelease:
-      if (drag_ == Drag::kMove) {
+      if (drag_ != Drag::kNone) {
         mouseReleaseEvent(static_cast<QMouseEvent*>(event));
         return true;
       }
@@ -384,5 +407,9 @@ void TForm2::GraphicButton6Click(TGraphicButton*) {
   WebBrowser1->Navigate(QStringLiteral("about:blank"));
   hide();
   TrayIcon1->SetVisible(false);
-  // Back to the launcher, which shows its start page again.
+  // Back to the launcher, which shows its start page again. (A game window without launcher
+  // exists only in tests.)
+  if (Form1 == nullptr) return;
+  Form1->show();
+  Form1->LoadStartPage();
 }

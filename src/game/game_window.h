@@ -103,11 +103,13 @@ class TForm2 : public QWidget {
   // The frame's hit test for a point in window coordinates; only frame pixels answer.
   lv::game::HitArea FrameHitArea(QPoint local) const;
   void BeginMove(QMouseEvent* event);
+  void ContinueMove(QMouseEvent* event);
   void BeginResize(QMouseEvent* event, lv::game::Edges edges);
 
   QSize laid_out_size_;
   // Moving or resizing by hand where the window system cannot do it itself.
-  enum class Drag { kNone, kMove, kResize };
+  // kMoveArmed: pressed, not yet moved; kSystem: the window system runs the move.
+  enum class Drag { kNone, kMoveArmed, kMove, kSystem, kResize };
   Drag drag_ = Drag::kNone;
   QPoint drag_start_global_;
   QRect drag_start_geometry_;

@@ -12,8 +12,10 @@
 #include <QWindow>
 #include <memory>
 
+#include "app/globals.h"
 #include "controls/graphic_button.h"
 #include "game/game_window.h"
+#include "launcher/launcher_window.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/web_browser.h"
 #include "support/local_page_server.h"
@@ -93,6 +95,7 @@ class GameWindowTest : public QObject {
 
  private:
   lv::test::LocalPageServer pages_;
+  std::unique_ptr<TForm1> launcher_;
   std::unique_ptr<TForm2> form_;
   QRect work_;
   QRect normal_;
@@ -130,6 +133,10 @@ class GameWindowTest : public QObject {
     const bool down = Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
     const bool seen = down && QTest::qWaitFor([&] { return press.seen; }, kLongWait);
     qApp->removeEventFilter(&press);
+    // A hand never holds perfectly still: the first pixel of motion, where a title-bar move
+    // hands over to the window manager.
+    Xdo({"mousemove", QString::number(from.x() + 1), QString::number(from.y())});
+    QTest::qWait(20);
     bool ok = seen;
     for (int step = 1; step <= 4 && ok; ++step) {
       const QPoint p = from + (to - from) * step / 4;
@@ -140,7 +147,6 @@ class GameWindowTest : public QObject {
         Xdo({"mousemove", QString::number(wiggle.x()), QString::number(wiggle.y())});
         if (attempt % 2 == 0) ok = QTest::qWaitFor([&] { return XGeometry() == expected; }, 500);
       }
-      if (qEnvironmentVariableIsSet("LV_DEBUG_DRAG")) qDebug() << "step" << step << ok << XGeometry() << expected;
     }
     Xdo({"mouseup", "1"});
     return ok && WaitForGeometry(expected_at(to - from));
@@ -164,12 +170,20 @@ class GameWindowTest : public QObject {
     pages_.AddPage("/frames", "<html><head><title>Frame Set</title></head><frameset cols=\"50%,50%\">"
                               "<frame src=\"/frame_a\"><frame src=\"/frame_b\"></frameset></html>");
     pages_.AddPage("/frame_a", "<html><head><title>Frame A</title></head><body>a</body></html>");
+    pages_.AddPage("/hot_update/url_redirect/jump32.html",
+                   "<html><head><title>Start</title></head><body>start page</body></html>");
     pages_.AddPage("/frame_b", "<html><head><title>Frame B</title></head><body>b</body></html>");
 
     work_ = QGuiApplication::primaryScreen()->availableGeometry();
     const int w = NinetyPercent(work_.width()), h = NinetyPercent(work_.height());
     normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5), static_cast<int>((work_.height() - h) * 0.5), w, h);
+    // Start-up's order: the launcher first (on our page server), then the game window.
+    TForm1::StartPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
+    launcher_ = std::make_unique<TForm1>();
+    Form1 = launcher_.get();
     form_ = std::make_unique<TForm2>();
+    Form2 = form_.get();
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
 
   void constructionSizesFromTheWorkAreaAndStaysHidden() {
@@ -202,7 +216,9 @@ class GameWindowTest : public QObject {
   }
 
   void startGameOpensNormalWindowAndTakesTheTitle() {
-    form_->show();  // the launcher shows the window before handing the address over
+    // The launcher's hand-off hides the launcher and shows the game window before StartGame.
+    launcher_->hide();
+    form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     QSignalSpy titles(form_.get(), &TForm2::titleApplied);
     form_->StartGame(32, pages_.Url("/titled?sid=7"));
@@ -281,7 +297,8 @@ class GameWindowTest : public QObject {
   void titleBarMovesWithTheLeftButtonOnly() {
     const QRect start = form_->geometry();
     const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
-    QVERIFY(Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d); }));
+    // The window follows the pointer from the first pixel of motion on.
+    QVERIFY(Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d - QPoint(1, 0)); }));
     QCOMPARE(form_->size(), start.size());
     QVERIFY(!form_->FMaximized);
 
@@ -444,7 +461,11 @@ class GameWindowTest : public QObject {
     form_->StartGame(32, pages_.Url("/titled?windowsize=max"));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
     QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    const int start_pages = pages_.Requests("/hot_update/url_redirect/jump32.html");
     QTest::mouseClick(form_->GraphicButton6, Qt::LeftButton, {}, QPoint(5, 5));
+    // The launcher is back and loads its start page again.
+    QVERIFY(launcher_->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html"), start_pages + 1, kLongWait);
     QVERIFY(!form_->isVisible());
     QVERIFY(!form_->TrayIcon1->Visible());
     QVERIFY(form_->FGameLoaded);
@@ -455,6 +476,7 @@ class GameWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QString(), kLongWait);
 
     // The next hand-off brings it back in the mode its address asks for, icon and all.
+    launcher_->hide();
     form_->show();
     form_->StartGame(32, pages_.Url("/other"));
     QVERIFY(!form_->FMaximized);
@@ -463,7 +485,12 @@ class GameWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("Second Title"), kLongWait);
   }
 
-  void cleanupTestCase() { form_.reset(); }
+  void cleanupTestCase() {
+    Form2 = nullptr;
+    form_.reset();
+    Form1 = nullptr;
+    launcher_.reset();
+  }
 };
 
 QTEST_MAIN(GameWindowTest)
