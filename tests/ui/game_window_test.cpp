@@ -103,6 +103,7 @@ class GameWindowTest : public QObject {
   void Snap(const QString& name) {
     const QByteArray dir = qgetenv("LV_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
+    QTest::qWait(700);  // only for the picture: let the page paint
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
   }
 
