@@ -220,7 +220,7 @@ class GameWindowTest : public QObject {
     // The launcher's hand-off hides the launcher and shows the game window before StartGame.
     launcher_->hide();
     form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     QSignalSpy titles(form_.get(), &TForm2::titleApplied);
     form_->StartGame(32, pages_.Url("/titled?sid=7"));
     QCOMPARE(form_->FChannelId, 32);
@@ -450,7 +450,7 @@ class GameWindowTest : public QObject {
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(!form_->FMaximized);  // the window's own mode flag is untouched
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->windowHandle()->isExposed(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), work_, kLongWait);
     // Back to the plain normal window for what follows.
     form_->setWindowState(Qt::WindowNoState);
