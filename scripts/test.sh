@@ -9,3 +9,4 @@ cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci "$@"
 scripts/test-sanitizers.sh
+scripts/test-windows.sh  # the Windows build of the logic, the servers and the Windows code, under Wine
