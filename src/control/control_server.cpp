@@ -66,6 +66,12 @@ void ClientContext::Close() {
   if (!impl_->socket_closed) {
     asio::error_code ignored;
     impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+#ifdef _WIN32
+    // Windows does not wake a receive or send that waits on another thread when the socket is
+    // shut down (a call made after the shutdown fails at once); cancel the waiting one.
+    const SOCKET native = impl_->socket.native_handle();
+    ::CancelIoEx(reinterpret_cast<HANDLE>(native), nullptr);
+#endif
   }
 }
 

@@ -1,10 +1,15 @@
 // The control servers with real clients on loopback: bytes on the wire, client counts, the
 // connection limit, stopping with clients connected, the debug lines.
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -20,6 +25,20 @@
 #include "core/server_debug_lines.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
+
+#ifdef _WIN32
+// Winsock under the names of the POSIX calls that the test clients below use.
+using NativeSocket = SOCKET;
+constexpr int MSG_NOSIGNAL = 0;
+inline int close(SOCKET socket) { return closesocket(socket); }
+inline int poll(pollfd* fds, ULONG count, int timeout) { return WSAPoll(fds, count, timeout); }
+static const int winsock_started = [] {
+  WSADATA data;
+  return WSAStartup(MAKEWORD(2, 2), &data);
+}();
+#else
+using NativeSocket = int;
+#endif
 
 namespace {
 
@@ -75,6 +94,12 @@ class Client {
     }
     return got;
   }
+  // Whatever has arrived (at least one byte); empty once the peer closed or the deadline passed.
+  std::string ReadArrived() {
+    std::string got;
+    if (!eof_) ReadSome(&got, 65536);
+    return got;
+  }
   std::string Exchange(std::string_view request, std::size_t reply_size) {
     Send(request);
     return Read(reply_size);
@@ -95,7 +120,7 @@ class Client {
     out->append(buffer, static_cast<std::size_t>(n));
     return true;
   }
-  int fd_ = -1;
+  NativeSocket fd_{};
   bool connected_ = false;
   bool eof_ = false;
 };
@@ -120,7 +145,7 @@ class PortTaker {
   bool ok() const { return ok_; }
 
  private:
-  int fd_ = -1;
+  NativeSocket fd_{};
   bool ok_ = false;
 };
 
@@ -446,7 +471,7 @@ TEST_F(ServerTest, LargeMessagesArriveInReadsOfAtMost32768Bytes) {
   // Every echo carries its own prefix; the letters add up to the whole text.
   std::size_t letters = 0;
   while (letters < text.size()) {
-    const std::string chunk = client.Read(1);
+    const std::string chunk = client.ReadArrived();
     ASSERT_FALSE(chunk.empty());
     got += chunk;
     letters = std::count(got.begin(), got.end(), 'a');
