@@ -1,6 +1,6 @@
-// The shell-link writer against the real shell: the desktop folder of the current user is
-// pointed at a fresh temporary folder for each test, and the link is read back through the
-// shell-link object.
+// The desktop shortcut on Windows, the launcher's decision over the shell-link writer against
+// the real shell: the user's desktop folder is pointed at a fresh temporary folder for each
+// test, and the link is read back through the shell-link object and from its bytes.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -10,18 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/desktop_shortcut.h"
 #include "platform/code_page.h"
-#include "platform/win/shell_link.h"
+#include "platform/desktop_shortcut_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using lv::win::CreateDesktopShortcut;
-using lv::win::ShellLinkOutcome;
+using lv::ShortcutOutcome;
 
 constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
@@ -132,6 +133,7 @@ class ShellLink : public testing::Test {
 
   fs::path desktop_;
   std::wstring program_;
+  std::unique_ptr<lv::DesktopShortcutWriter> writer_ = lv::MakeSystemShortcutWriter();
 
  private:
   HKEY key_ = nullptr;
@@ -140,33 +142,44 @@ class ShellLink : public testing::Test {
   wchar_t saved_[MAX_PATH + 1] = {};
 };
 
-TEST_F(ShellLink, WritesTargetDescriptionAndShowCommandThenNeverOverwrites) {
+// What EnsureShortcuts writes at a start of the program from outside the desktop directory.
+TEST_F(ShellLink, AStartWritesOneLinkWithTargetDescriptionAndShowCommandThenNeverAgain) {
   ASSERT_EQ(fs::path(ShellDesktop()), desktop_);
-  const std::string target = Ansi(program_);
-  const std::string description = Ansi(desktop_.wstring());
+  const lv::ShortcutPaths paths = lv::ToShortcutPaths(lv::SystemShortcutEnvironment());
+  ASSERT_EQ(paths.programFile, Ansi(program_));
+  ASSERT_EQ(paths.desktopDirectory, Ansi(desktop_.wstring()));
 
-  EXPECT_EQ(CreateDesktopShortcut(target, description, "Lanternvale"), ShellLinkOutcome::kSaved);
+  EXPECT_EQ(lv::EnsureShortcuts(paths, *writer_), ShortcutOutcome::kWritten);
   EXPECT_TRUE(ComIsUninitialised());
   const fs::path link = desktop_ / L"Lanternvale.lnk";
   ASSERT_TRUE(fs::exists(link));
   const LinkFields fields = ReadLink(link);
-  EXPECT_EQ(Ansi(fields.path), target);
-  EXPECT_EQ(Ansi(fields.description), description);
+  EXPECT_EQ(Ansi(fields.path), paths.programFile);
+  EXPECT_EQ(Ansi(fields.description), paths.desktopDirectory);
   EXPECT_EQ(fields.show_command, static_cast<std::uint32_t>(SW_SHOW));
   EXPECT_EQ(std::distance(fs::directory_iterator(desktop_), fs::directory_iterator()), 1);
 
-  // The second and third calls of a start find the file and write nothing.
+  // The next start finds the file and writes nothing.
   const std::string before = ReadBytes(link);
-  EXPECT_EQ(CreateDesktopShortcut("C:\\elsewhere\\other.exe", "C:\\programs", "Lanternvale"),
-            ShellLinkOutcome::kFileExists);
+  EXPECT_EQ(lv::EnsureShortcuts(paths, *writer_), ShortcutOutcome::kAlreadyThere);
   EXPECT_EQ(ReadBytes(link), before);
-  EXPECT_EQ(Ansi(ReadLink(link).description), description);
+}
+
+TEST_F(ShellLink, AStartFromTheDesktopDirectoryWritesNothing) {
+  const fs::path program_folder = fs::path(program_).parent_path();
+  SetDesktop(program_folder.wstring());
+  const lv::ShortcutPaths paths = lv::ToShortcutPaths(lv::SystemShortcutEnvironment());
+  EXPECT_EQ(lv::EnsureShortcuts(paths, *writer_), ShortcutOutcome::kRunsFromDesktop);
+  EXPECT_FALSE(fs::exists(program_folder / L"Lanternvale.lnk"));
 }
 
 TEST_F(ShellLink, AnExistingFileOfThatNameIsLeftAsItIs) {
   const fs::path link = desktop_ / L"Lanternvale.lnk";
   { std::ofstream(link, std::ios::binary) << "not a link"; }
-  EXPECT_EQ(CreateDesktopShortcut(Ansi(program_), "desk", "Lanternvale"), ShellLinkOutcome::kFileExists);
+  EXPECT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), "desk", "Lanternvale"),
+            ShortcutOutcome::kAlreadyThere);
+  // The writer itself never replaces a file either, even when asked directly.
+  EXPECT_FALSE(writer_->Write(Ansi(link.wstring()), Ansi(program_), "desk"));
   EXPECT_EQ(ReadBytes(link), "not a link");
   EXPECT_TRUE(ComIsUninitialised());
 }
@@ -175,7 +188,8 @@ TEST_F(ShellLink, NamesAndDescriptionsAreCodePage936) {
   // "灯谷" as the name, "桌面" in the description: both arrive as the same characters.
   const std::string name = "\xB5\xC6\xB9\xC8";
   const std::string description = "C:\\\xD7\xC0\xC3\xE6";
-  ASSERT_EQ(CreateDesktopShortcut(Ansi(program_), description, name), ShellLinkOutcome::kSaved);
+  ASSERT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), description, name),
+            ShortcutOutcome::kWritten);
   const fs::path link = desktop_ / L"\u706F\u8C37.lnk";
   ASSERT_TRUE(fs::exists(link));
   EXPECT_EQ(ReadLink(link).description, L"C:\\\u684C\u9762");
@@ -183,25 +197,30 @@ TEST_F(ShellLink, NamesAndDescriptionsAreCodePage936) {
 
 TEST_F(ShellLink, APathOverTheLimitWritesNothing) {
   const size_t base = Ansi(desktop_.wstring()).size() + 1 + 4;  // "\" and ".lnk"
-  ASSERT_LT(base, lv::win::kMaxShortcutPathBytes);
-  const std::string longest(lv::win::kMaxShortcutPathBytes - base, 'n');
-  EXPECT_EQ(CreateDesktopShortcut(Ansi(program_), "d", longest + "x"), ShellLinkOutcome::kFailed);
+  ASSERT_LT(base, lv::kMaxShortcutPathLength);
+  const std::string longest(lv::kMaxShortcutPathLength - base, 'n');
+  EXPECT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), "d", longest + "x"),
+            ShortcutOutcome::kPathTooLong);
   EXPECT_TRUE(fs::is_empty(desktop_));
-  EXPECT_EQ(CreateDesktopShortcut(Ansi(program_), "d", longest), ShellLinkOutcome::kSaved);
+  EXPECT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), "d", longest),
+            ShortcutOutcome::kWritten);
   EXPECT_TRUE(fs::exists(desktop_ / (std::wstring(longest.begin(), longest.end()) + L".lnk")));
 }
 
-TEST_F(ShellLink, AnUnwritableDesktopFailsQuietlyAndLeavesNoFile) {
+TEST_F(ShellLink, AMissingDesktopFailsQuietlyAndLeavesNoFile) {
   const fs::path missing = desktop_ / L"gone";
   SetDesktop(missing.wstring());
-  EXPECT_EQ(CreateDesktopShortcut(Ansi(program_), "d", "Lanternvale"), ShellLinkOutcome::kFailed);
+  // The shell names no folder that does not exist.
+  EXPECT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), "d", "Lanternvale"),
+            ShortcutOutcome::kNoDesktop);
   EXPECT_FALSE(fs::exists(missing / L"Lanternvale.lnk"));
   EXPECT_TRUE(ComIsUninitialised());
 }
 
 TEST_F(ShellLink, ACallerWithComAlreadyInitialisedKeepsIt) {
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  EXPECT_EQ(CreateDesktopShortcut(Ansi(program_), "d", "Lanternvale"), ShellLinkOutcome::kSaved);
+  EXPECT_EQ(lv::CreateDesktopShortcut(*writer_, Ansi(program_), "d", "Lanternvale"),
+            ShortcutOutcome::kWritten);
   // Still initialised: the writer's own initialisation was balanced by its uninitialisation.
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
   CoUninitialize();
