@@ -141,7 +141,13 @@ void ControlServer::SetActive(bool active) {
       acceptor->open(endpoint.protocol());
       // Lets a restarted server bind again while old connections linger in TIME_WAIT; a port
       // that another socket listens on still fails.
+#ifdef _WIN32
+      // There a TIME_WAIT connection does not block a new listener, and SO_REUSEADDR would let
+      // the server share a port that another program listens on: ask for exclusive use instead.
+      acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true));
+#else
       acceptor->set_option(asio::socket_base::reuse_address(true));
+#endif
       acceptor->bind(endpoint);
       acceptor->listen();
       if (listener->acceptors.empty()) first_port = acceptor->local_endpoint().port();

@@ -132,8 +132,15 @@ class PortTaker {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     // Like the server: old connections of an earlier run (TIME_WAIT) do not keep it from
     // taking the port, only a listener does.
+#ifdef _WIN32
+    // Windows binds over TIME_WAIT anyway; its SO_REUSEADDR would even share a live listener's
+    // port. Exclusive use makes this a port that nobody else can take.
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one), sizeof one);
+#else
     const int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#endif
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
