@@ -1,0 +1,127 @@
+// The game window on a desktop without a window manager: the title bar and the frame move and
+// resize the window by hand, driven by real pointer events.
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "game/game_window.h"
+#include "platform/qt/web_browser.h"
+
+namespace {
+
+constexpr int kLongWait = 20000;
+
+// Runs xdotool while the event loop goes on, so the window sees the input as it happens.
+bool Xdo(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  const bool finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
+  return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+
+}  // namespace
+
+class GameWindowManualDragTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+ private:
+  std::unique_ptr<TForm2> form_;
+  QRect normal_;
+
+  // Press at `from`, move to `to` in a few steps (the window follows each), release.
+  bool Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+    const QString b = button == Qt::LeftButton ? QStringLiteral("1") : QStringLiteral("3");
+    bool ok = Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
+    for (int step = 1; step <= 4 && ok; ++step) {
+      const QPoint p = from + (to - from) * step / 4;
+      ok = Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    }
+    return Xdo({"mouseup", b}) && ok;
+  }
+
+ private slots:
+  void initTestCase() {
+    form_ = std::make_unique<TForm2>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
+    form_->ApplyWindowMode(0);
+    normal_ = form_->geometry();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(normal_.size(), QSize(static_cast<int>(work.width() * static_cast<double>(0.9f)),
+                                   static_cast<int>(work.height() * static_cast<double>(0.9f))));
+  }
+
+  void titleBarMovesByHandWithTheLeftButton() {
+    const QRect start = form_->geometry();
+    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(Drag(grip, grip + QPoint(-60, 40)));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), start.translated(-60, 40), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40), kLongWait);
+
+    // The label moves it too; the right button does not.
+    const QRect moved = form_->geometry();
+    const QPoint label = form_->Label1->mapToGlobal(QPoint(3, 3));
+    QVERIFY(Drag(label, label + QPoint(20, 20)));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), moved.translated(20, 20), kLongWait);
+    const QRect before_right = form_->geometry();
+    const QPoint grip2 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(Drag(grip2, grip2 + QPoint(50, 50), Qt::RightButton));
+    QTest::qWait(300);
+    QCOMPARE(form_->geometry(), before_right);
+  }
+
+  void logoDoesNotMoveTheWindow() {
+    const QRect start = form_->geometry();
+    const QPoint logo = form_->Image3->mapToGlobal(QPoint(30, 20));
+    QVERIFY(Drag(logo, logo + QPoint(40, 40)));
+    QTest::qWait(300);
+    QCOMPARE(form_->geometry(), start);
+  }
+
+  void frameResizesByHand() {
+    form_->ApplyWindowMode(0);
+    const QRect start = form_->geometry();
+    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    QVERIFY(Drag(corner, corner - QPoint(120, 60)));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
+    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
+
+    const QRect before = form_->geometry();
+    const QPoint top = form_->mapToGlobal(QPoint(form_->width() / 2, 1));
+    QVERIFY(Drag(top, top + QPoint(0, 25)));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), before.adjusted(0, 25, 0, 0), kLongWait);
+
+    // The topmost row between the corners moves the window instead.
+    const QRect before_move = form_->geometry();
+    const QPoint topmost = form_->mapToGlobal(QPoint(form_->width() / 2, 0));
+    QVERIFY(Drag(topmost, topmost + QPoint(10, 10)));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), before_move.translated(10, 10), kLongWait);
+  }
+
+  void maximizedWindowNeitherMovesNorResizes() {
+    form_->ApplyWindowMode(1);
+    const QRect full = form_->geometry();
+    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    QVERIFY(Drag(grip, grip + QPoint(60, 60)));
+    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    QVERIFY(Drag(corner, corner - QPoint(100, 100)));
+    QTest::qWait(300);
+    QCOMPARE(form_->geometry(), full);
+    QVERIFY(form_->FMaximized);
+    form_->ApplyWindowMode(2);
+    QCOMPARE(form_->geometry(), normal_);
+  }
+
+  void cleanupTestCase() { form_.reset(); }
+};
+
+QTEST_MAIN(GameWindowManualDragTest)
+#include "game_window_manual_drag_test.moc"
