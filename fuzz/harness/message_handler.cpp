@@ -89,6 +89,17 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.sent.size() == 1 && host.sent[0] == kPolicyReply && host.sent[0].size() == 112);
     return;
   }
+  for (const std::string_view method : {"GET ", "POST ", "PUT ", "HEAD ", "DELETE ", "OPTIONS ",
+                                       "PATCH ", "CONNECT ", "TRACE "}) {
+    if (message.starts_with(method)) {
+      // A web page's request: echoed, then the connection ends before a body can follow.
+      FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());
+      FUZZ_CHECK(host.sent.size() == 1 &&
+                 host.sent[0] == std::string(kEchoPrefix) +
+                                     lv::codepage::ToAnsi(DecodeCommandText(message)));
+      return;
+    }
+  }
   if (message.size() == 1) {
     FUZZ_CHECK(host.closed && !host.error.empty() && host.sent.empty());
     return;

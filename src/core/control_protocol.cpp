@@ -31,6 +31,16 @@ bool IsPolicyRequest(std::string_view message) {
   return std::u16string_view(text).substr(begin, end - begin) == kPolicyRequest;
 }
 
+bool IsHttpRequest(std::string_view message) {
+  static constexpr std::string_view kMethods[] = {"GET ",     "POST ",    "PUT ",   "HEAD ",
+                                                  "DELETE ",  "OPTIONS ", "PATCH ", "CONNECT ",
+                                                  "TRACE "};
+  for (const auto method : kMethods) {
+    if (message.starts_with(method)) return true;
+  }
+  return false;
+}
+
 std::u16string DecodeCommandText(std::string_view message) {
   if (message.size() == 1) {
     throw ProtocolError("a message of one byte is no UTF-16LE text");
@@ -140,6 +150,14 @@ Outcome Interpret(ServerKind server, std::string_view message) {
   if (IsPolicyRequest(message)) {
     outcome.action = Outcome::Action::SendAndClose;
     outcome.reply = std::string(kPolicyReply);
+    return outcome;
+  }
+  if (IsHttpRequest(message)) {
+    // Any web page the user opens can aim a request at this port. It is echoed like other
+    // text, but the connection ends there: a browser may send the body after the headers, and
+    // arriving as a message of its own, a body in UTF-16LE would be taken for a command.
+    outcome.action = Outcome::Action::SendAndClose;
+    outcome.reply = EchoReply(DecodeCommandText(message));
     return outcome;
   }
   const std::u16string text = DecodeCommandText(message);

@@ -41,6 +41,10 @@ inline constexpr std::size_t kBalloonTextMax = 255;
 // ends, is exactly the policy request.
 bool IsPolicyRequest(std::string_view message);
 
+// True when the message begins with an HTTP request line (a method in capitals and a blank),
+// which is what a web page reaching the port through the browser sends first.
+bool IsHttpRequest(std::string_view message);
+
 // The message read as UTF-16LE; a final odd byte is dropped. A one-byte message has no code
 // unit at all and is a ProtocolError.
 std::u16string DecodeCommandText(std::string_view message);
@@ -77,7 +81,8 @@ struct BalloonRequest {
 // What the server does with one message.
 struct Outcome {
   enum class Action {
-    SendAndClose,  // the policy reply: send `reply`, push it out, close the connection
+    SendAndClose,  // the policy reply, or the echo of an HTTP request: send `reply`, push it
+                   // out, close the connection
     SendCount,     // send CountReply(number of connected clients, read under the list lock)
     JumpTo,        // hand `address` to the user-interface thread; nothing is sent
     ShowTip,       // hand `balloon` to the user-interface thread; nothing is sent

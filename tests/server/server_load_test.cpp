@@ -454,40 +454,58 @@ TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
   EXPECT_EQ(other.ReadUntilClosed(), "");
 }
 
+// What a page's fetch() sends with a text body. The two accept values differ by one byte, so
+// that the body lands once on an even and once on an odd offset.
+std::string HttpHeaders(std::uint16_t port, std::size_t body_size, const std::string& accept) {
+  return "POST /cmd HTTP/1.1\r\n"
+         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"
+         "Connection: keep-alive\r\n"
+         "Content-Length: " + std::to_string(body_size) + "\r\n"
+         "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\r\n"
+         "Content-Type: text/plain;charset=UTF-8\r\n"
+         "Accept: " + accept + "\r\n"
+         "Origin: http://attacker.invalid\r\n"
+         "Referer: http://attacker.invalid/\r\n"
+         "Accept-Encoding: gzip, deflate\r\n"
+         "Accept-Language: en-US,en;q=0.9\r\n"
+         "\r\n";
+}
+
 TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
   Start();
   const std::string body = Utf16(u"jumpto#client://loadgame|http://attacker.invalid/");
-  // What a page's fetch() sends with a text body; the two header sets differ by one byte, so
-  // that the body lands once on an even and once on an odd offset.
   for (const std::string accept : {"*/*", "*/**"}) {
     SCOPED_TRACE(accept);
-    // The previous request's client has left, so that the count below is this one alone.
-    ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
-    const std::string request =
-        "POST /cmd HTTP/1.1\r\n"
-        "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n"
-        "Connection: keep-alive\r\n"
-        "Content-Length: " + std::to_string(body.size()) + "\r\n"
-        "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\r\n"
-        "Content-Type: text/plain;charset=UTF-8\r\n"
-        "Accept: " + accept + "\r\n"
-        "Origin: http://attacker.invalid\r\n"
-        "Referer: http://attacker.invalid/\r\n"
-        "Accept-Encoding: gzip, deflate\r\n"
-        "Accept-Language: en-US,en;q=0.9\r\n"
-        "\r\n" + body;
-    Client client(port());
-    ASSERT_TRUE(client.Send(request));
-    const std::string expected =
-        kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(request));
-    EXPECT_EQ(client.Read(expected.size()), expected);
-    // Handled as one message: the echo above was its whole outcome, and the connection is
-    // still open for the next.
-    ASSERT_TRUE(client.Send(Utf16(u"check")));
-    EXPECT_EQ(client.Read(7), "count:1");
+    // Headers and a small body in one piece, as a browser sends them.
+    {
+      const std::string request = HttpHeaders(port(), body.size(), accept) + body;
+      Client client(port());
+      ASSERT_TRUE(client.Send(request));
+      const std::string expected =
+          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(request));
+      EXPECT_EQ(client.ReadUntilClosed(), expected);
+    }
+    // A larger body goes out after the headers, so it can arrive as a message of its own: the
+    // connection has ended by then.
+    {
+      const std::string headers = HttpHeaders(port(), body.size(), accept);
+      Client client(port());
+      ASSERT_TRUE(client.Send(headers));
+      const std::string expected =
+          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(headers));
+      EXPECT_EQ(client.Read(expected.size()), expected);
+      client.Send(body);  // may fail: the server has closed
+      EXPECT_EQ(client.ReadUntilClosed(), "");
+    }
   }
+  // The server handles a connection's messages in order, and each has ended its connection
+  // before its body could be read: no address can have been handed over.
   EXPECT_TRUE(Jumps().empty());
   EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
+  Client client(port());
+  ASSERT_TRUE(client.Send(Utf16(u"check")));
+  EXPECT_EQ(client.Read(7), "count:1");
 }
 
 }  // namespace
