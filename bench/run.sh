@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the benchmark targets and prints the figures against their baselines.
+# Usage: bench/run.sh [runs]   (default 5 measured runs, each figure after one warm-up)
+# Parts: BENCH_PARTS="control windowed" (default both).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+parts=${BENCH_PARTS:-control windowed}
+build=$root/build/ci
+cd "$root"
+
+[[ -f $build/build.ninja ]] || cmake --preset ci >/dev/null
+targets=(control_bench)
+[[ $parts == *windowed* ]] && targets+=(lanternvale_traced bare_view)
+cmake --build --preset ci --target "${targets[@]}" >/dev/null
+
+results=$(mktemp)
+logs=$(mktemp -d)
+server_pid=""
+cleanup() {
+  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -f "$results"
+}
+trap cleanup EXIT
+
+if [[ $parts == *control* ]]; then
+  echo "control servers: $runs runs of 10000 round trips and 2000 connections, 64-client stops..." >&2
+  # The server's debug lines go to standard error, as in the program; kept out of the table.
+  "$build/bench/control_bench" "$runs" 10000 2000 2>"$logs/control.err" >>"$results"
+fi
+
+if [[ $parts == *windowed* ]]; then
+  # The start page's host, serving the demo site, unless something already listens there.
+  if ! (exec 3<>/dev/tcp/127.0.0.1/18580) 2>/dev/null; then
+    python3 -m http.server --bind 127.0.0.1 18580 --directory "$root/demo/site" >"$logs/http.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/18580) 2>/dev/null && break; sleep 0.1; done
+  else
+    echo "note: port 18580 already serves; using that server" >&2
+  fi
+  echo "windows: $runs rounds of program, bare start page, bare game page..." >&2
+  "$root/tests/support/xsession.sh" -- python3 "$root/bench/windowed.py" \
+    "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$runs" >>"$results"
+fi
+
+echo
+echo "Machine: $(nproc) cores, $(awk '/model name/{$1=$2=$3="";print;exit}' /proc/cpuinfo | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -F'\t' 'BEGIN { printf "%-44s %12s %12s %8s  %s\n", "figure", "ours", "baseline", "ratio", "unit" }
+  { ratio = ($3 != "-" && $3 + 0 != 0 && $2 != "-") ? sprintf("%.2f", $2 / $3) : "-"
+    printf "%-44s %12s %12s %8s  %s\n", $1, $2, $3, ratio, $4 }' "$results"
+echo "(logs in $logs)"

@@ -1,0 +1,152 @@
+// Linked only into the benchmark's builds of the program and of the bare browser: writes a
+// timestamped line when a top-level window is first exposed, when a page finishes loading and
+// when a browser reports a hand-off address, without a line of timing code in the program.
+// Signals are watched through Qt's signal-spy callbacks, windows through an application-wide
+// event filter, both installed as the application object is constructed.
+//
+// Environment:
+//   LV_TRACE_FILE   where the lines go (appended); standard error when unset
+//   LV_TRACE_CLICK  an element id to click, by script, in the first page of the launcher that
+//                   finishes loading from http: (starts the hand-off)
+//   LV_TRACE_CLICK_DELAY_MS  how long after that load to click (default 0)
+//
+// Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]".
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <set>
+
+#ifdef LV_TRACE_WEB_BROWSER
+#include "platform/qt/web_browser.h"
+#endif
+
+// Qt's own hook for signal spies (as its test library uses); exported by QtCore.
+struct QSignalSpyCallbackSet {
+  using BeginCallback = void (*)(QObject* caller, int signal_index, void** argv);
+  using EndCallback = void (*)(QObject* caller, int signal_index);
+  BeginCallback signal_begin_callback, slot_begin_callback;
+  EndCallback signal_end_callback, slot_end_callback;
+};
+Q_CORE_EXPORT void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callback_set);
+
+namespace {
+
+std::FILE* g_out = nullptr;
+std::mutex g_mutex;
+int g_load_finished = -1;     // signal index of QWebEnginePage::loadFinished
+[[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete2
+const char* g_click = nullptr;
+bool g_clicked = false;
+
+long long Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void Line(const char* event, const QString& cls, const QString& detail = {}) {
+  const long long now = Now();
+  std::lock_guard lock(g_mutex);
+  std::fprintf(g_out, "%lld %s %s %s\n", now, event, qPrintable(cls.isEmpty() ? QStringLiteral("-") : cls),
+               qPrintable(detail));
+  std::fflush(g_out);
+}
+
+// A signal's index counts the signals of the class and its bases in method order.
+int SignalIndex(const QMetaObject& mo, const char* name) {
+  int index = 0;
+  for (int i = 0; i < mo.methodCount(); ++i) {
+    const QMetaMethod method = mo.method(i);
+    if (method.methodType() != QMetaMethod::Signal) continue;
+    if (method.name() == name) return index;
+    ++index;
+  }
+  return -1;
+}
+
+QString TopLevelClass(QObject* object) {
+  for (QObject* o = object; o; o = o->parent()) {
+    if (auto* widget = qobject_cast<QWidget*>(o)) return QString::fromLatin1(widget->window()->metaObject()->className());
+  }
+  return {};
+}
+
+void SignalBegin(QObject* caller, int signal_index, void** argv) {
+  if (signal_index == g_load_finished && caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
+    auto* page = static_cast<QWebEnginePage*>(caller);
+    const bool ok = *static_cast<bool*>(argv[1]);
+    const QString cls = TopLevelClass(page);
+    const QString url = page->url().toString();
+    Line(ok ? "loaded" : "loadfailed", cls, url);
+    if (g_click && !g_clicked && ok && cls == QLatin1String("TForm1") && url.startsWith(QLatin1String("http:"))) {
+      g_clicked = true;
+      const QString id = QString::fromLocal8Bit(g_click);
+      // Later, so that the page's other listeners see the load first.
+      QPointer<QWebEnginePage> guard(page);
+      const char* delay = std::getenv("LV_TRACE_CLICK_DELAY_MS");
+      QTimer::singleShot(delay ? std::atoi(delay) : 0, page, [guard, id] {
+        if (guard) guard->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+      });
+    }
+    return;
+  }
+#ifdef LV_TRACE_WEB_BROWSER
+  if (signal_index == g_navigate_complete && caller->metaObject()->inherits(&lv::WebBrowser::staticMetaObject)) {
+    const QString url = *static_cast<const QString*>(argv[1]);
+    if (url.startsWith(QLatin1String("client:"), Qt::CaseInsensitive)) Line("handoff", TopLevelClass(caller), url);
+  }
+#endif
+}
+
+QSignalSpyCallbackSet g_spies{SignalBegin, nullptr, nullptr, nullptr};
+
+class ExposeWatch : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      auto* window = qobject_cast<QWindow*>(watched);
+      if (window && window->isExposed() && seen_.insert(window).second) {
+        QString cls = QString::fromLatin1(window->metaObject()->className());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->windowHandle() == window) cls = QString::fromLatin1(widget->metaObject()->className());
+        }
+        Line("shown", cls, QStringLiteral("%1x%2").arg(window->width()).arg(window->height()));
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::set<QWindow*> seen_;
+};
+
+void Install() {
+  const char* path = std::getenv("LV_TRACE_FILE");
+  g_out = path ? std::fopen(path, "a") : nullptr;
+  if (!g_out) g_out = stderr;
+  g_click = std::getenv("LV_TRACE_CLICK");
+  g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
+#ifdef LV_TRACE_WEB_BROWSER
+  g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete2");
+#endif
+  qt_register_signal_spy_callbacks(&g_spies);
+  QCoreApplication::instance()->installEventFilter(new ExposeWatch);
+  Line("app", {}, {});
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Install)
