@@ -22,6 +22,7 @@
 #include "core/random_generator.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
+#include "platform/qt/browser_cache_clearer.h"
 #include "platform/qt/web_browser.h"
 #include "skins/skins.h"
 
@@ -110,12 +111,16 @@ void TForm1::CreateControls() {
   const QSize link(128, 35);
   Panel1 = NewPanel(this, QRect(490, 204, 128, 35));
   GraphicButton0 = NewButton(Panel1, link, QStringLiteral("launcher/link1_normal"), QStringLiteral("launcher/link1_down"));
+  GraphicButton0->SetOnClick([this](TGraphicButton* sender) { GraphicButton0Click(sender); });
   Panel2 = NewPanel(this, QRect(620, 204, 128, 35));
   GraphicButton2 = NewButton(Panel2, link, QStringLiteral("launcher/link2_normal"), QStringLiteral("launcher/link2_down"));
+  GraphicButton2->SetOnClick([this](TGraphicButton* sender) { GraphicButton2Click(sender); });
   Panel3 = NewPanel(this, QRect(750, 204, 128, 35));
   GraphicButton3 = NewButton(Panel3, link, QStringLiteral("launcher/link3_normal"), QStringLiteral("launcher/link3_down"));
+  GraphicButton3->SetOnClick([this](TGraphicButton* sender) { GraphicButton3Click(sender); });
   Panel4 = NewPanel(this, QRect(880, 204, 128, 36));
   GraphicButton4 = NewButton(Panel4, link, QStringLiteral("launcher/link4_normal"), QStringLiteral("launcher/link4_down"));
+  GraphicButton4->SetOnClick([this](TGraphicButton* sender) { GraphicButton4Click(sender); });
 
   Panel5 = NewPanel(this, QRect(1064, 143, 31, 33));
   GraphicButton5 = NewButton(Panel5, QSize(31, 33), QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
@@ -137,6 +142,7 @@ void TForm1::CreateControls() {
 
   Panel8 = NewPanel(this, QRect(1002, 570, 88, 21));
   GraphicButton6 = NewButton(Panel8, QSize(88, 21), QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
+  GraphicButton6->SetOnClick([this](TGraphicButton* sender) { GraphicButton6Click(sender); });
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(60000);
@@ -151,6 +157,8 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::FormCreate() {
+  // The cache button keeps every cookie: watch them from before the first page.
+  lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
   // 2. The blank page first.
   WebBrowser1->Navigate(QStringLiteral("about:blank"));
   // 3. The debug address box and its button only show in debug mode.
@@ -162,6 +170,8 @@ void TForm1::FormCreate() {
   Label1->adjustSize();
   // 5.
   LoadStartPage();
+  // 6.
+  EnsureShortcuts();
   UpdateShape();
   // 7.
   StartServer();

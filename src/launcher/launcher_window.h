@@ -75,6 +75,15 @@ class TForm1 : public QWidget {
   void GraphicButton1Click(TGraphicButton* sender);
   void GraphicButton5Click(TGraphicButton* sender);
 
+  // The link buttons, the cache button and the desktop shortcut (launcher_side_actions.cpp).
+  void GraphicButton0Click(TGraphicButton* sender);
+  void GraphicButton2Click(TGraphicButton* sender);
+  void GraphicButton3Click(TGraphicButton* sender);
+  void GraphicButton4Click(TGraphicButton* sender);
+  void GraphicButton6Click(TGraphicButton* sender);
+  void ClearBrowserCache();
+  void EnsureShortcuts();
+
  protected:
   void FormCreate();
   void closeEvent(QCloseEvent* event) override;

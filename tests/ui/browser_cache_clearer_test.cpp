@@ -2,8 +2,6 @@
 // a session cookie and serves a cacheable script; after clearing, the script is fetched again
 // and both cookies still reach the server.
 #include <QNetworkCookie>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -12,78 +10,9 @@
 #include <memory>
 
 #include "platform/qt/browser_cache_clearer.h"
+#include "support/cookie_page_server.h"
 
 namespace {
-
-// Answers every request on its own connection and remembers what it was asked.
-class PageServer : public QObject {
- public:
-  struct Request {
-    QByteArray path;
-    QByteArray cookies;
-  };
-  QList<Request> requests;
-
-  PageServer() {
-    QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
-      }
-    });
-  }
-  QUrl Url(const QString& path) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
-  }
-  int Count(const QByteArray& path) const {
-    int n = 0;
-    for (const Request& r : requests) n += r.path == path;
-    return n;
-  }
-  QByteArray LastCookies(const QByteArray& path) const {
-    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
-      if (it->path == path) return it->cookies;
-    return {};
-  }
-
- private:
-  void Answer(QTcpSocket* socket) {
-    QByteArray& buffer = pending_[socket];
-    buffer += socket->readAll();
-    const int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) return;
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    pending_.remove(socket);
-    Request request;
-    request.path = lines.value(0).split(' ').value(1);
-    for (const QByteArray& line : lines)
-      if (line.toLower().startsWith("cookie:")) request.cookies = line.mid(7).trimmed();
-    requests.append(request);
-
-    QByteArray headers, body;
-    if (request.path == "/res.js") {
-      headers = "Content-Type: application/javascript\r\nCache-Control: max-age=3600\r\n";
-      body = "document.title = 'script ran';";
-    } else if (request.path == "/page") {
-      headers =
-          "Content-Type: text/html\r\nCache-Control: no-store\r\n"
-          "Set-Cookie: keep=persistent; Max-Age=86400; Path=/\r\n"
-          "Set-Cookie: login=session-token; Path=/\r\n";
-      body = "<html><head><script src='/res.js'></script></head><body>page</body></html>";
-    } else {
-      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-      socket->disconnectFromHost();
-      return;
-    }
-    socket->write("HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-  QHash<QTcpSocket*, QByteArray> pending_;
-};
 
 class BrowserCacheClearerTest : public QObject {
   Q_OBJECT
@@ -114,7 +43,8 @@ class BrowserCacheClearerTest : public QObject {
   }
 
   void cacheEmptiedCookiesKept() {
-    PageServer server;
+    lvtest::CookiePageServer server;
+    QVERIFY(server.Listening());
     lv::BrowserCacheClearer* clearer = lv::BrowserCacheClearer::ForProfile(profile_);
     QCOMPARE(lv::BrowserCacheClearer::ForProfile(profile_), clearer);
 
@@ -138,14 +68,15 @@ class BrowserCacheClearerTest : public QObject {
     QCOMPARE(server.requests.at(first_after).path, QByteArray("/page"));
     const QByteArray sent = server.requests.at(first_after).cookies;
     QVERIFY2(sent.contains("keep=persistent") && sent.contains("login=session-token"), sent);
-    for (const PageServer::Request& r : server.requests)
+    for (const lvtest::CookiePageServer::Request& r : server.requests)
       QVERIFY2(!r.cookies.contains("lanternvale_cache_probe"), r.cookies);
   }
 
   // Without the clearer's restoring, the engine's clearing loses the session cookie: the
   // reason the clearer exists. Guards against the first test passing for the wrong reason.
   void engineAloneDropsTheSessionCookie() {
-    PageServer server;
+    lvtest::CookiePageServer server;
+    QVERIFY(server.Listening());
     Load(server.Url("/page"));
     profile_->clearHttpCache();
     // Every load sets the session cookie again, so only the request made right after the

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/desktop_entry.h"
+#include "platform/desktop_entry.h"
 #include "platform/code_page.h"
 #include "platform/desktop_shortcut_writer.h"
 

@@ -1,0 +1,51 @@
+// The launcher's side actions: the four link buttons, the cache button with its confirmation,
+// and the desktop shortcut made at every start.
+#include <QCursor>
+#include <QMessageBox>
+
+#include "app/globals.h"
+#include "core/desktop_shortcut.h"
+#include "core/link_address.h"
+#include "core/random_generator.h"
+#include "lanternvale/build_config.h"
+#include "launcher/launcher_window.h"
+#include "platform/desktop_shortcut_writer.h"
+#include "platform/qt/browser_cache_clearer.h"
+#include "platform/qt/url_opener.h"
+#include "platform/qt/web_browser.h"
+
+namespace {
+
+// The next number of the running generator (seeded by LoadStartPage only) as "ver".
+void OpenLinkPage(lv::LinkPage page) {
+  const std::string address =
+      lv::LinkAddress(lv::config::kResourceHost, ChannelId, page, lv::ThreadRandom().Next());
+  lv::OpenInDefaultBrowser(QString::fromStdString(address));
+}
+
+}  // namespace
+
+void TForm1::GraphicButton0Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
+void TForm1::GraphicButton2Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
+void TForm1::GraphicButton3Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
+void TForm1::GraphicButton4Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
+
+void TForm1::GraphicButton6Click(TGraphicButton*) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("确认"), QStringLiteral("确定要清除浏览器缓存？"),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  if (box.exec() != QMessageBox::Yes) return;
+  setCursor(Qt::WaitCursor);
+  ClearBrowserCache();
+  unsetCursor();
+}
+
+void TForm1::ClearBrowserCache() {
+  // Runs to its end inside the click, without taking user input meanwhile.
+  lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile())->ClearAndWait();
+}
+
+void TForm1::EnsureShortcuts() {
+  const lv::ShortcutPaths paths = lv::ToShortcutPaths(lv::SystemShortcutEnvironment());
+  const auto writer = lv::MakeSystemShortcutWriter();
+  lv::EnsureShortcuts(paths, *writer);
+}
