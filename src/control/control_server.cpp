@@ -298,10 +298,11 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
   std::exception_ptr failure;
   try {
     if (events_.on_connect) events_.on_connect(*client);
-    std::vector<char> buffer(kReadSize);
+    // Not zero-filled: clearing 32 KiB cost more than the rest of a short connection.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     while (client->Connected()) {
       asio::error_code error;
-      const std::size_t n = client->impl_->socket.read_some(asio::buffer(buffer), error);
+      const std::size_t n = client->impl_->socket.read_some(asio::buffer(buffer.get(), kReadSize), error);
       if (error) {
         // The peer's orderly close, or our own Close, is the normal end of a connection.
         if (error == asio::error::eof || !client->Connected()) break;
@@ -309,7 +310,7 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
       }
       {
         std::lock_guard lock(client->mutex_);
-        client->input_.append(buffer.data(), n);
+        client->input_.append(buffer.get(), n);
       }
       if (events_.on_execute) events_.on_execute(*client);
     }
