@@ -135,6 +135,7 @@ void TForm1::CreateControls() {
   // Larger than its panel: the panel cuts off where the scroll bars would be.
   WebBrowser1->setGeometry(0, 0, 630, 400);
   WebBrowser1->setFocusPolicy(Qt::ClickFocus);
+  connect(WebBrowser1, &lv::WebBrowser::navigateComplete2, this, &TForm1::WebBrowser1NavigateComplete2);
 
   Panel7 = NewPanel(this, QRect(1020, 143, 31, 33));
   GraphicButton1 = NewButton(Panel7, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
@@ -157,6 +158,8 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::FormCreate() {
+  // 1. The launcher's application-wide filter, until the first hand-off replaces it.
+  InstallMessageFilter();
   // The cache button keeps every cookie: watch them from before the first page.
   lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
   // 2. The blank page first.

@@ -84,6 +84,13 @@ class TForm1 : public QWidget {
   void ClearBrowserCache();
   void EnsureShortcuts();
 
+  // The page hand-off, scripts in the page and the application-wide filter
+  // (launcher_handoff.cpp).
+  void WebBrowser1NavigateComplete2(const QString& url);
+  void RunScript(const QString& script);
+  bool AEMessage(QObject* receiver, QEvent* event);
+  void InstallMessageFilter();
+
  protected:
   void FormCreate();
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,198 @@
+// xsession: wm tray
+// The launcher's completed navigations with the real engine: the dark loading page, the
+// hand-off to the game window (by the scheme, from a frame, by the game index page), the
+// address box, and the launcher's filter on the window's own widgets.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include "app/globals.h"
+#include "game/game_window.h"
+#include "launcher/launcher_window.h"
+#include "platform/qt/web_browser.h"
+
+namespace {
+
+// Serves the game pages and the game index page; the start page (any other path) is never
+// answered, so the loading page stays in view.
+class Publisher : public QObject {
+ public:
+  bool Start() {
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+          const QByteArray request = socket->readAll();
+          const QByteArray path = request.split(' ').value(1);
+          QByteArray body;
+          if (path.startsWith("/index")) {
+            body = "<html><head><title>index</title></head><body>index</body></html>";
+          } else if (path.startsWith("/game")) {
+            body = "<html><head><title>game</title></head><body>game</body></html>";
+          } else if (path.startsWith("/framed")) {
+            // A frame that hands off by itself once it has loaded.
+            body = "<html><body><iframe src=\"/frame.html\"></iframe></body></html>";
+          } else if (path.startsWith("/frame.html")) {
+            body = "<html><body><script>onload = () => location.href = "
+                   "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
+                   "</script></body></html>";
+          } else {
+            return;  // the start page: never answered
+          }
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+          socket->disconnectFromHost();
+        });
+      }
+    });
+    return server_.listen(QHostAddress::LocalHost);
+  }
+  QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+  QString Url(const QString& path) const { return QStringLiteral("http://") + Host() + path; }
+
+ private:
+  QTcpServer server_;
+};
+
+bool Near(QRgb a, QColor b, int tolerance = 6) {
+  return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+         std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+}  // namespace
+
+class LauncherHandoffTest : public QObject {
+  Q_OBJECT
+
+ private:
+  Publisher publisher_;
+
+  // A fresh pair of windows, as start-up makes them.
+  void CreateWindows() {
+    Form1 = new TForm1();
+    Form2 = new TForm2();
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+  }
+  void DestroyWindows() {
+    delete Form2;
+    delete Form1;
+    Form2 = nullptr;
+    Form1 = nullptr;
+  }
+  // The browser area of the launcher as the player sees it.
+  QImage LauncherPage() { return Form1->Panel6->grab().toImage(); }
+
+  void ExpectHandOffTo(const QString& game_address) {
+    QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 20000);
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Form2->FGameLoaded);
+    QTRY_COMPARE_WITH_TIMEOUT(Form2->WebBrowser1->LocationURL(), game_address, 20000);
+    // The address box took the launcher browser's address of that moment.
+    QCOMPARE(Form1->Edit1->text(), Form1->WebBrowser1->LocationURL());
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(publisher_.Start());
+    TForm1::StartPageHost = publisher_.Host();
+  }
+  void cleanup() { DestroyWindows(); }
+
+  void firstBlankPageBecomesTheLoadingPage() {
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    // Dark everywhere, the grey line centred near the top, no scroll bar at the right edge.
+    QTRY_VERIFY_WITH_TIMEOUT(Near(LauncherPage().pixel(300, 200), QColor(0x0e, 0x09, 0x05)), 20000);
+    QImage page;
+    int grey_left = 0, grey_right = -1;
+    const auto find_grey = [&] {
+      page = LauncherPage();
+      grey_left = page.width();
+      grey_right = -1;
+      for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+          if (Near(page.pixel(x, y), QColor(0xcc, 0xcc, 0xcc), 40)) {
+            grey_left = std::min(grey_left, x);
+            grey_right = std::max(grey_right, x);
+          }
+        }
+      }
+      return grey_right > grey_left;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(find_grey(), 20000);
+    QVERIFY2(grey_right > grey_left, "no grey text on the loading page");
+    // Centred in the browser (630 px wide, of which the panel shows 605).
+    QVERIFY(std::abs((grey_left + grey_right) / 2 - 630 / 2) < 20);
+    for (int y = 100; y < page.height(); y += 20) {
+      QVERIFY(Near(page.pixel(page.width() - 3, y), QColor(0x0e, 0x09, 0x05)));
+    }
+    // Later blank pages stay as they are.
+    QVERIFY(!IsFirstBlankPage);
+  }
+
+  void schemeHandsOffTheAddressAfterIt() {
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
+    Form1->WebBrowser1->Navigate(QStringLiteral("client://loadgame|") + game);
+    ExpectHandOffTo(game);
+  }
+
+  void frameOfTheStartPageHandsOff() {
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    Form1->WebBrowser1->Navigate(publisher_.Url(QStringLiteral("/framed")));
+    ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
+  }
+
+  void gameIndexPageHandsOffWhole() {
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    const QString index = publisher_.Url(QStringLiteral("/index.html?server=3"));
+    Form1->WebBrowser1->Navigate(index);
+    ExpectHandOffTo(index);
+  }
+
+  void ordinaryPageOnlyFillsTheAddressBox() {
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    const QString other = publisher_.Url(QStringLiteral("/game/elsewhere"));
+    Form1->WebBrowser1->Navigate(other);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit1->text(), other, 20000);
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form2->isVisible());
+  }
+
+  // The launcher's filter on its own widgets: right button only over the browser, Ctrl+N
+  // anywhere.
+  void launcherFilterOnItsWidgets() {
+    CreateWindows();
+    QWidget* page_widget = Form1->WebBrowser1->view()->focusProxy();
+    QVERIFY(page_widget);
+    const QPointF at(10, 10);
+    QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
+    QVERIFY(Form1->AEMessage(page_widget, &right));
+    QVERIFY(Form1->AEMessage(page_widget, &menu));
+    QVERIFY(!Form1->AEMessage(page_widget, &left));
+    QVERIFY(!Form1->AEMessage(Form1->Image1, &right));
+    QKeyEvent ctrl_n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+    QVERIFY(Form1->AEMessage(Form1->Edit1, &ctrl_n));
+    QVERIFY(Form1->AEMessage(page_widget, &ctrl_n));
+    QVERIFY(!Form1->AEMessage(Form1->Edit1, &n));
+  }
+};
+
+QTEST_MAIN(LauncherHandoffTest)
+#include "launcher_handoff_test.moc"
