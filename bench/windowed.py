@@ -21,7 +21,7 @@ GAME_PAGE = f"http://{START_HOST}/game/play.html?server=1"
 SETTLE_S = 1.5        # after a page's load, before memory is read
 CLICK_DELAY_MS = 3000  # after the start page's load, the hand-off link is clicked
 DEADLINE_S = 90        # any awaited event; the machine is shared
-HANDOFF_DEADLINE_S = 20  # after the click; without a hand-off the figures stay empty
+HANDOFF_DEADLINE_S = 20  # each hand-off step; a program that does not hand off leaves them empty
 
 
 def tree(root):
@@ -137,8 +137,8 @@ def run_ours(program):
             out["mem_start"] = memory_kib(r.proc.pid)
         ev_hand = r.wait(lambda ev: ev[1] == "handoff", CLICK_DELAY_MS / 1000 + HANDOFF_DEADLINE_S)
         if ev_hand:
-            ev_gshown = r.wait(shown("TForm2"))
-            ev_gloaded = r.wait(loaded("TForm2", f"http://{START_HOST}/game/"))
+            ev_gshown = r.wait(shown("TForm2"), HANDOFF_DEADLINE_S)
+            ev_gloaded = r.wait(loaded("TForm2", f"http://{START_HOST}/game/"), HANDOFF_DEADLINE_S)
             if ev_gshown:
                 out["hand_shown"] = r.ms(ev_gshown, ev_hand)
             if ev_gloaded:
