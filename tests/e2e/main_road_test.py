@@ -304,12 +304,19 @@ def close_game(program, game_geometry):
         return None
     box_wid = wait_for("the confirmation box", box)
     Screen(program.shots_dir, "confirm_exit")
-    run("xdotool", "windowactivate", "--sync", box_wid, check=False)
-    run("xdotool", "key", "--window", box_wid, "Return")
-    try:
-        code = program.process.wait(timeout=DEADLINE)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end after Yes")
+    # The box's native window can be replaced while it settles (a press then meets a window
+    # that is gone): find it again and press Yes until the program ends.
+    end = time.monotonic() + DEADLINE
+    code = None
+    while code is None:
+        wid = box() or box_wid
+        run("xdotool", "windowactivate", "--sync", wid, check=False)
+        run("xdotool", "key", "--window", wid, "Return", check=False)
+        try:
+            code = program.process.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            if time.monotonic() > end:
+                raise Failure("the program did not end after Yes")
     stop.set()
     watcher.join()
     if code != 0:

@@ -168,11 +168,8 @@ class LauncherWindowTest : public QObject {
     form.Edit1->setText(typed);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 60000);
-    // The hand-off form goes through as typed.
-    const QString hand_off = QStringLiteral("client://loadgame|") + typed;
-    form.Edit1->setText(hand_off);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(hand_off), 60000);
+    // A hand-off address typed here opens the game window; launcher_handoff_test covers that
+    // with a game window present (this test has none).
     ChannelId = 32;
   }
 
