@@ -283,7 +283,7 @@ def strip_button(geometry, x, y, w, h):
     return wx + ww - 2 - 422 + x + w // 2, wy + 2 + y + h // 2
 
 
-def close_game(program, game_geometry):
+def close_game(program, game):
     seen_launcher = []
     stop = threading.Event()
 
@@ -295,14 +295,26 @@ def close_game(program, game_geometry):
     watcher = threading.Thread(target=watch, daemon=True)
     watcher.start()
     before = set(visible_windows(program.pid))
-    click(*strip_button(game_geometry, 358, 2, 57, 24))
 
     def box():
         for wid, g in visible_windows(program.pid).items():
             if wid not in before and g[4] == "呜呜呜。。。":
                 return wid
         return None
-    box_wid = wait_for("the confirmation box", box)
+
+    # A click while the window manager still settles the window can miss the button: click
+    # again at the window's current place until the box is there.
+    end = time.monotonic() + DEADLINE
+    box_wid = None
+    while box_wid is None:
+        geometry = visible_windows(program.pid).get(game)
+        if geometry:
+            click(*strip_button(geometry, 358, 2, 57, 24))
+        try:
+            box_wid = wait_for("the confirmation box", box, deadline=8)
+        except Failure:
+            if time.monotonic() > end:
+                raise
     Screen(program.shots_dir, "confirm_exit")
     # The box's native window can be replaced while it settles (a press then meets a window
     # that is gone): find it again and press Yes until the program ends.
@@ -385,7 +397,7 @@ def road(program_path, shots_dir):
             raise Failure("a second game server port was opened")
         log("second hand-off: same server and client")
 
-        close_game(program, geometry)
+        close_game(program, game)
         client.close()
         log("exit code 0, launcher not shown")
     finally:
@@ -414,7 +426,7 @@ def jumpto_road(program_path, shots_dir):
         with socket.create_connection(("127.0.0.1", game_port)) as client:
             client.sendall(utf16("check"))
             receive(client, b"count:1")
-            close_game(program, visible_windows(program.pid)[game])
+            close_game(program, game)
         log("jumpto hand-off: game window, count:1, exit code 0")
     finally:
         program.stop()
