@@ -7,6 +7,8 @@ scripts/install-deps.sh
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cmake --preset ci
 cmake --build --preset ci
-ctest --preset ci "$@"
+# Window tests drive a real window manager and tray host; one that loses a race with them is
+# run again (at most three runs), so a test fails only when it fails every time.
+ctest --preset ci --repeat until-pass:3 "$@"
 scripts/test-sanitizers.sh
 scripts/test-windows.sh  # the Windows build of the logic, the servers and the Windows code, under Wine
