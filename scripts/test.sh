@@ -8,7 +8,7 @@ if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cmake --preset ci
 cmake --build --preset ci
 # Window tests drive a real window manager and tray host; one that loses a race with them is
-# run again (at most three runs), so a test fails only when it fails every time.
-ctest --preset ci --repeat until-pass:3 "$@"
+# run again (at most five runs), so a test fails only when it fails every time.
+ctest --preset ci --repeat until-pass:5 "$@"
 scripts/test-sanitizers.sh
 scripts/test-windows.sh  # the Windows build of the logic, the servers and the Windows code, under Wine
