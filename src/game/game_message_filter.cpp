@@ -17,11 +17,11 @@ using lv::filters::GameAction;
 
 namespace {
 
-// One of the program's windows is shown (the tray icon's own embedded window and balloons do
-// not count).
-bool AnyWindowShown() {
+// One of the program's windows is shown, leaving aside one about to be hidden (the tray icon's
+// own embedded window and balloons do not count).
+bool AnyWindowShown(const QWidget* leaving) {
   for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
-    if (form && form->isVisible()) return true;
+    if (form && form != leaving && form->isVisible()) return true;
   }
   return QApplication::activeModalWidget() != nullptr;
 }
@@ -47,15 +47,17 @@ bool TForm2::AEMessage(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && receiver->isWidgetType() &&
       static_cast<QWidget*>(receiver)->isWindow()) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
-    QTimer::singleShot(0, this, [this] {
-      if (restore_key_grab_) restore_key_grab_->SetHeld(lv::filters::KeepRestoreKey(FGameLoaded, AnyWindowShown()));
-    });
+    QTimer::singleShot(0, this, [this] { UpdateRestoreKeyGrab(nullptr); });
   }
   const lv::filters::Message message = lv::TranslateEvent(receiver, event, WebBrowser1);
   if (message.kind == lv::filters::MessageKind::kOther) return false;
   const auto decision = lv::filters::DecideGameMessage(message, {FGameLoaded, isVisible()});
   ApplyMessageDecision(decision);
   return decision.handled;
+}
+
+void TForm2::UpdateRestoreKeyGrab(const QWidget* leaving) {
+  if (restore_key_grab_) restore_key_grab_->SetHeld(lv::filters::KeepRestoreKey(FGameLoaded, AnyWindowShown(leaving)));
 }
 
 void TForm2::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {

@@ -356,6 +356,9 @@ void TForm2::GraphicButton4Click(TGraphicButton*) { HideToTray(); }
 
 void TForm2::HideToTray() {
   if (!ShouldHideToTray(isVisible())) return;
+  // The grab goes out before the unmap on the same display connection, so an F9 pressed as soon
+  // as the window is gone already finds it.
+  UpdateRestoreKeyGrab(this);
   hide();
   TrayIcon1->SetBalloonTitle(FromView(kHiddenBalloonTitle));
   TrayIcon1->SetBalloonHint(FromView(kHiddenBalloonText));

@@ -124,6 +124,9 @@ class TForm2 : public QWidget {
  private:
   void InstallMessageFilter();
   void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
+  // Holds F9 on the whole screen while a game runs and no window of ours is shown;
+  // leaving: a window about to be hidden, counted as hidden already.
+  void UpdateRestoreKeyGrab(const QWidget* leaving);
   void GraphicButton1Click(TGraphicButton* sender);
   // F9 while none of the program's windows is shown.
   lv::RestoreKeyGrab* restore_key_grab_ = nullptr;

@@ -171,6 +171,20 @@ class Program:
     def pid(self):
         return self.process.pid
 
+    def report_failure(self, name):
+        """The screen and the program's last lines, for a road that failed."""
+        try:
+            Screen(self.shots_dir, name)
+        except Exception:  # no screen left to take: the lines still help
+            pass
+        with self.lock:
+            tail = self.lines[-20:]
+        for line in tail:
+            log("program:", line)
+        code = self.process.poll()
+        log("program:", "still running" if code is None else f"ended with code {code}",
+            "windows:", visible_windows(self.pid) if code is None else {})
+
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -309,6 +323,7 @@ def close_game(program, game):
     while box_wid is None:
         geometry = visible_windows(program.pid).get(game)
         if geometry:
+            log("clicking the close button of", geometry)
             click(*strip_button(geometry, 358, 2, 57, 24))
         try:
             box_wid = wait_for("the confirmation box", box, deadline=8)
@@ -324,6 +339,10 @@ def close_game(program, game):
         wid = box() or box_wid
         run("xdotool", "windowactivate", "--sync", wid, check=False)
         run("xdotool", "key", "--window", wid, "Return", check=False)
+        # When the box is gone by the release (Yes acts on the press), xdotool gives up before
+        # releasing the key; a key left down repeats into whatever gets the focus next, such as
+        # the next run's confirmation box.
+        run("xdotool", "keyup", "Return", check=False)
         try:
             code = program.process.wait(timeout=3)
         except subprocess.TimeoutExpired:
@@ -400,6 +419,9 @@ def road(program_path, shots_dir):
         close_game(program, game)
         client.close()
         log("exit code 0, launcher not shown")
+    except Failure:
+        program.report_failure("failure_road")
+        raise
     finally:
         program.stop()
 
@@ -428,6 +450,9 @@ def jumpto_road(program_path, shots_dir):
             receive(client, b"count:1")
             close_game(program, game)
         log("jumpto hand-off: game window, count:1, exit code 0")
+    except Failure:
+        program.report_failure("failure_jumpto_road")
+        raise
     finally:
         program.stop()
 
