@@ -33,6 +33,9 @@ void TForm1::WebBrowser1NavigateComplete2(const QString& url) {
   steps.set_address_box = [this](const std::u16string& text) { Edit1->setText(ToQString(text)); };
   lv::launcher::OnNavigateComplete(url.toStdU16String(), IsFirstBlankPage,
                                    lv::codepage::ToAnsi(StartPageHost.toStdU16String()), steps);
+  // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so
+  // its renderer need not stay beside the game's.
+  if (!isVisible() && url == QLatin1String("about:blank")) WebBrowser1->ReleasePage();
 }
 
 void TForm1::RunScript(const QString& script) { WebBrowser1->RunScript(script); }

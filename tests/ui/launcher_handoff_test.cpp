@@ -11,10 +11,12 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include "app/globals.h"
+#include "controls/graphic_button.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "platform/qt/web_browser.h"
@@ -145,6 +147,16 @@ class LauncherHandoffTest : public QObject {
     const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
     Form1->WebBrowser1->Navigate(QStringLiteral("client://loadgame|") + game);
     ExpectHandOffTo(game);
+
+    // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
+    QWebEnginePage* launcher_page = Form1->WebBrowser1->view()->page();
+    QTRY_COMPARE_WITH_TIMEOUT(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Discarded, 20000);
+    QTest::mouseClick(Form2->GraphicButton6, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    const QString again = publisher_.Url(QStringLiteral("/game?server=2"));
+    Form1->WebBrowser1->Navigate(QStringLiteral("client://loadgame|") + again);
+    ExpectHandOffTo(again);
   }
 
   void frameOfTheStartPageHandsOff() {

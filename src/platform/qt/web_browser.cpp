@@ -145,6 +145,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
 WebBrowser::~WebBrowser() = default;
 
 void WebBrowser::Navigate(const QString& address) {
+  Reactivate();
   // The blank page is meant to show at once; a navigation asked for while it is still on its
   // way would cancel it, so that one waits until the blank page is there.
   if (blank_pending_ && !IsBlank(address)) {
@@ -179,7 +180,10 @@ void WebBrowser::Stop() {
   if (!blank_pending_) view_->triggerPageAction(QWebEnginePage::Stop);
 }
 
-void WebBrowser::Refresh() { view_->reload(); }
+void WebBrowser::Refresh() {
+  Reactivate();
+  view_->reload();
+}
 
 QString WebBrowser::LocationURL() const {
   const QUrl url = view_->url();
@@ -188,7 +192,30 @@ QString WebBrowser::LocationURL() const {
 
 bool WebBrowser::Busy() const { return busy_; }
 
-void WebBrowser::RunScript(const QString& script) { view_->page()->runJavaScript(script); }
+void WebBrowser::RunScript(const QString& script) {
+  Reactivate();
+  view_->page()->runJavaScript(script);
+}
+
+void WebBrowser::ReleasePage() {
+  // Later, not from inside the engine's own load notification; and only while still hidden,
+  // since the engine keeps a shown page alive.
+  QPointer<WebBrowser> self(this);
+  QMetaObject::invokeMethod(this, [self] {
+    if (!self || self->isVisible()) return;
+    QWebEnginePage* page = self->view_->page();
+    if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded) {
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    }
+  }, Qt::QueuedConnection);
+}
+
+void WebBrowser::Reactivate() {
+  QWebEnginePage* page = view_->page();
+  if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active) {
+    page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+  }
+}
 
 void WebBrowser::RequestDocumentTitle(std::function<void(const QString& title)> done) {
   QPointer<WebBrowser> self(this);

@@ -34,6 +34,9 @@ class WebBrowser : public QWidget {
   void RunScript(const QString& script);
   // Reads document.title of the top-level document (empty when the page has no title).
   void RequestDocumentTitle(std::function<void(const QString& title)> done);
+  // Lets the engine free the page's renderer while this browser is hidden (its page is only a
+  // blank one kept for later); the next Navigate, Refresh or script brings the page back.
+  void ReleasePage();
 
   QWebEngineView* view() const { return view_; }
 
@@ -46,6 +49,9 @@ class WebBrowser : public QWidget {
   void documentComplete();
 
  private:
+  // A released page comes back before anything is asked of it.
+  void Reactivate();
+
   QWebEngineView* view_;
   bool busy_ = false;
   // A navigation to "about:blank" has started and not yet finished.
