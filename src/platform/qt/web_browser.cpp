@@ -142,7 +142,9 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
   });
 }
 
-WebBrowser::~WebBrowser() = default;
+WebBrowser::~WebBrowser() {
+  alive_.reset();  // before the view and its page go
+}
 
 void WebBrowser::Navigate(const QString& address) {
   Reactivate();
@@ -202,7 +204,11 @@ void WebBrowser::ReleasePage() {
   // since the engine keeps a shown page alive.
   QPointer<WebBrowser> self(this);
   QMetaObject::invokeMethod(this, [self] {
-    if (!self || self->isVisible()) return;
+    // Still hidden and still on the blank page: a navigation asked for meanwhile keeps the page.
+    if (!self || self->isVisible() || self->LocationURL() != QLatin1String("about:blank") ||
+        self->deferred_.has_value()) {
+      return;
+    }
     QWebEnginePage* page = self->view_->page();
     if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded) {
       page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
@@ -218,9 +224,11 @@ void WebBrowser::Reactivate() {
 }
 
 void WebBrowser::RequestDocumentTitle(std::function<void(const QString& title)> done) {
-  QPointer<WebBrowser> self(this);
-  view_->page()->runJavaScript(QStringLiteral("document.title"), [self, done = std::move(done)](const QVariant& v) {
-    if (self && done) done(v.toString());
+  // The engine also answers pending requests while the page is being destroyed; by then the
+  // asker may be half gone, so such answers are dropped.
+  std::weak_ptr<bool> alive = alive_;
+  view_->page()->runJavaScript(QStringLiteral("document.title"), [alive, done = std::move(done)](const QVariant& v) {
+    if (!alive.expired() && done) done(v.toString());
   });
 }
 

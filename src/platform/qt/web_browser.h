@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWebEngineProfile;
@@ -53,6 +54,8 @@ class WebBrowser : public QWidget {
   void Reactivate();
 
   QWebEngineView* view_;
+  // Held for as long as the browser lives; answers from the engine check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool busy_ = false;
   // A navigation to "about:blank" has started and not yet finished.
   bool blank_pending_ = false;
