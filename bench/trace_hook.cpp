@@ -10,7 +10,8 @@
 //                   finishes loading from http: (starts the hand-off)
 //   LV_TRACE_CLICK_DELAY_MS  how long after that load to click (default 0)
 //
-// Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]".
+// Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]"; a load's detail is
+// "<address> <view width>x<view height>".
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
 
@@ -90,7 +92,10 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
     const bool ok = *static_cast<bool*>(argv[1]);
     const QString cls = TopLevelClass(page);
     const QString url = page->url().toString();
-    Line(ok ? "loaded" : "loadfailed", cls, url);
+    // The view's size follows the address, so that a baseline can show the page at that size.
+    const QWidget* view = QWebEngineView::forPage(page);
+    Line(ok ? "loaded" : "loadfailed", cls,
+         view ? QStringLiteral("%1 %2x%3").arg(url).arg(view->width()).arg(view->height()) : url);
     if (g_click && !g_clicked && ok && cls == QLatin1String("TForm1") && url.startsWith(QLatin1String("http:"))) {
       g_clicked = true;
       const QString id = QString::fromLocal8Bit(g_click);

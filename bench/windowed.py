@@ -143,6 +143,7 @@ def run_ours(program):
                 out["hand_shown"] = r.ms(ev_gshown, ev_hand)
             if ev_gloaded:
                 out["hand_loaded"] = r.ms(ev_gloaded, ev_hand)
+                out["game_view"] = ev_gloaded[3].split(" ")[-1].split("x")
                 time.sleep(SETTLE_S)
                 out["mem_game"] = memory_kib(r.proc.pid)
     finally:
@@ -150,8 +151,8 @@ def run_ours(program):
     return out
 
 
-def run_bare(program, page):
-    r = Run([program, page, "630", "400"], {})
+def run_bare(program, page, size=("630", "400")):
+    r = Run([program, page, *size], {})
     out = {}
     try:
         ev_shown = r.wait(shown("QWebEngineView"))
@@ -178,7 +179,8 @@ def main():
     for i in range(runs + 1):  # the first round warms caches and creates the profiles
         o = run_ours(ours_program)
         bs = run_bare(bare_program, START_PAGE)
-        bg = run_bare(bare_program, GAME_PAGE)
+        # The game page at the size our game window gave it (the launcher's browser is 630x400).
+        bg = run_bare(bare_program, GAME_PAGE, o.get("game_view", ("630", "400")))
         print(f"# round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {bs} bare-game {bg}",
               file=sys.stderr, flush=True)
         if i:
