@@ -1,135 +1,42 @@
 // The control servers with real clients on loopback: bytes on the wire, client counts, the
 // connection limit, stopping with clients connected, the debug lines.
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "platform/code_page.h"
-#include "platform/debug_output.h"
-
-#ifdef _WIN32
-// Winsock under the names of the POSIX calls that the test clients below use.
-using NativeSocket = SOCKET;
-constexpr int MSG_NOSIGNAL = 0;
-inline int close(SOCKET socket) { return closesocket(socket); }
-inline int poll(pollfd* fds, ULONG count, int timeout) { return WSAPoll(fds, count, timeout); }
-static const int winsock_started = [] {
-  WSADATA data;
-  return WSAStartup(MAKEWORD(2, 2), &data);
-}();
-#else
-using NativeSocket = int;
-#endif
+#include "support/debug_lines.h"
+#include "support/loopback_client.h"
 
 namespace {
 
 using lv::control::ControlServer;
 using lv::protocol::ServerKind;
+using lvtest::Utf16;
+using Client = lvtest::LoopbackClient;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 20s;
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + kDeadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& condition) { return lvtest::WaitFor(condition, kDeadline); }
 
-std::string Utf16(std::u16string_view text) { return lv::protocol::EncodeCommandText(text); }
 const std::string kPrefix(lv::protocol::kEchoPrefix);
-
-// A plain blocking client; every wait has a generous deadline.
-class Client {
- public:
-  explicit Client(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  }
-  ~Client() { ::close(fd_); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool connected() const { return connected_; }
-  void Send(std::string_view bytes) {
-    ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads until `n` bytes came, the peer closed or the deadline passed.
-  std::string Read(std::size_t n) {
-    std::string got;
-    while (got.size() < n && !eof_) ReadSome(&got, n - got.size());
-    return got;
-  }
-  // Everything until the peer closes; nullopt when it stays open past the deadline.
-  std::optional<std::string> ReadUntilClosed() {
-    std::string got;
-    while (!eof_) {
-      if (!ReadSome(&got, 65536)) return std::nullopt;
-    }
-    return got;
-  }
-  // Whatever has arrived (at least one byte); empty once the peer closed or the deadline passed.
-  std::string ReadArrived() {
-    std::string got;
-    if (!eof_) ReadSome(&got, 65536);
-    return got;
-  }
-  std::string Exchange(std::string_view request, std::size_t reply_size) {
-    Send(request);
-    return Read(reply_size);
-  }
-
- private:
-  bool ReadSome(std::string* out, std::size_t max) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kDeadline).count())) <= 0) {
-      return false;
-    }
-    char buffer[65536];
-    const ssize_t n = ::recv(fd_, buffer, std::min(max, sizeof buffer), 0);
-    if (n <= 0) {
-      eof_ = true;
-      return true;
-    }
-    out->append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-  NativeSocket fd_{};
-  bool connected_ = false;
-  bool eof_ = false;
-};
 
 // Holds a port the way another program would.
 class PortTaker {
  public:
   explicit PortTaker(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    fd_ = lvtest::OpenTcpSocket();
     // Like the server: old connections of an earlier run (TIME_WAIT) do not keep it from
     // taking the port, only a listener does.
 #ifdef _WIN32
@@ -141,48 +48,19 @@ class PortTaker {
     const int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 #endif
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 4) == 0;
+    const sockaddr_in addr = lvtest::LoopbackAddress(port);
+    ok_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 4) == 0;
   }
-  ~PortTaker() { ::close(fd_); }
+  ~PortTaker() { lvtest::CloseSocket(fd_); }
   // False when the port was busy already, which leaves it just as taken.
   bool ok() const { return ok_; }
 
  private:
-  NativeSocket fd_{};
+  lvtest::NativeSocket fd_{};
   bool ok_ = false;
 };
 
 bool PortIsFree(std::uint16_t port) { return PortTaker(port).ok(); }
-
-class Lines {
- public:
-  Lines() {
-    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
-    });
-  }
-  ~Lines() { lv::SetDebugSink(previous_); }
-  std::vector<std::u16string> All() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-  std::size_t Count() const { return All().size(); }
-  std::size_t CountStarting(std::u16string_view prefix) const {
-    std::size_t n = 0;
-    for (const auto& line : All()) n += line.starts_with(prefix);
-    return n;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::u16string> lines_;
-  lv::DebugSink previous_;
-};
 
 class ServerTest : public ::testing::Test {
  protected:
@@ -223,7 +101,7 @@ class ServerTest : public ::testing::Test {
     EXPECT_EQ(client.Exchange(Utf16(u"check"), 7 + (n > 9)), "count:" + std::to_string(n));
   }
 
-  Lines lines_;  // declared first: outlives the server's last lines
+  lvtest::DebugLines lines_;  // declared first: outlives the server's last lines
   ControlServer server_;
   ServerKind kind_ = ServerKind::Launcher;
   std::uint16_t port_ = 0;
@@ -253,7 +131,7 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
     ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));  // the last case's client left
     Client client(port());
     ASSERT_TRUE(client.connected());
-    client.Send(c.request);
+    ASSERT_TRUE(client.Send(c.request));
     if (c.closes) {
       EXPECT_EQ(client.ReadUntilClosed(), c.reply);
       EXPECT_EQ(c.reply.size(), 112u);
@@ -274,7 +152,7 @@ TEST_F(ServerTest, CheckCountsTheConnectedClients) {
   Start(ServerKind::Launcher);
   Client first(port());
   // Exactly seven bytes, and the connection stays open for the next command.
-  first.Send(Utf16(u"check"));
+  ASSERT_TRUE(first.SendCommand(u"check"));
   EXPECT_EQ(first.Read(7), "count:1");
   ExpectCount(first, 1);
 
@@ -307,9 +185,9 @@ TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
 TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
   Start(ServerKind::Launcher);
   Client client(port());
-  client.Send(Utf16(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
+  ASSERT_TRUE(client.SendCommand(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
   ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 1; }));
-  client.Send(Utf16(u"jumpto#client://load"));  // 18 characters or fewer: empty address
+  ASSERT_TRUE(client.SendCommand(u"jumpto#client://load"));  // 18 characters or fewer: empty address
   ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 2; }));
   EXPECT_EQ(Jumps(), (std::vector<std::u16string>{u"http://127.0.0.1:18580/game?x=1", u""}));
   ExpectCount(client, 1);  // nothing was sent for them, and the connection stays open
@@ -319,7 +197,7 @@ TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
   EXPECT_EQ(client.Exchange(Utf16(tip), kPrefix.size() + tip.size()), kPrefix + "showTip#t#x#1");
 
   // "jumpto" alone fails: the connection ends, disconnect line first, then the error line.
-  client.Send(Utf16(u"jumpto"));
+  ASSERT_TRUE(client.SendCommand(u"jumpto"));
   EXPECT_EQ(client.ReadUntilClosed(), "");
   ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
   const auto lines = lines_.All();
@@ -331,9 +209,9 @@ TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
 TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
   Start(ServerKind::Game);
   Client client(port());
-  client.Send(Utf16(u"showTip#\"Two words\"#\x4F60\x597D#2"));
+  ASSERT_TRUE(client.SendCommand(u"showTip#\"Two words\"#\x4F60\x597D#2"));
   ASSERT_TRUE(WaitFor([&] { return Tips().size() == 1; }));
-  client.Send(Utf16(u"showTip#Title#Text#7#more"));
+  ASSERT_TRUE(client.SendCommand(u"showTip#Title#Text#7#more"));
   ASSERT_TRUE(WaitFor([&] { return Tips().size() == 2; }));
   ExpectCount(client, 1);
   auto tips = Tips();
@@ -343,7 +221,7 @@ TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
   EXPECT_EQ(tips[1].kind, 7);
 
   // A title of two unquoted words pushes the text into field 3, which is no integer.
-  client.Send(Utf16(u"showTip#Two words#Text#1"));
+  ASSERT_TRUE(client.SendCommand(u"showTip#Two words#Text#1"));
   EXPECT_EQ(client.ReadUntilClosed(), "");
   ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
   EXPECT_EQ(Tips().size(), 2u);
@@ -354,7 +232,7 @@ TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
   std::size_t expected_lines = 0;
   for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
     Client client(port());
-    client.Send(message);
+    ASSERT_TRUE(client.Send(message));
     EXPECT_EQ(client.ReadUntilClosed(), "");
     // Lines of different clients may interleave: one client at a time keeps the order readable.
     expected_lines += 2;
@@ -372,7 +250,7 @@ TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
   Client good(port());
   Client bad(port());
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
-  bad.Send(std::string(2, '\0'));
+  ASSERT_TRUE(bad.Send(std::string(2, '\0')));
   EXPECT_EQ(bad.ReadUntilClosed(), "");
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
   ExpectCount(good, 1);
@@ -473,7 +351,7 @@ TEST_F(ServerTest, LargeMessagesArriveInReadsOfAtMost32768Bytes) {
   Client client(port());
   // 40000 characters = 80000 bytes: at least three messages, each echoed on its own.
   const std::u16string text(40000, u'a');
-  client.Send(Utf16(text));
+  ASSERT_TRUE(client.SendCommand(text));
   std::string got;
   // Every echo carries its own prefix; the letters add up to the whole text.
   std::size_t letters = 0;

@@ -5,12 +5,8 @@
 // There is no framing in the protocol: a client sends one command and reads its whole reply (or,
 // for "jumpto", waits until the address was handed over) before the next, or two commands may
 // arrive as one message.
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,27 +29,27 @@
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "platform/code_page.h"
-#include "platform/debug_output.h"
+#include "support/debug_lines.h"
+#include "support/loopback_client.h"
 
 namespace {
 
 using lv::control::ControlServer;
 using lv::protocol::ServerKind;
+using lvtest::Utf16;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 60s;
 
-std::string Utf16(std::u16string_view text) { return lv::protocol::EncodeCommandText(text); }
 const std::string kPrefix(lv::protocol::kEchoPrefix);
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + kDeadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& condition) { return lvtest::WaitFor(condition, kDeadline); }
+
+// The shared client with this file's longer deadline.
+class Client : public lvtest::LoopbackClient {
+ public:
+  explicit Client(std::uint16_t port) : LoopbackClient(port, kDeadline) {}
+};
 
 // Entries in a /proc/self folder: the process's threads or its open descriptors.
 std::size_t CountEntries(const char* folder) {
@@ -73,92 +69,6 @@ std::size_t ThreadBaseline() {
 }
 // One less: the descriptor of the folder being listed.
 std::size_t DescriptorCount() { return CountEntries("/proc/self/fd") - 1; }
-
-// A blocking loopback client. Failures are returned, not asserted, so that it can run on any
-// thread; every wait has the deadline.
-class Client {
- public:
-  explicit Client(std::uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  }
-  ~Client() { ::close(fd_); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool connected() const { return connected_; }
-  bool Send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
-  }
-  // Reads until `n` bytes came, the peer closed or the deadline passed.
-  std::string Read(std::size_t n) {
-    std::string got;
-    while (got.size() < n && !eof_) {
-      if (!ReadSome(&got, n - got.size())) break;
-    }
-    return got;
-  }
-  // Everything until the peer closes; nullopt when it stays open past the deadline.
-  std::optional<std::string> ReadUntilClosed() {
-    std::string got;
-    while (!eof_) {
-      if (!ReadSome(&got, 65536)) return std::nullopt;
-    }
-    return got;
-  }
-  bool eof() const { return eof_; }
-  int fd() const { return fd_; }
-
- private:
-  bool ReadSome(std::string* out, std::size_t max) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kDeadline).count())) <= 0) {
-      return false;
-    }
-    char buffer[65536];
-    const ssize_t n = ::recv(fd_, buffer, std::min(max, sizeof buffer), 0);
-    if (n <= 0) {
-      eof_ = true;  // closed, or reset by a server that closed with bytes unread
-      return true;
-    }
-    out->append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-  int fd_ = -1;
-  bool connected_ = false;
-  bool eof_ = false;
-};
-
-class Lines {
- public:
-  Lines() {
-    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
-    });
-  }
-  ~Lines() { lv::SetDebugSink(previous_); }
-  std::size_t CountStarting(std::u16string_view prefix) const {
-    std::lock_guard lock(mutex_);
-    std::size_t n = 0;
-    for (const auto& line : lines_) n += line.starts_with(prefix);
-    return n;
-  }
-  std::size_t Count() const {
-    std::lock_guard lock(mutex_);
-    return lines_.size();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::u16string> lines_;
-  lv::DebugSink previous_;
-};
 
 class ServerLoadTest : public ::testing::Test {
  protected:
@@ -190,7 +100,7 @@ class ServerLoadTest : public ::testing::Test {
     return jumped_.wait_for(lock, kDeadline, [&] { return seen_.contains(address); });
   }
 
-  Lines lines_;  // declared first: outlives the server's last lines
+  lvtest::DebugLines lines_;  // declared first: outlives the server's last lines
   ControlServer server_;
   std::mutex jumps_mutex_;
   std::condition_variable jumped_;
@@ -336,7 +246,7 @@ TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
         const bool jump = i % 3 == 2;
         const std::u16string command =
             jump ? u"jumpto#client://loadgame|http://127.0.0.1/stop" : u"echo#" + std::u16string(1, u'a' + id % 26);
-        if (!client.Send(Utf16(command))) break;
+        if (!client.SendCommand(command)) break;
         if (jump) continue;  // may coalesce with the next command: replies are not checked here
         const std::string reply = client.Read(kPrefix.size() + 6);
         if (client.eof()) break;
@@ -377,7 +287,7 @@ TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
     ASSERT_TRUE(lv::control::StartServer(server_, port).started) << "cycle " << cycle;
     {
       Client client(server_.ListeningPort());
-      ASSERT_TRUE(client.Send(Utf16(u"check")));
+      ASSERT_TRUE(client.SendCommand(u"check"));
       ASSERT_EQ(client.Read(7), "count:1") << "cycle " << cycle;
       lv::control::StopServer(server_);
       ASSERT_FALSE(server_.Active());
@@ -400,10 +310,10 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
   const std::u16string word = u"trickle";
   for (int i = 0; i < 100; ++i) {
     const char16_t letter = word[i % word.size()];
-    ASSERT_TRUE(units.Send(Utf16(std::u16string(1, letter))));
+    ASSERT_TRUE(units.SendCommand(std::u16string(1, letter)));
     ASSERT_EQ(units.Read(kPrefix.size() + 1), kPrefix + static_cast<char>(letter));
     const std::u16string text = u"busy" + std::u16string(1, u'0' + i % 10);
-    ASSERT_TRUE(busy.Send(Utf16(text)));
+    ASSERT_TRUE(busy.SendCommand(text));
     ASSERT_EQ(busy.Read(kPrefix.size() + 5), kPrefix + lv::codepage::ToAnsi(text));
   }
 
@@ -415,7 +325,7 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
     EXPECT_EQ(bytes.ReadUntilClosed(), "");
     ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
   }
-  ASSERT_TRUE(busy.Send(Utf16(u"check")));
+  ASSERT_TRUE(busy.SendCommand(u"check"));
   EXPECT_EQ(busy.Read(7), "count:3");
 
   // The stop does not wait for the idle client to speak.
@@ -445,7 +355,7 @@ TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
     ASSERT_LT(sent, 256u << 20) << "the server never stopped taking bytes";
   }
   Client other(port());
-  ASSERT_TRUE(other.Send(Utf16(u"check")));
+  ASSERT_TRUE(other.SendCommand(u"check"));
   EXPECT_EQ(other.Read(7), "count:2");
 
   auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
@@ -504,7 +414,7 @@ TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
   EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   Client client(port());
-  ASSERT_TRUE(client.Send(Utf16(u"check")));
+  ASSERT_TRUE(client.SendCommand(u"check"));
   EXPECT_EQ(client.Read(7), "count:1");
 }
 

@@ -24,14 +24,14 @@ class GameServerTest : public QObject {
 
     Client client(GamePort);
     QVERIFY(client.connected());
-    client.Send(u"showTip#\"Server news\"#\x4F60\x597D#2");
+    QVERIFY(client.SendCommand(u"showTip#\"Server news\"#\x4F60\x597D#2"));
     QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 1, 20000);
     QCOMPARE(form.TrayIcon1->LastBalloon().title, QStringLiteral("Server news"));
     QCOMPARE(form.TrayIcon1->LastBalloon().text, QString::fromUtf16(u"\x4F60\x597D"));
     QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
 
     // 7 names no kind: the warning icon stays.
-    client.Send(u"showTip#again#" + std::u16string(300, u'x') + u"#7");
+    QVERIFY(client.SendCommand(u"showTip#again#" + std::u16string(300, u'x') + u"#7"));
     QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 2, 20000);
     QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
     QCOMPARE(form.TrayIcon1->LastBalloon().text.size(), 255);
@@ -40,24 +40,24 @@ class GameServerTest : public QObject {
     {
       Client second(GamePort);
       QVERIFY(second.connected());
-      QCOMPARE(second.Read(1), std::string());
+      QCOMPARE(second.ReadUntilClosed(), std::optional<std::string>(""));
     }
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     // A second hand-off leaves the server and its client as they are.
     const std::uint16_t port = GamePort;
     form.StartGame(32, QStringLiteral("about:blank"));
     QCOMPARE(GamePort, port);
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     // A balloon still in flight to the user-interface thread does not hold up the stop: the
     // client's thread only posted it.
-    client.Send(u"showTip#late#text#3");
+    QVERIFY(client.SendCommand(u"showTip#late#text#3"));
     form.StopServer();
     QVERIFY(!form.IdTCPServer1->Active());
-    QCOMPARE(client.Read(1), std::string());
+    QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }
 };

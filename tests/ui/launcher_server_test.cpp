@@ -4,13 +4,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
-#include <mutex>
 
 #include "control/server_ports.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
-#include "platform/debug_output.h"
 #include "platform/qt/web_browser.h"
+#include "support/debug_lines.h"
 #include "support/loopback_client.h"
 #include "support/page_server.h"
 
@@ -19,28 +18,6 @@ using Client = lvtest::LoopbackClient;
 namespace {
 
 const QString kStartStatus = QString::fromUtf16(u"TCPServer Start\xFF1A");
-
-class CapturedLines {
- public:
-  CapturedLines() {
-    previous_ = lv::SetDebugSink([this](std::u16string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
-    });
-  }
-  ~CapturedLines() { lv::SetDebugSink(previous_); }
-  int CountStarting(std::u16string_view prefix) {
-    std::lock_guard lock(mutex_);
-    int n = 0;
-    for (const auto& line : lines_) n += line.starts_with(prefix);
-    return n;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::u16string> lines_;
-  lv::DebugSink previous_;
-};
 
 }  // namespace
 
@@ -77,32 +54,32 @@ class LauncherServerTest : public QObject {
     form.show();
     Client client(LauncherPort);
     QVERIFY(client.connected());
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
-    client.Send(u"jumpto#client://loadgame|" + target.toStdU16String());
+    QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
     QTRY_COMPARE_WITH_TIMEOUT(form.WebBrowser1->LocationURL(), target, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests().contains(QStringLiteral("/jumped.html")), 20000);
     // The connection stays open after a jump.
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
   }
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {
-    CapturedLines lines;
+    lvtest::DebugLines lines;
     TForm1 form;
     QVERIFY(form.IdTCPServer0->Active());
     Client client(LauncherPort);
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     // The minute, shortened: the same timer and the same connection to its event.
     form.Timer1->start(1);
     QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 20000);
     QVERIFY(!form.IdTCPServer0->Active());
-    QCOMPARE(client.Read(1), std::string());  // closed
-    QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), 1);
-    QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), 0);
+    QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));  // closed
+    QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), std::size_t{1});
+    QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), std::size_t{0});
     // Nothing starts it again.
     QTest::qWait(0);
     QVERIFY(!form.IdTCPServer0->Active());
@@ -113,12 +90,12 @@ class LauncherServerTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Client client(LauncherPort);
-    client.Send(u"check");
+    QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     form.GraphicButton5Click(nullptr);
     QVERIFY(!form.Timer1->isActive());
     QVERIFY(!form.IdTCPServer0->Active());
-    QCOMPARE(client.Read(1), std::string());
+    QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }
 };
