@@ -58,6 +58,7 @@ void DestroyWindows() {
 int Run(int& argc, char** argv, const std::function<void()>& started) {
   std::unique_ptr<Application> app;
   RunGuarded([&] {
+    lv::skins::Preload();
     app = std::make_unique<Application>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
     QApplication::setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));

@@ -195,8 +195,9 @@ void TForm1::LoadStartPage() {
 
 void TForm1::UpdateShape() {
   // The window's surface as it shows: the key colour, the skin and the notice over it, the
-  // label; whatever is still exactly the key colour is cut out.
-  QImage surface(size(), QImage::Format_ARGB32_Premultiplied);
+  // label; whatever is still exactly the key colour is cut out. The surface starts opaque and
+  // stays so, so it is painted without alpha: no conversion before the colour test.
+  QImage surface(size(), QImage::Format_RGB32);
   surface.fill(kKeyColour);
   {
     QPainter painter(&surface);
@@ -209,8 +210,7 @@ void TForm1::UpdateShape() {
     }
     painter.setClipping(false);
   }
-  QRegion shape(QBitmap::fromImage(surface.convertToFormat(QImage::Format_RGB32)
-                                       .createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
+  QRegion shape(QBitmap::fromImage(surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
   // Child windows are never cut out; the label's text is drawn over whatever lies beneath.
   for (QWidget* child : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button1),
                          Panel1, Panel2, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8}) {

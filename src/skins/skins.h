@@ -7,7 +7,12 @@
 
 namespace lv::skins {
 
-// The picture of that name; a null pixmap when the program carries no such picture.
+// Starts decoding every picture on a thread of its own, before the toolkit is up, so that the
+// windows find them ready. Optional: Load decodes whatever is not there yet by itself.
+void Preload();
+
+// The picture of that name; a null pixmap when the program carries no such picture. Needs the
+// application object (a pixmap is made from the decoded picture).
 QPixmap Load(const QString& name);
 
 }  // namespace lv::skins
