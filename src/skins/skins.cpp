@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The pictures are compiled into a static library; without a reference from code the linker
@@ -35,7 +35,7 @@ class DecodedPictures {
 
   void Start() {
     std::lock_guard lock(mutex_);
-    if (worker_.joinable()) return;
+    if (worker_.joinable()) return;  // started already
     std::vector<QString> names;
     for (QDirIterator it(kRoot, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
       const QString path = it.next();
@@ -47,34 +47,39 @@ class DecodedPictures {
     });
     worker_ = std::thread([this, names = std::move(names)] {
       for (const QString& name : names) {
-        if (Find(name)) continue;  // the user-interface thread got there first
-        Store(name, QImage(kRoot + name + kSuffix));
+        if (Wanted(name)) Store(name, QImage(kRoot + name + kSuffix));
       }
     });
   }
 
-  // The decoded picture, decoding it here when it is not there yet.
-  QImage Get(const QString& name) {
-    if (auto found = Find(name)) return *found;
-    QImage image(kRoot + name + kSuffix);
-    Store(name, image);
-    return image;
+  // The decoded picture, decoding it here when it is not there yet. A picture is handed out
+  // once and not kept: its pixmap holds the pixels from then on.
+  QImage Take(const QString& name) {
+    {
+      std::lock_guard lock(mutex_);
+      taken_.insert(name);
+      if (const auto it = images_.find(name); it != images_.end()) {
+        QImage image = std::move(it->second);
+        images_.erase(it);
+        return image;
+      }
+    }
+    return QImage(kRoot + name + kSuffix);
   }
 
  private:
-  std::optional<QImage> Find(const QString& name) {
+  bool Wanted(const QString& name) {
     std::lock_guard lock(mutex_);
-    const auto it = images_.find(name);
-    if (it == images_.end()) return std::nullopt;
-    return it->second;
+    return !taken_.contains(name);
   }
-  void Store(const QString& name, const QImage& image) {
+  void Store(const QString& name, QImage image) {
     std::lock_guard lock(mutex_);
-    images_.emplace(name, image);
+    if (!taken_.contains(name)) images_.emplace(name, std::move(image));
   }
 
   std::mutex mutex_;
   std::unordered_map<QString, QImage> images_;
+  std::unordered_set<QString> taken_;
   std::thread worker_;
 };
 
@@ -92,7 +97,7 @@ void Preload() {
 
 QPixmap Load(const QString& name) {
   EnsureRegistered();
-  const QImage image = Pictures().Get(name);
+  const QImage image = Pictures().Take(name);
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
