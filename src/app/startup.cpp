@@ -58,8 +58,9 @@ void DestroyWindows() {
 int Run(int& argc, char** argv, const std::function<void()>& started) {
   std::unique_ptr<Application> app;
   RunGuarded([&] {
-    lv::skins::Preload();
     app = std::make_unique<Application>(argc, argv);
+    // After the application object: image decoding looks up format plugins through it.
+    lv::skins::Preload();
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
     QApplication::setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));
     // The launcher is the main window: the program ends when it closes, not when the last

@@ -25,8 +25,8 @@ void EnsureRegistered() {
   (void)registered;
 }
 
-// Pictures decoded ahead of their first use, by name. Decoding needs no display, so it runs
-// beside the toolkit's and the browser engine's own start-up.
+// Pictures decoded ahead of their first use, by name, beside the building of the windows and
+// the browser engine's own start-up.
 class DecodedPictures {
  public:
   ~DecodedPictures() {

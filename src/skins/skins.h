@@ -7,8 +7,9 @@
 
 namespace lv::skins {
 
-// Starts decoding every picture on a thread of its own, before the toolkit is up, so that the
-// windows find them ready. Optional: Load decodes whatever is not there yet by itself.
+// Starts decoding every picture on a thread of its own while the windows and the browser engine
+// are being built, so that the windows find them ready. Needs the application object (decoding
+// looks up image format plugins through it). Optional: Load decodes whatever is not there yet.
 void Preload();
 
 // The picture of that name; a null pixmap when the program carries no such picture. Needs the
