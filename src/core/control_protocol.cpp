@@ -203,14 +203,6 @@ std::u16string QuoteField(std::u16string_view field) {
   return quoted;
 }
 
-std::string EncodeCommandText(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
+std::string EncodeCommandText(std::u16string_view text) { return codepage::ToUtf16LeBytes(text); }
 
 }  // namespace lv::protocol

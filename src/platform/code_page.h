@@ -18,5 +18,7 @@ std::u16string FromAnsi(std::string_view bytes);
 // UTF-8 <-> UTF-16 helpers for our own sources and the Linux debug channel.
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
+// The bytes of UTF-16 text, low byte first (UTF-16LE), as the text stands (no checks).
+std::string ToUtf16LeBytes(std::u16string_view text);
 
 }  // namespace lv::codepage

@@ -55,16 +55,6 @@ Converter& FromAnsiConverter() {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-std::string Utf16LeBytes(std::u16string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
 std::u16string FromUtf16LeBytes(const std::string& bytes) {
   std::u16string text;
   text.reserve(bytes.size() / 2);
@@ -94,7 +84,7 @@ std::string ToAnsi(std::u16string_view text) {
         ++end;
       }
     }
-    std::string bytes = Utf16LeBytes(text.substr(pos, end - pos));
+    std::string bytes = ToUtf16LeBytes(text.substr(pos, end - pos));
     const char* in = bytes.data();
     size_t in_left = bytes.size();
     while (!ToAnsiConverter().Run(in, in_left, out)) {
