@@ -45,14 +45,7 @@ std::u16string DecodeCommandText(std::string_view message) {
   if (message.size() == 1) {
     throw ProtocolError("a message of one byte is no UTF-16LE text");
   }
-  std::u16string text;
-  text.reserve(message.size() / 2);
-  for (std::size_t i = 0; i + 1 < message.size(); i += 2) {
-    const auto low = static_cast<unsigned char>(message[i]);
-    const auto high = static_cast<unsigned char>(message[i + 1]);
-    text.push_back(static_cast<char16_t>(low | (high << 8)));
-  }
-  return text;
+  return codepage::FromUtf16LeBytes(message);
 }
 
 std::vector<std::u16string> SplitFields(std::u16string_view text) {

@@ -20,5 +20,7 @@ std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 // The bytes of UTF-16 text, low byte first (UTF-16LE), as the text stands (no checks).
 std::string ToUtf16LeBytes(std::u16string_view text);
+// UTF-16LE bytes back to text; an odd last byte is dropped.
+std::u16string FromUtf16LeBytes(std::string_view bytes);
 
 }  // namespace lv::codepage

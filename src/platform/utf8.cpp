@@ -101,4 +101,14 @@ std::string ToUtf16LeBytes(std::u16string_view text) {
   return bytes;
 }
 
+std::u16string FromUtf16LeBytes(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  }
+  return text;
+}
+
 }  // namespace lv::codepage
