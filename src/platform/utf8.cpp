@@ -10,43 +10,55 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 }  // namespace
 
 std::u16string FromUtf8(std::string_view utf8) {
+  // Well-formed sequences only (the Unicode table of them): an overlong form, a surrogate, a
+  // value above U+10FFFF or a cut sequence gives one U+FFFD per maximal bad part and never an
+  // invalid UTF-16 unit.
   std::u16string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[k]); };
-  while (i < utf8.size()) {
-    unsigned char b = byte(i);
-    char32_t cp;
-    size_t len;
+  const std::size_t n = utf8.size();
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = byte(i);
     if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    char32_t cp = 0;
+    // The allowed range of the second byte narrows for the leads that could start an
+    // overlong form, a surrogate or a value past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
       len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
       len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
+      cp = b & 0x0F;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
       len = 4;
+      cp = b & 0x07;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
     } else {
       out.push_back(u'\uFFFD');
       ++i;
       continue;
     }
-    if (i + len > utf8.size()) {
-      out.push_back(u'\uFFFD');
-      break;
+    std::size_t k = 1;
+    for (; k < len && i + k < n; ++k) {
+      const unsigned char c = byte(i + k);
+      const unsigned char lo = k == 1 ? low : 0x80;
+      const unsigned char hi = k == 1 ? high : 0xBF;
+      if (c < lo || c > hi) break;
+      cp = (cp << 6) | (c & 0x3F);
     }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (!ok) {
+    if (k < len) {
       out.push_back(u'\uFFFD');
-      ++i;
+      i += k;  // the lead and the continuation bytes that fit it
       continue;
     }
     if (cp >= 0x10000) {

@@ -68,3 +68,46 @@ TEST(CodePage, Utf8RoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodePage, Utf8DecoderTakesWellFormedSequencesOnly) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"overlong NUL", "\xC0\x80", u"\uFFFD\uFFFD"},
+      {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"overlong four bytes", "\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"surrogate D800", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"surrogate DFFF", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"F5 lead", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"cut sequence then ASCII", "\xE8\xB0" "a", u"\uFFFDa"},
+      {"cut at the end", "a\xF0\x9F\x98", u"a\uFFFD"},
+      {"lone continuation", "\x80" "b", u"\uFFFDb"},
+      {"largest value", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF"},
+      {"first after surrogates", "\xEE\x80\x80", u"\uE000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string got = lv::codepage::FromUtf8(c.bytes);
+    EXPECT_EQ(got, c.text);
+    // Never an unpaired surrogate.
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (got[i] >= 0xD800 && got[i] <= 0xDBFF) {
+        ASSERT_LT(i + 1, got.size());
+        EXPECT_TRUE(got[i + 1] >= 0xDC00 && got[i + 1] <= 0xDFFF);
+        ++i;
+      } else {
+        EXPECT_FALSE(got[i] >= 0xDC00 && got[i] <= 0xDFFF);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "core/balloon_pacer.h"
+
+#include <utility>
+
+namespace lv::protocol {
+
+std::optional<BalloonRequest> BalloonPacer::Offer(BalloonRequest balloon, Clock::time_point now) {
+  if (!waiting_ && (!last_shown_ || now - *last_shown_ >= interval_)) {
+    last_shown_ = now;
+    return balloon;
+  }
+  waiting_ = std::move(balloon);
+  return std::nullopt;
+}
+
+std::optional<BalloonPacer::Clock::time_point> BalloonPacer::WaitingUntil() const {
+  if (!waiting_) return std::nullopt;
+  return last_shown_ ? *last_shown_ + interval_ : Clock::time_point{};
+}
+
+std::optional<BalloonRequest> BalloonPacer::TakeDue(Clock::time_point now) {
+  const auto until = WaitingUntil();
+  if (!until || now < *until) return std::nullopt;
+  last_shown_ = now;
+  return std::exchange(waiting_, std::nullopt);
+}
+
+}  // namespace lv::protocol

@@ -1,0 +1,35 @@
+// At most one balloon a second from the control protocol: a page (or any local program) that
+// sends them in a loop would otherwise bury the desktop in notifications. A balloon that comes
+// too soon waits, and a later one replaces it, so the last word still reaches the player.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "core/control_protocol.h"
+
+namespace lv::protocol {
+
+class BalloonPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit BalloonPacer(Clock::duration interval = std::chrono::seconds(1)) : interval_(interval) {}
+
+  // A balloon asked for at `now`: given back to be shown at once when the last one shown is at
+  // least an interval old and none waits; otherwise it waits in place of any waiting one.
+  std::optional<BalloonRequest> Offer(BalloonRequest balloon, Clock::time_point now);
+
+  // When the waiting balloon may be shown; nullopt when none waits.
+  std::optional<Clock::time_point> WaitingUntil() const;
+
+  // The waiting balloon, once its time has come (it then counts as shown at `now`).
+  std::optional<BalloonRequest> TakeDue(Clock::time_point now);
+
+ private:
+  Clock::duration interval_;
+  std::optional<Clock::time_point> last_shown_;
+  std::optional<BalloonRequest> waiting_;
+};
+
+}  // namespace lv::protocol

@@ -1,0 +1,49 @@
+#include "core/balloon_pacer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/server_debug_lines.h"
+
+namespace {
+
+using lv::protocol::BalloonPacer;
+using lv::protocol::BalloonRequest;
+using namespace std::chrono_literals;
+
+BalloonRequest Tip(std::u16string text) { return {u"t", std::move(text), 1}; }
+
+TEST(BalloonPacer, OneASecondAndTheLastWaitingOneWins) {
+  BalloonPacer pacer(1s);
+  const BalloonPacer::Clock::time_point t0{};
+  ASSERT_TRUE(pacer.Offer(Tip(u"first"), t0 + 10s));
+  EXPECT_FALSE(pacer.Offer(Tip(u"second"), t0 + 10s + 100ms));
+  EXPECT_FALSE(pacer.Offer(Tip(u"third"), t0 + 10s + 200ms));
+  EXPECT_EQ(pacer.WaitingUntil(), t0 + 11s);
+  EXPECT_FALSE(pacer.TakeDue(t0 + 10s + 999ms));
+  const auto due = pacer.TakeDue(t0 + 11s);
+  ASSERT_TRUE(due);
+  EXPECT_EQ(due->text, u"third");
+  EXPECT_FALSE(pacer.WaitingUntil());
+  // The one just taken counts as shown: the next one waits its second too.
+  EXPECT_FALSE(pacer.Offer(Tip(u"fourth"), t0 + 11s + 500ms));
+  EXPECT_EQ(pacer.WaitingUntil(), t0 + 12s);
+  // Nothing jumps the queue: while one waits, even a late offer waits behind it.
+  EXPECT_FALSE(pacer.Offer(Tip(u"fifth"), t0 + 13s));
+  EXPECT_EQ(pacer.TakeDue(t0 + 13s)->text, u"fifth");
+  EXPECT_TRUE(pacer.Offer(Tip(u"sixth"), t0 + 14s));
+}
+
+TEST(LineThrottle, OneLineAnIntervalCountingTheOnesHeldBack) {
+  lv::LineThrottle throttle(1s);
+  const lv::LineThrottle::Clock::time_point t0{};
+  EXPECT_EQ(throttle.Admit(t0), 0u);
+  EXPECT_FALSE(throttle.Admit(t0 + 1ms));
+  EXPECT_FALSE(throttle.Admit(t0 + 999ms));
+  EXPECT_EQ(throttle.Admit(t0 + 1s), 2u);
+  EXPECT_EQ(throttle.Admit(t0 + 5s), 0u);
+  EXPECT_EQ(lv::RefusedLine(128, 2),
+            u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A" u"client refused: 128 clients connected, "
+            u"the most this server takes (2 more refused before)");
+}
+
+}  // namespace
