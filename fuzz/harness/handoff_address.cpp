@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/control_protocol.h"
+#include "core/outside_address.h"
 #include "core/page_handoff.h"
+#include "core/peer_text.h"
 #include "fuzz_check.h"
 #include "lanternvale/build_config.h"
 #include "platform/code_page.h"
@@ -79,7 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.show_game_window = [&] { steps.push_back("show_game"); };
   page.start_game = [&](const std::u16string& address) {
     FUZZ_CHECK(address == decision.game_address);
+    // Only a web address (or the blank page, or nothing) ever reaches the game window.
+    FUZZ_CHECK(lv::address::JudgeGameAddress(address) == lv::address::Verdict::kAllowed);
     steps.push_back("start_game");
+  };
+  page.write_line = [&](const std::u16string& line) {
+    FUZZ_CHECK(line.starts_with(kHandOffRefusedPrefix));
+    // An escaped, bounded line: no control character of the page's address survives.
+    for (char16_t c : line) FUZZ_CHECK(c >= 0x20 && !(c >= 0x7F && c <= 0x9F));
+    FUZZ_CHECK(line.size() <= kHandOffRefusedPrefix.size() + 6 * lv::peer_text::kLineTextMax + 3);
+    steps.push_back("refused");
   };
   page.location_url = [&] { return url; };
   page.set_address_box = [&](const std::u16string& text) {
@@ -94,8 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case NavigationAction::kHandOff:
       FUZZ_CHECK(flag == first_blank);
-      FUZZ_CHECK((steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser", "hide",
-                                                    "show_game", "start_game", "address_box"}));
+      if (lv::address::JudgeGameAddress(decision.game_address) == lv::address::Verdict::kAllowed) {
+        FUZZ_CHECK((steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
+                                                      "hide", "show_game", "start_game",
+                                                      "address_box"}));
+      } else {
+        FUZZ_CHECK((steps == std::vector<std::string>{"refused", "address_box"}));
+      }
       break;
     case NavigationAction::kNone:
       FUZZ_CHECK(flag == first_blank);

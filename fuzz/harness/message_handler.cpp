@@ -1,18 +1,24 @@
-// The whole message handler of one connection, against a host that records what the server
-// would do: replies, hand-overs to the user interface, the close and the error that ends the
-// connection. No socket is involved.
+// The command handler of the servers (ExecuteCommand) over one connection, against a recording
+// connection: replies, hand-overs to the user interface, the close and the error that ends the
+// connection. No socket is involved, but the bytes arrive as TCP delivers them: a client's
+// writes split and joined at any point, and never more than one read of 32768 bytes at a time.
 //
-// Input: one byte choosing the server (bit 0) and the client count that "check" reads, then the
-// messages of one connection separated by two record separators (1E 1E).
+// Input: one byte choosing the server (bit 0) and the client count that "check" reads, one byte
+// seeding how the stream is cut into reads, then the writes of one client separated by two
+// record separators (1E 1E).
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/command_handler.h"
 #include "core/control_protocol.h"
+#include "core/outside_address.h"
+#include "core/peer_text.h"
 #include "fuzz_check.h"
 #include "platform/code_page.h"
 
@@ -20,44 +26,47 @@ using namespace lv::protocol;
 
 namespace {
 
-struct RecordingHost {
+constexpr std::size_t kReadSize = 32768;
+
+class RecordingConnection final : public CommandConnection {
+ public:
   ServerKind kind = ServerKind::Launcher;
   std::size_t clients = 1;
+  std::string input;
   std::vector<std::string> sent;
   std::vector<std::u16string> jumps;
   std::vector<BalloonRequest> tips;
+  std::vector<std::u16string> lines;
   bool closed = false;
   std::string error;
+  ConnectionKind connection = ConnectionKind::kUndecided;
 
-  // One run of the execute event, in the order the server takes its steps.
-  void Execute(std::string_view message) {
-    if (closed || message.empty()) return;
-    Outcome outcome;
+  bool ServerActive() const override { return true; }
+  bool HasInput() const override { return !input.empty(); }
+  std::string TakeInput() override { return std::exchange(input, std::string()); }
+  void Send(std::string_view bytes) override {
+    FUZZ_CHECK(!closed);
+    sent.emplace_back(bytes);
+  }
+  void Close() override { closed = true; }
+  std::size_t ClientCount() override { return clients; }
+  ConnectionKind& Kind() override { return connection; }
+  void WriteLine(std::u16string_view line) override { lines.emplace_back(line); }
+
+  // One read that delivered `bytes`, then the execute event, as the server runs them.
+  void Deliver(std::string_view bytes) {
+    if (closed || bytes.empty()) return;
+    FUZZ_CHECK(bytes.size() <= kReadSize);
+    input.append(bytes);
+    UiActions ui;
+    ui.jump_to = [this](std::u16string address) { jumps.push_back(std::move(address)); };
+    ui.show_tip = [this](BalloonRequest balloon) { tips.push_back(std::move(balloon)); };
     try {
-      outcome = Interpret(kind, message);
+      ExecuteCommand(*this, kind, ui);
     } catch (const ProtocolError& e) {
       error = e.what();
       FUZZ_CHECK(!error.empty());
       closed = true;  // the error ends this connection and only this one
-      return;
-    }
-    switch (outcome.action) {
-      case Outcome::Action::SendAndClose:
-        sent.push_back(outcome.reply);
-        closed = true;
-        break;
-      case Outcome::Action::SendCount:
-        sent.push_back(CountReply(clients));
-        break;
-      case Outcome::Action::JumpTo:
-        jumps.push_back(outcome.address);
-        break;
-      case Outcome::Action::ShowTip:
-        tips.push_back(outcome.balloon);
-        break;
-      case Outcome::Action::Send:
-        sent.push_back(outcome.reply);
-        break;
     }
   }
 };
@@ -79,26 +88,25 @@ std::optional<long long> SpelledInteger(std::u16string_view text) {
 
 // What one message must lead to, worked out from the rules rather than from Interpret.
 void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
-  RecordingHost host;
+  RecordingConnection host;
   host.kind = kind;
   host.clients = clients;
-  host.Execute(message);
+  host.Deliver(message);
 
   if (IsPolicyRequest(message)) {
     FUZZ_CHECK(host.closed && host.error.empty());
     FUZZ_CHECK(host.sent.size() == 1 && host.sent[0] == kPolicyReply && host.sent[0].size() == 112);
     return;
   }
-  for (const std::string_view method : {"GET ", "POST ", "PUT ", "HEAD ", "DELETE ", "OPTIONS ",
-                                       "PATCH ", "CONNECT ", "TRACE "}) {
-    if (message.starts_with(method)) {
-      // A web page's request: echoed, then the connection ends before a body can follow.
-      FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());
-      FUZZ_CHECK(host.sent.size() == 1 &&
-                 host.sent[0] == std::string(kEchoPrefix) +
-                                     lv::codepage::ToAnsi(DecodeCommandText(message)));
-      return;
-    }
+  const bool command_like = message.size() >= 2 && static_cast<unsigned char>(message[0]) >= 0x20 &&
+                            static_cast<unsigned char>(message[0]) <= 0x7E && message[1] == '\0';
+  if (message.size() >= 2 && !command_like) {
+    // Not a command's first bytes (HTTP, TLS, binary): echoed, then the connection ends.
+    FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());
+    FUZZ_CHECK(host.sent.size() == 1 &&
+               host.sent[0] == std::string(kEchoPrefix) +
+                                   lv::codepage::ToAnsi(DecodeCommandText(message)));
+    return;
   }
   if (message.size() == 1) {
     FUZZ_CHECK(host.closed && !host.error.empty() && host.sent.empty());
@@ -119,12 +127,16 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     if (fields.size() < 2) {
       FUZZ_CHECK(host.closed && !host.error.empty() && host.jumps.empty());
     } else {
-      FUZZ_CHECK(!host.closed && host.jumps.size() == 1);
       const std::u16string& target = fields[1];
       const std::u16string expected = target.size() > kJumpPrefixLength
                                           ? target.substr(kJumpPrefixLength)
                                           : std::u16string();
-      FUZZ_CHECK(host.jumps[0] == expected);
+      FUZZ_CHECK(!host.closed);
+      if (lv::address::JudgeJumpAddress(expected) == lv::address::Verdict::kAllowed) {
+        FUZZ_CHECK(host.jumps.size() == 1 && host.jumps[0] == expected && host.lines.empty());
+      } else {
+        FUZZ_CHECK(host.jumps.empty() && host.lines.size() == 1);
+      }
     }
   } else if (fields[0] == u"showTip" && !launcher) {
     FUZZ_CHECK(host.sent.empty() && host.jumps.empty());
@@ -137,18 +149,9 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       const BalloonRequest& tip = host.tips[0];
       FUZZ_CHECK(tip.kind == *spelled);
       FUZZ_CHECK(tip.title.size() <= kBalloonTitleMax && tip.text.size() <= kBalloonTextMax);
-      FUZZ_CHECK(fields[1].starts_with(tip.title) && fields[2].starts_with(tip.text));
-      // Cut by at most the one unit that keeps a surrogate pair whole.
-      FUZZ_CHECK(tip.title.size() + 1 >= std::min(fields[1].size(), kBalloonTitleMax));
-      FUZZ_CHECK(tip.text.size() + 1 >= std::min(fields[2].size(), kBalloonTextMax));
-      for (const auto* cut : {&tip.title, &tip.text}) {
-        const std::u16string& whole = cut == &tip.title ? fields[1] : fields[2];
-        if (!cut->empty() && cut->size() < whole.size()) {
-          const char16_t last = cut->back();
-          const char16_t next = whole[cut->size()];
-          FUZZ_CHECK(!(last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF));
-        }
-      }
+      // The field cut to size (never half a surrogate pair), then made plain text.
+      FUZZ_CHECK(tip.title == lv::peer_text::PlainBalloonText(TruncateUnits(fields[1], kBalloonTitleMax)));
+      FUZZ_CHECK(tip.text == lv::peer_text::PlainBalloonText(TruncateUnits(fields[2], kBalloonTextMax)));
     }
   } else {
     // The echo: the prefix and the whole command text in the code page; the connection stays.
@@ -158,41 +161,95 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
   }
 }
 
+
+// True when the text could show as markup or steer the text direction on a desktop.
+bool HasMarkupOrControls(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == u'<' || c == u'>' || c == u'&' ||
+        lv::peer_text::IsFormatOrDirectionMark(c)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const ServerKind kind = (data[0] & 1) ? ServerKind::Game : ServerKind::Launcher;
   const std::size_t clients = data[0] >> 1;
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::uint32_t seed = data[1];
+  std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
-  std::vector<std::string_view> messages;
+  std::vector<std::string_view> writes;
   for (;;) {
     const std::size_t at = rest.find("\x1E\x1E");
-    messages.push_back(rest.substr(0, at));
+    writes.push_back(rest.substr(0, at));
     if (at == std::string_view::npos) break;
     rest.remove_prefix(at + 2);
   }
 
-  // Each message on its own obeys the rules...
-  for (const auto message : messages) {
-    if (!message.empty()) CheckOne(kind, clients, message);
+  // Each write on its own, as the first message of a connection, obeys the rules.
+  for (const auto write : writes) {
+    if (!write.empty() && write.size() <= kReadSize) CheckOne(kind, clients, write);
   }
-  // ...and a connection is nothing but its messages in turn: after a close nothing more.
-  RecordingHost host;
+
+  // The whole stream, cut into reads the way TCP may cut it.
+  std::string stream;
+  for (const auto write : writes) stream.append(write);
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  std::vector<std::size_t> write_ends;  // where each write ends in the stream
+  for (const auto write : writes) {
+    write_ends.push_back((write_ends.empty() ? 0 : write_ends.back()) + write.size());
+  }
+  std::vector<std::string_view> reads;
+  for (std::size_t at = 0; at < stream.size();) {
+    std::size_t n;
+    switch (next() % 6) {
+      case 0: n = 1; break;
+      case 1: n = 1 + next() % 7; break;           // odd splits inside a code unit
+      case 2: n = 1 + next() % 300; break;
+      case 3: n = kReadSize; break;                // a full read
+      case 4: n = kReadSize - 1 - next() % 3; break;
+      default: {                                   // up to the end of the write under way
+        const auto end = std::upper_bound(write_ends.begin(), write_ends.end(), at);
+        n = end == write_ends.end() ? stream.size() - at : *end - at;
+      }
+    }
+    n = std::min({n, stream.size() - at, kReadSize});
+    reads.push_back(std::string_view(stream).substr(at, n));
+    at += n;
+  }
+
+  RecordingConnection host;
   host.kind = kind;
   host.clients = clients;
-  std::size_t replies = 0;
-  for (const auto message : messages) {
+  for (const auto read : reads) {
     const bool was_closed = host.closed;
-    const std::size_t before = host.sent.size() + host.jumps.size() + host.tips.size();
-    host.Execute(message);
-    const std::size_t after = host.sent.size() + host.jumps.size() + host.tips.size();
+    const std::size_t before = host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
+    host.Deliver(read);
+    const std::size_t after = host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
+    // After a close nothing more; every read gives one answer at most.
     if (was_closed) FUZZ_CHECK(after == before);
     FUZZ_CHECK(after - before <= 1);
-    replies += after - before;
+    // What the first read made of the connection is what it stays.
+    if (host.connection == ConnectionKind::kEchoOnly) FUZZ_CHECK(host.closed);
   }
-  FUZZ_CHECK(replies <= messages.size());
+  // A connection that did not open as a command never steers the launcher or raises a balloon.
+  if (host.connection != ConnectionKind::kCommand) {
+    FUZZ_CHECK(host.jumps.empty() && host.tips.empty());
+  }
+  // No address that may not be opened ever reaches the browser.
+  for (const auto& address : host.jumps) {
+    FUZZ_CHECK(lv::address::JudgeJumpAddress(address) == lv::address::Verdict::kAllowed);
+  }
+  for (const auto& tip : host.tips) {
+    FUZZ_CHECK(!HasMarkupOrControls(tip.title) && !HasMarkupOrControls(tip.text));
+  }
   if (kind == ServerKind::Launcher) FUZZ_CHECK(host.tips.empty());
   if (kind == ServerKind::Game) FUZZ_CHECK(host.jumps.empty());
   return 0;

@@ -1,45 +1,43 @@
 #include "control/server_protocol.h"
 
+#include <chrono>
+#include <memory>
+
 #include "core/server_debug_lines.h"
 #include "platform/debug_output.h"
 
 namespace lv::control {
 
-using protocol::Outcome;
+namespace {
+
+// A client of a running server, as the command handler sees it.
+class ServerConnection final : public protocol::CommandConnection {
+ public:
+  ServerConnection(ControlServer& server, ClientContext& client) : server_(server), client_(client) {}
+  bool ServerActive() const override { return server_.Active(); }
+  bool HasInput() const override { return client_.InputBufferSize() > 0; }
+  std::string TakeInput() override { return client_.ReadInputBuffer(); }
+  void Send(std::string_view bytes) override {
+    client_.Write(bytes);
+    client_.WriteBufferFlush();
+  }
+  void Close() override { client_.Close(); }
+  // The lock is held only for the read.
+  std::size_t ClientCount() override { return server_.ClientCount(); }
+  protocol::ConnectionKind& Kind() override { return client_.Kind(); }
+  void WriteLine(std::u16string_view line) override { DebugOutput(line); }
+
+ private:
+  ControlServer& server_;
+  ClientContext& client_;
+};
+
+}  // namespace
 
 void ExecuteCommand(ControlServer& server, ClientContext& client, protocol::ServerKind kind,
                     const UiActions& ui) {
-  if (client.InputBufferSize() == 0) return;
-  if (!server.Active()) {
-    // The server is stopping: this client goes without a reply.
-    client.Disconnect();
-    return;
-  }
-  const std::string message = client.ReadInputBuffer();
-  Outcome outcome = protocol::Interpret(kind, message);
-  switch (outcome.action) {
-    case Outcome::Action::SendAndClose:
-      client.Write(outcome.reply);
-      client.WriteBufferFlush();
-      client.Close();
-      break;
-    case Outcome::Action::SendCount: {
-      const std::size_t count = server.ClientCount();  // the lock is held only for the read
-      client.Write(protocol::CountReply(count));
-      client.WriteBufferFlush();
-      break;
-    }
-    case Outcome::Action::JumpTo:
-      if (ui.jump_to) ui.jump_to(std::move(outcome.address));
-      break;
-    case Outcome::Action::ShowTip:
-      if (ui.show_tip) ui.show_tip(std::move(outcome.balloon));
-      break;
-    case Outcome::Action::Send:
-      client.Write(outcome.reply);
-      client.WriteBufferFlush();
-      break;
-  }
+  ServerConnection connection(server, client);
+  protocol::ExecuteCommand(connection, kind, ui);
 }
 
 void WriteConnectLine(protocol::ServerKind kind) {
@@ -67,12 +65,25 @@ ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, Ui
     WriteExceptionLine(error);
   };
   events.on_listen_exception = [](const std::exception& error) { WriteListenExceptionLine(error); };
+  if (kind == protocol::ServerKind::Game) {
+    // One client at a time: every refusal is worth a line.
+    events.on_refused = [](std::size_t connected) { DebugOutput(RefusedLine(connected, 0)); };
+  } else {
+    // Only a flood reaches the launcher's limit: one line a second tells of it.
+    auto throttle = std::make_shared<LineThrottle>(std::chrono::seconds(1));
+    events.on_refused = [throttle](std::size_t connected) {
+      // Raised on the one listener thread only.
+      if (const auto unreported = throttle->Admit(LineThrottle::Clock::now())) {
+        DebugOutput(RefusedLine(connected, *unreported));
+      }
+    };
+  }
   return events;
 }
 
 void ConfigureServer(ControlServer& server, protocol::ServerKind kind) {
   server.ClearBindings();
-  server.SetMaxConnections(kind == protocol::ServerKind::Game ? 1 : 0);
+  server.SetMaxConnections(kind == protocol::ServerKind::Game ? 1 : kLauncherMaxClients);
 }
 
 ProbeResult StartServer(ControlServer& server, std::uint16_t& port) {
@@ -91,8 +102,7 @@ void StopServer(ControlServer& server) {
     for (const auto& client : list.Clients()) {
       client->WriteBufferClear();
       client->InputBufferClear();
-      client->Close();
-      if (client->Connected()) client->Disconnect();
+      client->Close();  // also ends a connection that is still open
     }
   }
   server.SetActive(false);

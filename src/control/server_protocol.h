@@ -8,17 +8,13 @@
 #include <string>
 
 #include "control/control_server.h"
+#include "core/command_handler.h"
 #include "core/control_protocol.h"
 #include "core/port_probe.h"
 
 namespace lv::control {
 
-// Actions for the user-interface thread. The client's thread hands them over and goes on at
-// once; it never waits for them.
-struct UiActions {
-  std::function<void(std::u16string address)> jump_to;
-  std::function<void(protocol::BalloonRequest balloon)> show_tip;
-};
+using protocol::UiActions;
 
 // One run of the execute event: takes all waiting bytes, answers or hands the action over.
 // Throws for the inputs that end the connection.
@@ -34,15 +30,21 @@ void WriteListenExceptionLine(const std::exception& error);
 // Every event of a server wired to the functions above.
 ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, UiActions ui);
 
-// The settings of the two servers at creation: the game window's takes one client at a time.
+// The most clients the launcher's server takes at once: far above what a page opens, far
+// below what would exhaust the descriptors of the process that also hosts the web engine.
+inline constexpr std::size_t kLauncherMaxClients = 128;
+
+// The settings of the two servers at creation: the game window's takes one client at a time,
+// the launcher's at most kLauncherMaxClients.
 void ConfigureServer(ControlServer& server, protocol::ServerKind kind);
 
-// StartServer's steps 1 to 3: when inactive, bind 127.0.0.1 at `port` and activate, stepping
+// When inactive, bind 127.0.0.1 at `port` and activate, stepping
 // the port up after each failure (bounded by kMaxStartAttempts). `port` ends as the port the
 // server listens on; `started` tells whether the server is active afterwards.
 ProbeResult StartServer(ControlServer& server, std::uint16_t& port);
 
-// StopServer's five steps; returns when every client thread has ended. Errors pass through.
+// Empties every client's buffers, closes every connection and deactivates; returns when every
+// client thread has ended. Errors pass through.
 void StopServer(ControlServer& server);
 
 }  // namespace lv::control

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/outside_address.h"
+#include "core/peer_text.h"
 #include "platform/code_page.h"
 
 namespace lv::protocol {
@@ -10,7 +12,10 @@ namespace {
 bool IsBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 bool IsTrimmed(char16_t c) { return c <= 0x0020; }
 
-std::string NarrowForMessage(std::u16string_view text) { return codepage::ToUtf8(text); }
+// Peer text quoted in an error message ends up in a diagnostics line.
+std::string NarrowForMessage(std::u16string_view text) {
+  return peer_text::EscapeForLineUtf8(text);
+}
 
 const std::u16string& Field(const std::vector<std::u16string>& fields, std::size_t index) {
   if (index >= fields.size()) {
@@ -31,14 +36,10 @@ bool IsPolicyRequest(std::string_view message) {
   return std::u16string_view(text).substr(begin, end - begin) == kPolicyRequest;
 }
 
-bool IsHttpRequest(std::string_view message) {
-  static constexpr std::string_view kMethods[] = {"GET ",     "POST ",    "PUT ",   "HEAD ",
-                                                  "DELETE ",  "OPTIONS ", "PATCH ", "CONNECT ",
-                                                  "TRACE "};
-  for (const auto method : kMethods) {
-    if (message.starts_with(method)) return true;
-  }
-  return false;
+bool OpensCommandConnection(std::string_view first_message) {
+  if (first_message.size() < 2) return false;
+  const auto first = static_cast<unsigned char>(first_message[0]);
+  return first >= 0x20 && first <= 0x7E && first_message[1] == '\0';
 }
 
 std::u16string DecodeCommandText(std::string_view message) {
@@ -139,16 +140,27 @@ std::u16string TruncateUnits(std::u16string_view text, std::size_t max) {
 }
 
 Outcome Interpret(ServerKind server, std::string_view message) {
+  ConnectionKind connection = ConnectionKind::kUndecided;
+  return Interpret(server, connection, message);
+}
+
+Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_view message) {
   Outcome outcome;
   if (IsPolicyRequest(message)) {
     outcome.action = Outcome::Action::SendAndClose;
     outcome.reply = std::string(kPolicyReply);
     return outcome;
   }
-  if (IsHttpRequest(message)) {
-    // Any web page the user opens can aim a request at this port. It is echoed like other
-    // text, but the connection ends there: a browser may send the body after the headers, and
-    // arriving as a message of its own, a body in UTF-16LE would be taken for a command.
+  if (connection == ConnectionKind::kUndecided) {
+    // A one-byte first message stays the error it always was: there is nothing to decide on.
+    if (message.size() >= 2) {
+      connection = OpensCommandConnection(message) ? ConnectionKind::kCommand
+                                                   : ConnectionKind::kEchoOnly;
+    }
+  }
+  if (connection == ConnectionKind::kEchoOnly) {
+    // Any web page the player opens can aim a request at this port (and so can any program):
+    // it gets the echo, then the connection ends.
     outcome.action = Outcome::Action::SendAndClose;
     outcome.reply = EchoReply(DecodeCommandText(message));
     return outcome;
@@ -161,15 +173,27 @@ Outcome Interpret(ServerKind server, std::string_view message) {
       break;
     case Command::JumpTo: {
       const std::u16string& target = Field(fields, 1);
+      std::u16string address = target.size() > kJumpPrefixLength
+                                   ? target.substr(kJumpPrefixLength)
+                                   : std::u16string();
+      if (address::JudgeJumpAddress(address) == address::Verdict::kRefused) {
+        // Script, local files, data and browser-internal pages would run or pose in the
+        // launcher's trusted frame with the player's session: only web pages are opened.
+        outcome.action = Outcome::Action::Refused;
+        outcome.refusal = "jumpto refused the address '" + NarrowForMessage(address) +
+                          "': only http and https addresses are opened";
+        break;
+      }
       outcome.action = Outcome::Action::JumpTo;
-      outcome.address = target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength)
-                                                          : std::u16string();
+      outcome.address = std::move(address);
       break;
     }
     case Command::ShowTip:
       outcome.action = Outcome::Action::ShowTip;
-      outcome.balloon.title = TruncateUnits(Field(fields, 1), kBalloonTitleMax);
-      outcome.balloon.text = TruncateUnits(Field(fields, 2), kBalloonTextMax);
+      outcome.balloon.title =
+          peer_text::PlainBalloonText(TruncateUnits(Field(fields, 1), kBalloonTitleMax));
+      outcome.balloon.text =
+          peer_text::PlainBalloonText(TruncateUnits(Field(fields, 2), kBalloonTextMax));
       outcome.balloon.kind = ParseDecimalInteger(Field(fields, 3));
       break;
     case Command::Echo:

@@ -41,9 +41,15 @@ inline constexpr std::size_t kBalloonTextMax = 255;
 // ends, is exactly the policy request.
 bool IsPolicyRequest(std::string_view message);
 
-// True when the message begins with an HTTP request line (a method in capitals and a blank),
-// which is what a web page reaching the port through the browser sends first.
-bool IsHttpRequest(std::string_view message);
+// What a connection is, decided by its first message: every real command is UTF-16LE text that
+// starts with a printable ASCII character, so its first two bytes are that character and a zero.
+// Anything else (an HTTP request in any case or version, TLS, STUN, binary) never gets to
+// command the client: it is echoed once and the connection ends, so that a request body that
+// arrives later as a message of its own cannot pass for a command.
+enum class ConnectionKind { kUndecided, kCommand, kEchoOnly };
+
+// True when a connection's first message opens a command connection.
+bool OpensCommandConnection(std::string_view first_message);
 
 // The message read as UTF-16LE; a final odd byte is dropped. A one-byte message has no code
 // unit at all and is a ProtocolError.
@@ -73,29 +79,35 @@ std::optional<BalloonIcon> BalloonIconFromKind(int kind);
 std::u16string TruncateUnits(std::u16string_view text, std::size_t max);
 
 struct BalloonRequest {
-  std::u16string title;  // already cut to kBalloonTitleMax
-  std::u16string text;   // already cut to kBalloonTextMax
+  std::u16string title;  // already cut to kBalloonTitleMax, plain text (see PlainBalloonText)
+  std::u16string text;   // already cut to kBalloonTextMax, plain text
   int kind = 0;          // as sent; see BalloonIconFromKind
 };
 
 // What the server does with one message.
 struct Outcome {
   enum class Action {
-    SendAndClose,  // the policy reply, or the echo of an HTTP request: send `reply`, push it
-                   // out, close the connection
+    SendAndClose,  // the policy reply, or the echo that ends a connection that opened with
+                   // something other than a command: send `reply`, push it out, close
     SendCount,     // send CountReply(number of connected clients, read under the list lock)
     JumpTo,        // hand `address` to the user-interface thread; nothing is sent
     ShowTip,       // hand `balloon` to the user-interface thread; nothing is sent
     Send,          // send `reply` (the echo); the connection stays open
+    Refused,       // a "jumpto" to an address that may not be opened: nothing is sent or
+                   // opened, `refusal` says why (peer text escaped); the connection stays
   };
   Action action = Action::Send;
   std::string reply;
   std::u16string address;
   BalloonRequest balloon;
+  std::string refusal;  // UTF-8
 };
 
-// Interprets one message (all bytes that were waiting, at least one). Throws ProtocolError for
-// the inputs that end a connection.
+// Interprets one message (all bytes that were waiting, at least one) of a connection whose
+// kind so far is `connection` (updated by the first message). Throws ProtocolError for the
+// inputs that end a connection.
+Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_view message);
+// The same for the first message of a new connection.
 Outcome Interpret(ServerKind server, std::string_view message);
 
 // "count:" and the number in decimal.

@@ -1,5 +1,7 @@
 #include "core/page_handoff.h"
 
+#include "core/outside_address.h"
+#include "core/peer_text.h"
 #include "platform/code_page.h"
 
 namespace lv::launcher {
@@ -28,6 +30,10 @@ NavigationDecision DecideNavigateComplete(std::u16string_view url, bool is_first
   return {};
 }
 
+std::u16string HandOffRefusedLine(std::u16string_view game_address) {
+  return std::u16string(kHandOffRefusedPrefix) + peer_text::EscapeForLine(game_address);
+}
+
 void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
                         std::string_view start_page_host, const LauncherPageSteps& steps) {
   const NavigationDecision decision =
@@ -37,7 +43,10 @@ void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
     is_first_blank_page = false;
     return;
   }
-  if (decision.action == NavigationAction::kHandOff) {
+  if (decision.action == NavigationAction::kHandOff &&
+      address::JudgeGameAddress(decision.game_address) == address::Verdict::kRefused) {
+    if (steps.write_line) steps.write_line(HandOffRefusedLine(decision.game_address));
+  } else if (decision.action == NavigationAction::kHandOff) {
     steps.stop_server();
     steps.navigate(u"about:blank");
     steps.stop_browser();

@@ -20,6 +20,10 @@ inline constexpr std::u16string_view kLoadingPageScripts[] = {
 inline constexpr std::string_view kHandOffMarker = "lient://loadgame|";
 inline constexpr std::size_t kHandOffPrefixBytes = 18;
 
+// The line a refused hand-off writes: its prefix, then the game address (escaped, cut).
+inline constexpr std::u16string_view kHandOffRefusedPrefix = u"Hand-off refused\uFF1A";
+std::u16string HandOffRefusedLine(std::u16string_view game_address);
+
 enum class NavigationAction { kNone, kStyleLoadingPage, kHandOff };
 
 struct NavigationDecision {
@@ -47,11 +51,13 @@ struct LauncherPageSteps {
   std::function<void(const std::u16string& game_address)> start_game;
   std::function<std::u16string()> location_url;
   std::function<void(const std::u16string& text)> set_address_box;
+  std::function<void(const std::u16string& line)> write_line;
 };
 
 // The whole navigation-complete handler: styling (which ends the handler and clears the
 // flag), or the hand-off steps in their order, then the address box takes the browser's
-// current address.
+// current address. A hand-off whose game address is not a web address (script, a local file,
+// data, a browser page) does not happen: one line says so and the launcher stays as it is.
 void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
                         std::string_view start_page_host, const LauncherPageSteps& steps);
 

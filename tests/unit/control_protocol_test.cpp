@@ -95,7 +95,8 @@ TEST(Interpret, Outcomes) {
   EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#client://loadgame|")).address, u"");
   EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#short")).address, u"");
   EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#")).address, u"");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#123456789012345678X")).address, u"X");
+  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#123456789012345678http://h/")).address,
+            u"http://h/");
 
   Outcome tip = Interpret(ServerKind::Game, Utf16(u"showTip#Title#\"Some text\"#2#extra"));
   EXPECT_EQ(tip.action, Outcome::Action::ShowTip);
@@ -134,8 +135,106 @@ TEST(Interpret, InputsThatEndTheConnection) {
       {ServerKind::Game, Utf16(u"showTip#t#x#99999999999")},  // out of range
   };
   for (const auto& [server, message] : cases) {
-    EXPECT_THROW(Interpret(server, message), ProtocolError) << message.size();
+    ConnectionKind connection = ConnectionKind::kCommand;
+    EXPECT_THROW(Interpret(server, connection, message), ProtocolError) << message.size();
   }
+}
+
+TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
+  struct Case {
+    const char* what;
+    std::string first;
+    ConnectionKind kind;
+  };
+  const Case cases[] = {
+      {"a command", Utf16(u"check"), ConnectionKind::kCommand},
+      {"a blank first", Utf16(u" check"), ConnectionKind::kCommand},
+      {"plain text", Utf16(u"~x"), ConnectionKind::kCommand},
+      {"HTTP", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", ConnectionKind::kEchoOnly},
+      {"HTTP in lower case", "get / HTTP/1.1\r\n\r\n", ConnectionKind::kEchoOnly},
+      {"a method cut short", "PO", ConnectionKind::kEchoOnly},
+      {"a leading line break", "\r\nPOST / HTTP/1.1\r\n", ConnectionKind::kEchoOnly},
+      {"HTTP/2", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", ConnectionKind::kEchoOnly},
+      {"TLS", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11),
+       ConnectionKind::kEchoOnly},
+      {"STUN", std::string("\x00\x01\x00\x00\x21\x12\xa4\x42", 8), ConnectionKind::kEchoOnly},
+      {"binary zeros", std::string(2, '\0'), ConnectionKind::kEchoOnly},
+      {"a control character and a zero", std::string("\x1B\0", 2), ConnectionKind::kEchoOnly},
+      {"UTF-16LE outside ASCII", Utf16(u"\x4F60\x597D"), ConnectionKind::kEchoOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConnectionKind kind = ConnectionKind::kUndecided;
+    const Outcome first = Interpret(ServerKind::Launcher, kind, c.first);
+    EXPECT_EQ(kind, c.kind);
+    if (c.kind == ConnectionKind::kEchoOnly) {
+      EXPECT_EQ(first.action, Outcome::Action::SendAndClose);
+      EXPECT_EQ(first.reply, std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(c.first)));
+    }
+  }
+  // A body that follows a request cut short never reaches the command table.
+  ConnectionKind kind = ConnectionKind::kUndecided;
+  for (const std::string& message :
+       {std::string("PO"), std::string("ST / HTTP/1.1\r\nContent-Length: 90\r\n\r\n"),
+        Utf16(u"jumpto#client://loadgame|http://evil.example/"), Utf16(u"check")}) {
+    const Outcome outcome = Interpret(ServerKind::Launcher, kind, message);
+    EXPECT_EQ(outcome.action, Outcome::Action::SendAndClose);
+    EXPECT_EQ(kind, ConnectionKind::kEchoOnly);
+  }
+  // The policy request still works as the first message and leaves the connection undecided.
+  kind = ConnectionKind::kUndecided;
+  EXPECT_EQ(Interpret(ServerKind::Game, kind, "<policy-file-request/>").reply, kPolicyReply);
+  EXPECT_EQ(kind, ConnectionKind::kUndecided);
+}
+
+TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
+  struct Case {
+    std::u16string address;
+    bool opened;
+  };
+  const Case cases[] = {
+      {u"http://127.0.0.1:18580/p", true},
+      {u"https://games.example.net/", true},
+      {u"client://loadgame|http://h/", true},
+      {u"about:blank", true},
+      {u"", true},
+      {u"javascript:alert(document.cookie)", false},
+      {u" JavaScript:alert(1)", false},
+      {u"file:///home/player/.ssh/id_rsa", false},
+      {u"data:text/html,<form action=//evil>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lv::codepage::ToUtf8(c.address));
+    const Outcome jump =
+        Interpret(ServerKind::Launcher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
+    if (c.opened) {
+      EXPECT_EQ(jump.action, Outcome::Action::JumpTo);
+      EXPECT_EQ(jump.address, c.address);
+    } else {
+      EXPECT_EQ(jump.action, Outcome::Action::Refused);
+      EXPECT_TRUE(jump.address.empty());
+      EXPECT_NE(jump.refusal.find("jumpto refused the address"), std::string::npos);
+    }
+  }
+  // The refusal quotes the address with its control characters escaped and cut to size.
+  const Outcome forged = Interpret(
+      ServerKind::Launcher,
+      Utf16(u"jumpto#" + QuoteField(u"client://loadgame|x:\r\nTCP\x8FDE\x63A5\x6210\x529F\xFF1A" +
+                                    std::u16string(1000, u'A'))));
+  EXPECT_EQ(forged.action, Outcome::Action::Refused);
+  EXPECT_EQ(forged.refusal.find('\n'), std::string::npos);
+  EXPECT_NE(forged.refusal.find("x:\\x0D\\x0A"), std::string::npos);
+  EXPECT_LT(forged.refusal.size(), 400u);
+}
+
+TEST(Interpret, BalloonTextIsPlainText) {
+  const Outcome tip = Interpret(
+      ServerKind::Game,
+      Utf16(u"showTip#\"\u202Eevil\x1B[31m\"#\"<a href='http://x'>Claim</a> & <img src=x>\"#1"));
+  ASSERT_EQ(tip.action, Outcome::Action::ShowTip);
+  EXPECT_EQ(tip.balloon.title, u"evil[31m");
+  EXPECT_EQ(tip.balloon.text,
+            u"\uFF1Ca href='http://x'\uFF1EClaim\uFF1C/a\uFF1E \uFF06 \uFF1Cimg src=x\uFF1E");
 }
 
 TEST(ShowTipValues, IntegersAndIconKinds) {

@@ -99,6 +99,7 @@ struct Recorder {
           return location;
         },
         [=](const std::u16string& text) { note("edit1 " + lv::codepage::ToUtf8(text)); },
+        [=](const std::u16string& line) { note("line " + lv::codepage::ToUtf8(line)); },
     };
   }
 };
@@ -139,6 +140,36 @@ TEST(PageHandoff, OrdinaryNavigationOnlyMirrorsTheAddress) {
             (std::vector<std::string>{
                 "read location",
                 "edit1 http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?ver=5"}));
+}
+
+TEST(PageHandoff, AGameAddressThatIsNoWebAddressIsRefused) {
+  struct Case {
+    std::u16string url;
+    std::string line;  // the refusal line; empty for a hand-off that happens
+  };
+  const Case cases[] = {
+      {u"client://loadgame|javascript:alert(document.cookie)",
+       "Hand-off refused\uFF1Ajavascript:alert(document.cookie)"},
+      {u"client://loadgame|file:///etc/passwd", "Hand-off refused\uFF1Afile:///etc/passwd"},
+      {u"client://loadgame|data:text/html,<form>", "Hand-off refused\uFF1Adata:text/html,<form>"},
+      {u"client://loadgame|client://loadgame|http://h/", "Hand-off refused\uFF1Aclient://loadgame|http://h/"},
+      {u"client://loadgame|\x1B[2Jx", "Hand-off refused\uFF1A\\x1B[2Jx"},
+      {u"client://loadgame|https://h/g", ""},
+      {u"client://loadgame|", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lv::codepage::ToUtf8(c.url));
+    Recorder r;
+    r.location = u"http://127.0.0.1:18580/start.html";
+    bool first = false;
+    OnNavigateComplete(c.url, first, kHost, r.Steps());
+    if (c.line.empty()) {
+      EXPECT_EQ(r.calls.front(), "stop server");
+    } else {
+      EXPECT_EQ(r.calls, (std::vector<std::string>{"line " + c.line, "read location",
+                                                   "edit1 http://127.0.0.1:18580/start.html"}));
+    }
+  }
 }
 
 }  // namespace
