@@ -1,9 +1,11 @@
 #include "control/control_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <asio.hpp>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 namespace lv::control {
@@ -83,7 +85,10 @@ bool ClientContext::Connected() const {
 struct ControlServer::Listener {
   asio::io_context io;
   std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
-  asio::steady_timer retry{io};
+  // Per acceptor: an accept is under way. Only the listener thread touches it once it runs.
+  std::vector<char> armed;
+  std::vector<std::unique_ptr<asio::steady_timer>> retry;
+  std::atomic<bool> stopping{false};
   std::thread thread;
 };
 
@@ -155,43 +160,82 @@ void ControlServer::SetActive(bool active) {
     }
 
     Listener* raw = listener.get();
-    // Accepts on one acceptor, then arms itself again. An accept error is reported and the
-    // acceptor goes on after a short pause, so that a lasting error (no descriptors left)
-    // does not spin.
-    auto arm = std::make_shared<std::function<void(asio::ip::tcp::acceptor&)>>();
-    *arm = [this, raw, weak = std::weak_ptr(arm)](asio::ip::tcp::acceptor& acceptor) {
-      acceptor.async_accept(SocketContext(), [this, raw, weak, &acceptor](
-                                                 const asio::error_code& error,
-                                                 asio::ip::tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-        auto again = weak.lock();
-        if (!again) return;
-        if (error) {
-          if (events_.on_listen_exception) {
+    raw->armed.assign(raw->acceptors.size(), 0);
+    for (std::size_t i = 0; i < raw->acceptors.size(); ++i) {
+      raw->retry.push_back(std::make_unique<asio::steady_timer>(raw->io));
+    }
+    // Accepts on one acceptor, then arms itself again. An accept error or a failure while
+    // taking the client (no memory, no thread) is reported, and the acceptor goes on after a
+    // short pause, so that a lasting error (no descriptors left) does not spin. Whatever still
+    // throws (arming again without memory) leaves the handler for the thread's loop below,
+    // which reports it and arms every idle acceptor again: the listener never ends early.
+    auto arm = std::make_shared<std::function<void(std::size_t)>>();
+    *arm = [this, raw, weak = std::weak_ptr(arm)](std::size_t index) {
+      asio::ip::tcp::acceptor& acceptor = *raw->acceptors[index];
+      raw->armed[index] = 1;
+      try {
+        acceptor.async_accept(SocketContext(), [this, raw, weak, index, &acceptor](
+                                                   const asio::error_code& error,
+                                                   asio::ip::tcp::socket socket) {
+          raw->armed[index] = 0;
+          if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+          auto again = weak.lock();
+          if (!again) return;
+          std::exception_ptr failure;
+          if (error) {
+            failure = std::make_exception_ptr(std::system_error(error, "accept"));
+          } else {
             try {
-              events_.on_listen_exception(std::system_error(error, "accept"));
+              asio::error_code ignored;
+              const auto remote = socket.remote_endpoint(ignored);
+              auto client = std::shared_ptr<ClientContext>(
+                  new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
+              client->remote_port_ = remote.port();
+              Accepted(std::move(client));
             } catch (...) {
+              failure = std::current_exception();
             }
           }
-          raw->retry.expires_after(std::chrono::milliseconds(100));
-          raw->retry.async_wait([again, &acceptor](const asio::error_code& e) {
-            if (!e && acceptor.is_open()) (*again)(acceptor);
+          if (!failure) {
+            (*again)(index);
+            return;
+          }
+          ReportListenFailure(failure);
+          raw->retry[index]->expires_after(std::chrono::milliseconds(100));
+          raw->retry[index]->async_wait([raw, again, index](const asio::error_code& e) {
+            if (!e && !raw->armed[index] && raw->acceptors[index]->is_open()) (*again)(index);
           });
-          return;
-        }
-        asio::error_code ignored;
-        const auto remote = socket.remote_endpoint(ignored);
-        auto client = std::shared_ptr<ClientContext>(
-            new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
-        client->remote_port_ = remote.port();
-        Accepted(std::move(client));
-        (*again)(acceptor);
-      });
+        });
+      } catch (...) {
+        raw->armed[index] = 0;
+        throw;
+      }
     };
-    for (auto& acceptor : listener->acceptors) (*arm)(*acceptor);
-    listener->thread = std::thread([raw, arm] {
-      raw->io.run();
-      (void)arm;  // keeps the accept chain alive as long as the loop runs
+    for (std::size_t i = 0; i < raw->acceptors.size(); ++i) (*arm)(i);
+    listener->thread = std::thread([this, raw, arm] {
+      bool rearm = false;
+      while (!raw->stopping) {
+        try {
+          if (rearm) {
+            for (std::size_t i = 0; i < raw->acceptors.size(); ++i) {
+              if (!raw->armed[i] && raw->acceptors[i]->is_open()) (*arm)(i);
+            }
+          }
+          // Running out of work or a handler's throw can leave the context stopped.
+          raw->io.restart();
+          raw->io.run();
+          // Back without a stop: out of work, so no accept is under way, whatever the flags
+          // say (an accept can fail inside the socket layer before its handler runs).
+          if (raw->stopping) break;
+          std::fill(raw->armed.begin(), raw->armed.end(), 0);
+          rearm = true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } catch (...) {
+          ReportListenFailure(std::current_exception());
+          rearm = true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      }
     });
 
     std::lock_guard lock(state_mutex_);
@@ -210,11 +254,12 @@ void ControlServer::SetActive(bool active) {
   }
   // No new client after this: the listener thread has ended.
   asio::post(listener->io, [raw = listener.get()] {
+    raw->stopping = true;
     for (auto& acceptor : raw->acceptors) {
       asio::error_code ignored;
       acceptor->close(ignored);
     }
-    raw->retry.cancel();
+    for (auto& timer : raw->retry) timer->cancel();
     raw->io.stop();
   });
   listener->thread.join();
@@ -256,24 +301,56 @@ void ControlServer::ReapFinished() {
   }
 }
 
+void ControlServer::ReportListenFailure(std::exception_ptr failure) const {
+  if (!events_.on_listen_exception) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    try {
+      events_.on_listen_exception(error);
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      events_.on_listen_exception(std::runtime_error("unknown error"));
+    } catch (...) {
+    }
+  }
+}
+
 void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
   ReapFinished();
+  auto close_socket = [&client] {
+    std::lock_guard lock(client->mutex_);
+    asio::error_code ignored;
+    client->impl_->socket.close(ignored);
+    client->impl_->socket_closed = true;
+  };
+  std::optional<std::size_t> refused_with;
   {
     std::lock_guard lock(list_mutex_);
     if (max_connections_ > 0 && clients_.size() >= max_connections_) {
-      // Over the limit: closed at once, nothing sent, no event.
-      asio::error_code ignored;
-      client->impl_->socket.close(ignored);
-      client->impl_->socket_closed = true;
-      return;
+      refused_with = clients_.size();
+    } else {
+      clients_.push_back(client);  // a throw leaves the list as it was
     }
-    clients_.push_back(client);
+  }
+  if (refused_with) {
+    // Over the limit: closed at once, nothing sent.
+    close_socket();
+    if (events_.on_refused) {
+      try {
+        events_.on_refused(*refused_with);
+      } catch (...) {
+      }
+    }
+    return;
   }
   try {
     std::lock_guard lock(threads_mutex_);
     running_.push_back(client);
     client->thread_ = std::thread([this, client] { RunClient(client); });
-  } catch (const std::exception& error) {
+  } catch (...) {
     {
       std::lock_guard lock(threads_mutex_);
       std::erase(running_, client);
@@ -282,15 +359,8 @@ void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
       std::lock_guard lock(list_mutex_);
       std::erase(clients_, client);
     }
-    asio::error_code ignored;
-    client->impl_->socket.close(ignored);
-    client->impl_->socket_closed = true;
-    if (events_.on_listen_exception) {
-      try {
-        events_.on_listen_exception(error);
-      } catch (...) {
-      }
-    }
+    close_socket();
+    throw;
   }
 }
 
@@ -326,16 +396,18 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
     client->impl_->socket.close(ignored);
     client->impl_->socket_closed = true;
   }
+  // Out of the list before anything is written about it: a slow line must not keep a closed
+  // connection counted (the game's server, which takes one client, would refuse the next).
+  {
+    std::lock_guard lock(list_mutex_);
+    std::erase(clients_, client);
+  }
   if (events_.on_disconnect) {
     try {
       events_.on_disconnect(*client);
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
-  }
-  {
-    std::lock_guard lock(list_mutex_);
-    std::erase(clients_, client);
   }
   if (failure && events_.on_exception) {
     try {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/control_protocol.h"
+
 namespace lv::control {
 
 class ControlServer;
@@ -46,6 +48,9 @@ class ClientContext {
   // The peer's port, for telling clients apart in diagnostics.
   std::uint16_t RemotePort() const { return remote_port_; }
 
+  // What the connection's first message made of it; only the client's own thread uses it.
+  protocol::ConnectionKind& Kind() { return kind_; }
+
  private:
   friend class ControlServer;
   struct Impl;
@@ -53,6 +58,7 @@ class ClientContext {
 
   std::unique_ptr<Impl> impl_;
   std::uint16_t remote_port_ = 0;
+  protocol::ConnectionKind kind_ = protocol::ConnectionKind::kUndecided;
   mutable std::mutex mutex_;
   std::string input_;
   std::string output_;
@@ -68,6 +74,9 @@ struct ServerEvents {
   // A handler threw or the connection failed: raised after on_disconnect.
   std::function<void(ClientContext&, const std::exception&)> on_exception;
   std::function<void(const std::exception&)> on_listen_exception;
+  // A client was turned away because the limit was reached; `connected` clients are there.
+  // Raised on the listener thread.
+  std::function<void(std::size_t connected)> on_refused;
 };
 
 class ControlServer {
@@ -82,7 +91,7 @@ class ControlServer {
   // Set while inactive.
   void SetEvents(ServerEvents events);
   // 0: no limit. When that many clients are connected, a new one is closed at once, with
-  // nothing sent and no event.
+  // nothing sent; on_refused tells.
   void SetMaxConnections(std::size_t max);
 
   void ClearBindings();
@@ -117,7 +126,9 @@ class ControlServer {
 
  private:
   struct Listener;
+  // Throws when the client cannot be taken; its socket is closed by then.
   void Accepted(std::shared_ptr<ClientContext> client);
+  void ReportListenFailure(std::exception_ptr failure) const;
   void RunClient(const std::shared_ptr<ClientContext>& client);
   void ReapFinished();
 

@@ -1,5 +1,7 @@
 #include "core/server_debug_lines.h"
 
+#include <utility>
+
 #include <chrono>
 #include <iomanip>
 #include <sstream>
@@ -94,6 +96,22 @@ std::u16string ExceptionLine(std::string_view message) {
 
 std::u16string ListenExceptionLine(std::string_view message) {
   return std::u16string(kListenExceptionPrefix) + codepage::FromUtf8(message);
+}
+
+std::u16string RefusedLine(std::size_t connected, std::size_t unreported) {
+  std::string detail = "client refused: " + std::to_string(connected) +
+                       " clients connected, the most this server takes";
+  if (unreported > 0) detail += " (" + std::to_string(unreported) + " more refused before)";
+  return ListenExceptionLine(detail);
+}
+
+std::optional<std::size_t> LineThrottle::Admit(Clock::time_point now) {
+  if (last_ && now - *last_ < interval_) {
+    ++held_back_;
+    return std::nullopt;
+  }
+  last_ = now;
+  return std::exchange(held_back_, 0);
 }
 
 }  // namespace lv

@@ -2,6 +2,8 @@
 // fullwidth colon U+FF1A, then the local date and time or the error's message.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <locale>
 #include <optional>
@@ -41,5 +43,24 @@ std::u16string DisconnectLine(protocol::ServerKind server, const LocalTimestamp&
 // `message` is the error's text in UTF-8, as the exceptions of this program carry it.
 std::u16string ExceptionLine(std::string_view message);
 std::u16string ListenExceptionLine(std::string_view message);
+
+// A client turned away at the server's limit: a listen-error line with how many clients were
+// connected and how many refusals went unreported since the last such line.
+std::u16string RefusedLine(std::size_t connected, std::size_t unreported);
+
+// Lets through at most one line per interval and counts the ones it holds back, so that a
+// flood of connections cannot flood the diagnostics.
+class LineThrottle {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit LineThrottle(Clock::duration interval) : interval_(interval) {}
+  // The number of lines held back since the last one let through, when this one may go.
+  std::optional<std::size_t> Admit(Clock::time_point now);
+
+ private:
+  Clock::duration interval_;
+  std::optional<Clock::time_point> last_;
+  std::size_t held_back_ = 0;
+};
 
 }  // namespace lv

@@ -1,6 +1,11 @@
 #include "platform/debug_output.h"
 
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace lv {
@@ -16,15 +21,99 @@ DebugSink& Sink() {
   return sink;
 }
 
+// The lines on their way to the system channel. Never destroyed: the writer thread may still
+// be inside a blocked write while the process exits.
+struct LineQueue {
+  std::mutex mutex;
+  std::condition_variable wake;      // lines arrived
+  std::condition_variable drained;   // the writer caught up
+  std::deque<std::u16string> lines;
+  std::size_t dropped = 0;
+  bool writing = false;
+  bool writer_started = false;
+};
+
+LineQueue& Queue() {
+  static LineQueue* queue = new LineQueue();
+  return *queue;
+}
+
+std::u16string DroppedLine(std::size_t count) {
+  std::u16string line = u"Debug output dropped\uFF1A";
+  for (char c : std::to_string(count)) line.push_back(static_cast<char16_t>(c));
+  line += u" lines";
+  return line;
+}
+
+void RunWriter() {
+  LineQueue& queue = Queue();
+  std::unique_lock lock(queue.mutex);
+  for (;;) {
+    queue.wake.wait(lock, [&] { return !queue.lines.empty() || queue.dropped > 0; });
+    std::u16string line;
+    if (!queue.lines.empty()) {
+      line = std::move(queue.lines.front());
+      queue.lines.pop_front();
+    } else {
+      // The lines that did not fit came after the ones just written.
+      line = DroppedLine(std::exchange(queue.dropped, 0));
+    }
+    queue.writing = true;
+    lock.unlock();
+    SystemDebugOutput(line);
+    lock.lock();
+    queue.writing = false;
+    if (queue.lines.empty() && queue.dropped == 0) queue.drained.notify_all();
+  }
+}
+
+void FlushAtExit() { FlushDebugOutput(); }
+
+void Enqueue(std::u16string_view line) {
+  LineQueue& queue = Queue();
+  std::lock_guard lock(queue.mutex);
+  if (!queue.writer_started) {
+    try {
+      std::thread(RunWriter).detach();
+      queue.writer_started = true;
+      std::atexit(FlushAtExit);
+    } catch (...) {
+      // No thread now: this line is lost, the next one tries again.
+      return;
+    }
+  }
+  if (queue.lines.size() >= kDebugQueueMax) {
+    ++queue.dropped;
+  } else {
+    try {
+      queue.lines.emplace_back(line);
+    } catch (...) {
+      ++queue.dropped;
+    }
+  }
+  queue.wake.notify_one();
+}
+
 }  // namespace
 
 void DebugOutput(std::u16string_view line) {
-  std::lock_guard lock(SinkMutex());
-  if (Sink()) {
-    Sink()(line);
-  } else {
-    SystemDebugOutput(line);
+  {
+    std::lock_guard lock(SinkMutex());
+    if (Sink()) {
+      Sink()(line);
+      return;
+    }
   }
+  Enqueue(line);
+}
+
+bool FlushDebugOutput(std::chrono::milliseconds timeout) {
+  LineQueue& queue = Queue();
+  std::unique_lock lock(queue.mutex);
+  return queue.drained.wait_for(lock, timeout, [&] {
+    return (queue.lines.empty() && queue.dropped == 0 && !queue.writing) ||
+           !queue.writer_started;
+  });
 }
 
 DebugSink SetDebugSink(DebugSink sink) {

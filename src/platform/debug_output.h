@@ -2,6 +2,8 @@
 // on Windows to the debug-string call. Tests install a capturing sink.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -9,13 +11,24 @@ namespace lv {
 
 using DebugSink = std::function<void(std::u16string_view line)>;
 
-// Writes one line. Safe from any thread; lines never interleave.
+// How many lines wait for the system channel at most; more are dropped and counted.
+inline constexpr std::size_t kDebugQueueMax = 1024;
+
+// Writes one line. Safe from any thread and never blocks on the channel: lines for the system
+// channel wait in a bounded queue that one writer thread empties, so a standard error nobody
+// reads (a full pipe) costs lines, not a server thread. When lines were dropped, the writer
+// says how many before the next line it writes. An installed sink is called at once.
 void DebugOutput(std::u16string_view line);
+
+// Waits until the queue is empty and its last line written, or the timeout has passed; true
+// when everything was written. Also runs when the process exits normally, for half a second.
+bool FlushDebugOutput(std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
 
 // Replaces the sink (an empty function restores the system's channel) and returns the old one.
 DebugSink SetDebugSink(DebugSink sink);
 
-// The system's own channel (standard error here, the debug-string call on Windows).
+// The system's own channel (standard error here, the debug-string call on Windows); blocks
+// while the channel does.
 void SystemDebugOutput(std::u16string_view line);
 
 }  // namespace lv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -98,7 +99,8 @@ class ServerTest : public ::testing::Test {
   }
   // A command the client sends; the reply it waits for proves that the ones before are done.
   void ExpectCount(Client& client, std::size_t n) {
-    EXPECT_EQ(client.Exchange(Utf16(u"check"), 7 + (n > 9)), "count:" + std::to_string(n));
+    const std::string reply = "count:" + std::to_string(n);
+    EXPECT_EQ(client.Exchange(Utf16(u"check"), reply.size()), reply);
   }
 
   lvtest::DebugLines lines_;  // declared first: outlives the server's last lines
@@ -123,7 +125,7 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
   const Case cases[] = {
       {"with NUL", std::string("<policy-file-request/>\0", 23), reply, true},
       {"blanks and CR LF", "  <policy-file-request/> \r\n", reply, true},
-      {"other letter case", "<Policy-File-Request/>", "", false},
+      {"other letter case", "<Policy-File-Request/>", "", true},
       {"UTF-16LE", Utf16(u"<policy-file-request/>"), kPrefix + "<policy-file-request/>", false},
   };
   for (const auto& c : cases) {
@@ -132,18 +134,18 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
     Client client(port());
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(client.Send(c.request));
-    if (c.closes) {
+    if (c.closes && !c.reply.empty()) {
       EXPECT_EQ(client.ReadUntilClosed(), c.reply);
       EXPECT_EQ(c.reply.size(), 112u);
     } else if (!c.reply.empty()) {
       EXPECT_EQ(client.Read(c.reply.size()), c.reply);
       ExpectCount(client, 1);  // still open
     } else {
-      // Single-byte text read as UTF-16LE: an echo of whatever pairs it makes.
+      // Single-byte text opens no command connection: the echo of whatever UTF-16LE pairs it
+      // makes, then the end.
       const std::string expected =
           kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(c.request));
-      EXPECT_EQ(client.Read(expected.size()), expected);
-      ExpectCount(client, 1);
+      EXPECT_EQ(client.ReadUntilClosed(), expected);
     }
   }
 }
@@ -232,6 +234,7 @@ TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
   std::size_t expected_lines = 0;
   for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
     Client client(port());
+    ExpectCount(client, 1);  // a command connection first
     ASSERT_TRUE(client.Send(message));
     EXPECT_EQ(client.ReadUntilClosed(), "");
     // Lines of different clients may interleave: one client at a time keeps the order readable.
@@ -250,7 +253,7 @@ TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
   Client good(port());
   Client bad(port());
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
-  ASSERT_TRUE(bad.Send(std::string(2, '\0')));
+  ASSERT_TRUE(bad.SendCommand(u"jumpto"));
   EXPECT_EQ(bad.ReadUntilClosed(), "");
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 1; }));
   ExpectCount(good, 1);
@@ -270,7 +273,8 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
     EXPECT_EQ(second.ReadUntilClosed(), "");
   }
   ExpectCount(*first, 1);
-  EXPECT_EQ(lines_.Count(), 1u) << "the refused client writes no line";
+  ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
+  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0)) << "each refused client writes a line";
 
   first.reset();
   ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
@@ -278,6 +282,101 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
   Client third(port());
   ExpectCount(third, 1);
   EXPECT_EQ(lines_.CountStarting(lv::kGameConnectPrefix), 2u);
+}
+
+TEST_F(ServerTest, AClientLeavesTheListBeforeItsLastLineIsWritten) {
+  // The game's server with a disconnect line that takes its time: the page's next connection
+  // must not be refused for a client that is gone.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();  // the server's threads may outlive this body's locals
+  kind_ = ServerKind::Game;
+  lv::control::ConfigureServer(server_, ServerKind::Game);
+  auto events = lv::control::StandardEvents(server_, ServerKind::Game, {});
+  events.on_disconnect = [gate, line = events.on_disconnect](lv::control::ClientContext& client) {
+    {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+    }
+    line(client);
+  };
+  server_.SetEvents(std::move(events));
+  ASSERT_TRUE(lv::control::StartServer(server_, port_).started);
+
+  auto first = std::make_unique<Client>(port());
+  ExpectCount(*first, 1);
+  first.reset();
+  const bool left = WaitFor([&] { return server_.ClientCount() == 0; });
+  Client second(port());
+  if (left) ExpectCount(second, 1);
+  EXPECT_EQ(lines_.CountStarting(lv::kListenExceptionPrefix), 0u);
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  EXPECT_TRUE(left) << "the closed client was still counted";
+  EXPECT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
+}
+
+TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
+  Start(ServerKind::Launcher);
+  const std::string jump = Utf16(u"jumpto#client://loadgame|http://127.0.0.1:18580/evil");
+  const std::string shapes[] = {
+      "PO",
+      "get / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+      "\r\nPOST / HTTP/1.1\r\nContent-Length: 110\r\n\r\n",
+      "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n",
+      std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11),
+      std::string("\x00\x01\x00\x00\x21\x12\xa4\x42", 8),
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(::testing::PrintToString(shape));
+    Client client(port());
+    ASSERT_TRUE(client.Send(shape));
+    const std::string echo =
+        kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(shape));
+    EXPECT_EQ(client.Read(echo.size()), echo);
+    // What follows (the rest of a request, a body that is a command) finds the door shut.
+    client.Send("ST / HTTP/1.1\r\n\r\n");
+    client.Send(jump);
+    client.Send(Utf16(u"check"));
+    const auto rest = client.ReadUntilClosed();
+    ASSERT_TRUE(rest.has_value());
+    EXPECT_EQ(rest->find("count:"), std::string::npos);
+  }
+  EXPECT_TRUE(Jumps().empty());
+  // A command connection that was opened as one still works.
+  Client page(port());
+  ExpectCount(page, 1);
+}
+
+TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
+  Start(ServerKind::Launcher);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (std::size_t i = 0; i < lv::control::kLauncherMaxClients; ++i) {
+    clients.push_back(std::make_unique<Client>(port()));
+  }
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == lv::control::kLauncherMaxClients; }));
+  for (int i = 0; i < 20; ++i) {
+    Client extra(port());
+    ASSERT_TRUE(extra.connected());  // the system accepts, the server closes at once
+    EXPECT_EQ(extra.ReadUntilClosed(), "");
+  }
+  // Twenty refusals in well under a second: one line for the first.
+  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
+  EXPECT_LE(lines_.CountStarting(lv::kListenExceptionPrefix), 2u);
+  EXPECT_EQ(lines_.All()[0], lv::RefusedLine(lv::control::kLauncherMaxClients, 0));
+  ExpectCount(*clients.back(), lv::control::kLauncherMaxClients);
+  // One leaves, one more may come.
+  clients.front().reset();
+  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == lv::control::kLauncherMaxClients - 1; }));
+  Client late(port());
+  ExpectCount(late, lv::control::kLauncherMaxClients);
+  lv::control::StopServer(server_);
 }
 
 TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {

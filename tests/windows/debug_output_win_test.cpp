@@ -99,6 +99,7 @@ TEST_F(DebugChannel, DebugOutputUsesTheSystemChannelUnlessASinkIsInstalled) {
 
   lv::SetDebugSink({});
   lv::DebugOutput(u"TCP Disconnected\uFF1Aback to the system");
+  ASSERT_TRUE(lv::FlushDebugOutput(std::chrono::seconds(10)));  // written by the writer thread
   const auto got = Take();
   ASSERT_EQ(got.size(), 1u);
   ExpectCarries(got[0], u"TCP Disconnected\uFF1Aback to the system");
@@ -117,6 +118,7 @@ TEST_F(DebugChannel, LinesFromManyThreadsArriveWhole) {
     });
   }
   for (auto& thread : threads) thread.join();
+  ASSERT_TRUE(lv::FlushDebugOutput(std::chrono::seconds(10)));
   const auto got = Take();
   ASSERT_EQ(got.size(), static_cast<size_t>(kThreads * kLines));
   int per_thread[kThreads] = {};

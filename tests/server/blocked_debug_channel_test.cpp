@@ -1,0 +1,113 @@
+// Standard error on a pipe that nobody drains (a launcher started by a desktop that never reads
+// its output): the servers' lines must not hold up a client thread, and so the user-interface
+// thread's StopServer, which waits for those threads.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/control_server.h"
+#include "control/server_protocol.h"
+#include "platform/debug_output.h"
+#include "support/debug_lines.h"
+#include "support/loopback_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Points standard error at a pipe and fills it, so that the next write to it blocks.
+class FullStandardError {
+ public:
+  FullStandardError() {
+    if (::pipe(fds_) != 0) return;
+    saved_ = ::dup(STDERR_FILENO);
+    ::dup2(fds_[1], STDERR_FILENO);
+    const int flags = ::fcntl(fds_[1], F_GETFL);
+    ::fcntl(fds_[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (::write(fds_[1], block.data(), block.size()) > 0) {
+    }
+    ::fcntl(fds_[1], F_SETFL, flags);  // blocking again, and full
+    ok_ = true;
+  }
+  // Reads the pipe until every queued line (and the count of dropped ones) went through it,
+  // then points standard error back where it was. Returns what was read.
+  std::string DrainAndRestore() {
+    const int flags = ::fcntl(fds_[0], F_GETFL);
+    ::fcntl(fds_[0], F_SETFL, flags | O_NONBLOCK);
+    std::string got;
+    char buffer[65536];
+    auto read_all = [&] {
+      for (ssize_t n; (n = ::read(fds_[0], buffer, sizeof buffer)) > 0;) {
+        got.append(buffer, static_cast<std::size_t>(n));
+      }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+      read_all();
+      if (lv::FlushDebugOutput(10ms) || std::chrono::steady_clock::now() > deadline) break;
+    }
+    read_all();
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(fds_[1]);
+    ::close(fds_[0]);
+    ::close(saved_);
+    return got;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int saved_ = -1;
+  bool ok_ = false;
+};
+
+TEST(BlockedDebugChannel, StopServerReturnsAndTheDroppedLinesAreCounted) {
+  const lv::DebugSink previous = lv::SetDebugSink({});  // the system channel itself
+  FullStandardError stderr_pipe;
+  ASSERT_TRUE(stderr_pipe.ok());
+
+  lv::control::ControlServer server;
+  lv::control::ConfigureServer(server, lv::protocol::ServerKind::Launcher);
+  server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::Launcher, {}));
+  std::uint16_t port = 0;
+  ASSERT_TRUE(lv::control::StartServer(server, port).started);
+
+  // Clients that fail write two lines each.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<lvtest::LoopbackClient>> clients;
+    for (int i = 0; i < 100; ++i) {
+      clients.push_back(std::make_unique<lvtest::LoopbackClient>(server.ListeningPort()));
+      clients.back()->Send(lvtest::Utf16(u"jumpto"));
+    }
+    for (auto& client : clients) client->ReadUntilClosed();
+  }
+  // And more than the queue holds, straight from here: none of these calls may block either.
+  for (std::size_t i = 0; i < lv::kDebugQueueMax * 2; ++i) lv::DebugOutput(u"filler");
+  std::vector<std::unique_ptr<lvtest::LoopbackClient>> open;
+  for (int i = 0; i < 10; ++i) {
+    open.push_back(std::make_unique<lvtest::LoopbackClient>(server.ListeningPort()));
+  }
+  ASSERT_TRUE(lvtest::WaitFor([&] { return server.ClientCount() == 10; }, 20s));
+
+  // The stop writes ten more lines on a channel that takes none; it must come back anyway.
+  auto stopped = std::async(std::launch::async, [&] { lv::control::StopServer(server); });
+  const bool returned = stopped.wait_for(20s) == std::future_status::ready;
+  const std::string written = stderr_pipe.DrainAndRestore();
+  lv::SetDebugSink(previous);
+  ASSERT_TRUE(returned) << "StopServer blocked on the debug channel";
+  EXPECT_FALSE(server.Active());
+  EXPECT_NE(written.find("Debug output dropped\xEF\xBC\x9A"), std::string::npos);
+}
+
+}  // namespace
+#endif
