@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "control/control_server.h"
+#include "core/balloon_pacer.h"
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
 
@@ -147,6 +148,14 @@ class TForm2 : public QWidget {
   void IdTCPServer1Exception(lv::control::ClientContext& AContext, const std::exception& AException);
   void IdTCPServer1ListenException(const std::exception& AException);
   void IdTCPServer1Execute(lv::control::ClientContext& AContext);
+
+  // Balloons from the control protocol, at most one a second (game_server.cpp).
+  QTimer* CreateBalloonTimer();
+  int TimeUntilWaitingBalloon() const;
+  void ShowWaitingBalloon();
+  void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);
+  lv::protocol::BalloonPacer balloonPacer_;
+  QTimer* balloonTimer_ = CreateBalloonTimer();
 
  public:
   // Last, so that it stops (and its threads end) before anything else of the window goes.

@@ -9,6 +9,7 @@
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "platform/code_page.h"
+#include "platform/debug_output.h"
 #include "platform/qt/app_message_hook.h"
 #include "platform/qt/web_browser.h"
 
@@ -31,6 +32,7 @@ void TForm1::WebBrowser1NavigateComplete2(const QString& url) {
   steps.start_game = [](const std::u16string& address) { Form2->StartGame(ChannelId, ToQString(address)); };
   steps.location_url = [this] { return WebBrowser1->LocationURL().toStdU16String(); };
   steps.set_address_box = [this](const std::u16string& text) { Edit1->setText(ToQString(text)); };
+  steps.write_line = [](const std::u16string& line) { lv::DebugOutput(line); };
   lv::launcher::OnNavigateComplete(url.toStdU16String(), IsFirstBlankPage,
                                    lv::codepage::ToAnsi(StartPageHost.toStdU16String()), steps);
   // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so

@@ -72,10 +72,13 @@ void TForm1::IdTCPServer0ListenException(const std::exception& error) {
 void TForm1::IdTCPServer0Execute(lv::control::ClientContext& AContext) {
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
+  // A jump read just before the server stopped must not steer a launcher that has moved on.
   ui.jump_to = [this](std::u16string address) {
     QMetaObject::invokeMethod(
         this,
-        [this, address = QString::fromStdU16String(address)] { WebBrowser1->Navigate(address); },
+        [this, address = QString::fromStdU16String(address)] {
+          if (IdTCPServer0->Active()) WebBrowser1->Navigate(address);
+        },
         Qt::QueuedConnection);
   };
   lv::control::ExecuteCommand(*IdTCPServer0, AContext, ServerKind::Launcher, ui);

@@ -11,6 +11,9 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include "core/message_filters.h"
 #include "platform/qt/app_message_hook.h"
@@ -31,6 +34,22 @@ constexpr char kPage[] = R"(<html><body style="margin:0;height:100%">
 
 bool Xdotool(const QStringList& args) {
   return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// The keycode that carries keysym, read from the server's keyboard map; 0 when none does.
+xcb_keycode_t KeycodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+      c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+  if (!reply) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+  xcb_keycode_t found = 0;
+  for (int k = 0; k < count * reply->keysyms_per_keycode && !found; ++k) {
+    if (syms[k] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + k / reply->keysyms_per_keycode);
+  }
+  std::free(reply);
+  return found;
 }
 
 QString WindowId(QWidget* w) { return QString::number(w->windowHandle()->winId()); }
@@ -175,6 +194,50 @@ class AppMessageHookTest : public QObject {
     QVERIFY(Xdotool({"key", "F10"}));  // a key after it, to know that F9 has been through
     QTRY_VERIFY_WITH_TIMEOUT(f10, 10000);
     QCOMPARE(pressed, 1);
+  }
+
+  // Held, the key is the program's as plain F9 only (whatever Num Lock and Caps Lock say): with
+  // a modifier it stays with the other programs, which can still grab it for themselves.
+  void restoreKeyLeavesModifiedF9ToOtherPrograms() {
+    int pressed = 0;
+    lv::RestoreKeyGrab grab(Qt::Key_F9, [&] { ++pressed; });
+    window_->hide();
+    grab.SetHeld(true);
+    QVERIFY(grab.Held());
+
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    QVERIFY(other && !xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_keycode_t f9 = KeycodeOf(other, 0xFFC6);  // XK_F9
+    QVERIFY(f9 != 0);
+    auto grab_error = [&](uint16_t modifiers) {
+      xcb_generic_error_t* error = xcb_request_check(
+          other, xcb_grab_key_checked(other, 1, root, modifiers, f9, XCB_GRAB_MODE_ASYNC,
+                                      XCB_GRAB_MODE_ASYNC));
+      const int code = error ? error->error_code : 0;
+      std::free(error);
+      if (!code) xcb_ungrab_key(other, f9, root, modifiers);
+      return code;
+    };
+    constexpr int kBadAccess = 10;
+    QCOMPARE(grab_error(XCB_MOD_MASK_CONTROL), 0);
+    QCOMPARE(grab_error(XCB_MOD_MASK_SHIFT), 0);
+    QCOMPARE(grab_error(XCB_MOD_MASK_1), 0);  // Alt
+    QCOMPARE(grab_error(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT), 0);
+    QCOMPARE(grab_error(0), kBadAccess);
+    QCOMPARE(grab_error(XCB_MOD_MASK_LOCK), kBadAccess);
+    QCOMPARE(grab_error(XCB_MOD_MASK_2), kBadAccess);  // Num Lock in the usual map
+    xcb_disconnect(other);
+
+    QVERIFY(Xdotool({"key", "ctrl+F9"}));
+    QVERIFY(Xdotool({"key", "shift+F9"}));
+    QVERIFY(Xdotool({"key", "F9"}));  // after them, to know that they have been through
+    QTRY_COMPARE_WITH_TIMEOUT(pressed, 1, 10000);
+    QTest::qWait(100);
+    QCOMPARE(pressed, 1);
+    grab.SetHeld(false);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
   }
 
   // Installing a hook removes the one before.

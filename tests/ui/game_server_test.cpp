@@ -1,11 +1,15 @@
 // xsession: tray
 // The game window's control server as the page meets it: started by StartGame, one client at a
 // time, "showTip" raising the tray balloon on the user-interface thread, stopped by StopServer.
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "control/server_ports.h"
+#include "core/control_protocol.h"
 #include "game/game_window.h"
+#include "core/server_debug_lines.h"
 #include "platform/qt/tray_icon.h"
+#include "support/debug_lines.h"
 #include "support/loopback_client.h"
 
 using Client = lvtest::LoopbackClient;
@@ -59,6 +63,51 @@ class GameServerTest : public QObject {
     QVERIFY(!form.IdTCPServer1->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
+  }
+
+  // A page that sends balloons in a loop gets one a second, the last word wins, markup shows as
+  // text, and nothing comes after the stop.
+  void balloonsArePacedPlainAndEndWithTheServer() {
+    TForm2 form;
+    form.show();
+    form.StartGame(32, QStringLiteral("about:blank"));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> shown_at;
+    connect(form.TrayIcon1, &lv::TrayIcon::balloonRequested, this,
+            [&] { shown_at.append(clock.elapsed()); });
+    // One connection per balloon, each read to its end (its disconnect line) before the next:
+    // the bytes of two commands on one connection may arrive as one message.
+    lvtest::DebugLines lines;
+    std::size_t sent = 0;
+    auto send_alone = [&](std::u16string command) {
+      {
+        Client client(GamePort);
+        if (!client.SendCommand(command)) return false;
+      }  // closed: the server reads the command, then the end
+      ++sent;
+      return lvtest::WaitFor([&] { return lines.CountStarting(lv::kGameDisconnectPrefix) == sent; },
+                             std::chrono::seconds(20));
+    };
+    const char16_t* texts[] = {u"one", u"two", u"three", u"<a href='http://x'>four</a>"};
+    for (const char16_t* text : texts) {
+      QVERIFY(send_alone(u"showTip#t#" + lv::protocol::QuoteField(text) + u"#1"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->LastBalloon().text,
+                              QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"),
+                              20000);
+    QTest::qWait(1500);
+    // However the sends fell in time: never two within a second, and the last one is shown.
+    const int shown = form.TrayIcon1->BalloonRequests();
+    QVERIFY(shown >= 2 && shown <= 4);
+    QCOMPARE(shown_at.size(), shown);
+    for (int i = 1; i < shown_at.size(); ++i) QVERIFY(shown_at[i] - shown_at[i - 1] >= 990);
+
+    // Read and posted before the stop, run after it: not shown.
+    QVERIFY(send_alone(u"showTip#late#text#3"));
+    form.StopServer();
+    QTest::qWait(1500);
+    QCOMPARE(form.TrayIcon1->BalloonRequests(), shown);
   }
 };
 

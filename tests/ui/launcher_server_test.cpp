@@ -4,8 +4,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "control/server_ports.h"
+#include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
 #include "platform/qt/web_browser.h"
@@ -64,6 +67,67 @@ class LauncherServerTest : public QObject {
     // The connection stays open after a jump.
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
+  }
+
+  // A local program must not run script in the start page or open local files or made-up
+  // pages in the launcher's frame: such a jump is refused with a line, and nothing loads.
+  void jumptoOpensWebAddressesOnly() {
+    lvtest::DebugLines lines;
+    TForm1 form;
+    form.show();
+    QSignalSpy navigations(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
+    Client client(LauncherPort);
+    const std::u16string refused[] = {
+        u"javascript:document.title='pwned'",
+        u" JavaScript:document.title='pwned'",
+        u"file:///etc/hostname",
+        u"data:text/html,<title>pwned</title>",
+        u"view-source:" + pages_.Url(QStringLiteral("/jumped.html")).toStdU16String(),
+    };
+    std::size_t expected_lines = 0;
+    for (const auto& address : refused) {
+      QVERIFY(client.SendCommand(u"jumpto#" + lv::protocol::QuoteField(u"client://loadgame|" + address)));
+      // One refusal line each, written before the next command goes out (one read each).
+      ++expected_lines;
+      QTRY_COMPARE_WITH_TIMEOUT(lines.CountStarting(lv::kExceptionPrefix), expected_lines, 20000);
+    }
+    QVERIFY(client.SendCommand(u"check"));  // the connection stays open
+    QCOMPARE(client.Read(7), std::string("count:1"));
+    // A web address after them loads: the refused ones did not.
+    const QString target = pages_.Url(QStringLiteral("/jumped.html"));
+    QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
+    QTRY_COMPARE_WITH_TIMEOUT(form.WebBrowser1->LocationURL(), target, 20000);
+    for (const auto& navigation : navigations) {
+      const QString url = navigation.at(0).toString();
+      QVERIFY2(url.startsWith(QLatin1String("http:")) || url == QLatin1String("about:blank"),
+               qPrintable(url));
+    }
+    // No script ran: the page's own title, asked again until the page has loaded.
+    QString title;
+    auto ask = [&] {
+      form.WebBrowser1->RequestDocumentTitle([&](const QString& t) { title = t; });
+      return title;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ask(), QStringLiteral("jumped"), 20000);
+  }
+
+  // A jump that was read just before the server stopped has nothing left to steer.
+  void aJumpReadBeforeTheStopDoesNotAct() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Client client(LauncherPort);
+    QVERIFY(client.SendCommand(u"check"));
+    QCOMPARE(client.Read(7), std::string("count:1"));
+    const auto jumped_before = pages_.Requests().count(QStringLiteral("/jumped.html"));
+    QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" +
+                               pages_.Url(QStringLiteral("/jumped.html")).toStdU16String()));
+    // No event runs meanwhile: the client's thread reads the jump and posts it, then the stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    form.StopServer();
+    QTest::qWait(1000);
+    QCOMPARE(pages_.Requests().count(QStringLiteral("/jumped.html")), jumped_before);
+    QVERIFY(form.WebBrowser1->LocationURL() != pages_.Url(QStringLiteral("/jumped.html")));
   }
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <cstdlib>
+#include <vector>
 
 #ifdef LV_HAVE_XCB
 #include <xcb/xcb.h>
@@ -39,6 +40,40 @@ xcb_keycode_t KeycodeFor(xcb_connection_t* c, xcb_keysym_t keysym) {
   std::free(reply);
   return found;
 }
+
+// The modifier mask that Num Lock sets in this keyboard map (usually Mod2), or 0.
+uint16_t NumLockMask(xcb_connection_t* c) {
+  const xcb_keycode_t num_lock = KeycodeFor(c, 0xFF7F);  // XK_Num_Lock
+  if (!num_lock) return 0;
+  xcb_get_modifier_mapping_reply_t* reply =
+      xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+  if (!reply) return 0;
+  const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+  const int per = reply->keycodes_per_modifier;
+  uint16_t mask = 0;
+  for (int modifier = 0; modifier < 8 && !mask; ++modifier) {
+    for (int i = 0; i < per; ++i) {
+      if (codes[modifier * per + i] == num_lock) {
+        mask = static_cast<uint16_t>(1u << modifier);
+        break;
+      }
+    }
+  }
+  std::free(reply);
+  return mask;
+}
+
+// The plain key only, under every state of the lock keys: Ctrl+F9, Shift+F9 and the like stay
+// with the programs that use them.
+std::vector<uint16_t> GrabModifiers(xcb_connection_t* c) {
+  const uint16_t num = NumLockMask(c);
+  std::vector<uint16_t> masks{0, XCB_MOD_MASK_LOCK};
+  if (num) {
+    masks.push_back(num);
+    masks.push_back(static_cast<uint16_t>(num | XCB_MOD_MASK_LOCK));
+  }
+  return masks;
+}
 #endif
 
 unsigned KeysymFor(int qt_key) {
@@ -69,11 +104,13 @@ void RestoreKeyGrab::SetHeld(bool held) {
     root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   }
   if (!keycode_) return;
-  if (held) {
-    xcb_grab_key(c, 1, root_, XCB_MOD_MASK_ANY, static_cast<xcb_keycode_t>(keycode_),
-                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-  } else {
-    xcb_ungrab_key(c, static_cast<xcb_keycode_t>(keycode_), root_, XCB_MOD_MASK_ANY);
+  for (const uint16_t modifiers : GrabModifiers(c)) {
+    if (held) {
+      xcb_grab_key(c, 1, root_, modifiers, static_cast<xcb_keycode_t>(keycode_),
+                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    } else {
+      xcb_ungrab_key(c, static_cast<xcb_keycode_t>(keycode_), root_, modifiers);
+    }
   }
   xcb_flush(c);
   held_ = held;

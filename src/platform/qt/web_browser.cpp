@@ -13,6 +13,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include "core/outside_address.h"
+#include "core/peer_text.h"
+#include "platform/debug_output.h"
+
 namespace lv {
 namespace {
 
@@ -147,6 +151,11 @@ WebBrowser::~WebBrowser() {
 }
 
 void WebBrowser::Navigate(const QString& address) {
+  if (address::IsScriptAddress(address.toStdU16String())) {
+    // Whoever asks: an address is never a way to run script in the page that is shown.
+    DebugOutput(u"Navigation refused\uFF1A" + peer_text::EscapeForLine(address.toStdU16String()));
+    return;
+  }
   Reactivate();
   // The blank page is meant to show at once; a navigation asked for while it is still on its
   // way would cancel it, so that one waits until the blank page is there.
@@ -167,12 +176,13 @@ void WebBrowser::Navigate(const QString& address) {
     return;
   }
   const QUrl url(address, QUrl::StrictMode);
-  if (url.isValid() && !url.scheme().isEmpty() && url.scheme() != QLatin1String("javascript")) {
+  if (url.isValid() && !url.scheme().isEmpty()) {
     view_->setUrl(url);
     return;
   }
   // QUrl cannot hold this address: hand it to the page's own navigation, which resolves it
-  // against the current page like a link would.
+  // against the current page like a link would. The address goes in as a string value, and
+  // script addresses were turned away above, so nothing of it runs.
   view_->page()->runJavaScript(QStringLiteral("location.href = %1;").arg(JsonString(address)));
 }
 

@@ -25,6 +25,7 @@ class WebBrowser : public QWidget {
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that navigateComplete2 reports them.
+  // A script address ("javascript:...") is never opened, whoever asks: one debug line instead.
   void Navigate(const QString& address);
   void Stop();
   void Refresh();
