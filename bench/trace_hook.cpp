@@ -32,7 +32,7 @@
 #include <set>
 
 #ifdef LV_TRACE_WEB_BROWSER
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 #endif
 
 // Qt's own hook for signal spies (as its test library uses); exported by QtCore.
@@ -96,7 +96,7 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
     const QWidget* view = QWebEngineView::forPage(page);
     Line(ok ? "loaded" : "loadfailed", cls,
          view ? QStringLiteral("%1 %2x%3").arg(url).arg(view->width()).arg(view->height()) : url);
-    if (g_click && !g_clicked && ok && cls == QLatin1String("TForm1") && url.startsWith(QLatin1String("http:"))) {
+    if (g_click && !g_clicked && ok && cls == QLatin1String("LauncherWindow") && url.startsWith(QLatin1String("http:"))) {
       g_clicked = true;
       const QString id = QString::fromLocal8Bit(g_click);
       // Later, so that the page's other listeners see the load first.

@@ -127,8 +127,8 @@ def run_ours(program):
     r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS)})
     out = {}
     try:
-        ev_shown = r.wait(shown("TForm1"))
-        ev_loaded = r.wait(loaded("TForm1", f"http://{START_HOST}/hot_update/"))
+        ev_shown = r.wait(shown("LauncherWindow"))
+        ev_loaded = r.wait(loaded("LauncherWindow", f"http://{START_HOST}/hot_update/"))
         if ev_shown:
             out["shown"] = r.ms(ev_shown)
         if ev_loaded:
@@ -137,8 +137,8 @@ def run_ours(program):
             out["mem_start"] = memory_kib(r.proc.pid)
         ev_hand = r.wait(lambda ev: ev[1] == "handoff", CLICK_DELAY_MS / 1000 + HANDOFF_DEADLINE_S)
         if ev_hand:
-            ev_gshown = r.wait(shown("TForm2"), HANDOFF_DEADLINE_S)
-            ev_gloaded = r.wait(loaded("TForm2", f"http://{START_HOST}/game/"), HANDOFF_DEADLINE_S)
+            ev_gshown = r.wait(shown("GameWindow"), HANDOFF_DEADLINE_S)
+            ev_gloaded = r.wait(loaded("GameWindow", f"http://{START_HOST}/game/"), HANDOFF_DEADLINE_S)
             if ev_gshown:
                 out["hand_shown"] = r.ms(ev_gshown, ev_hand)
             if ev_gloaded:

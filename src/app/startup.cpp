@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/globals.h"
-#include "game/countdown_window.h"
+#include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "skins/skins.h"
@@ -41,9 +41,9 @@ void RunGuarded(const std::function<void()>& body) {
 }
 
 void CreateWindows() {
-  Form1 = new TForm1();
-  Form2 = new TForm2();
-  Form3 = new TForm3();
+  Form1 = new LauncherWindow();
+  Form2 = new GameWindow();
+  Form3 = new CloseCountdownWindow();
 }
 
 void DestroyWindows() {

@@ -7,26 +7,26 @@
 
 #include "app/globals.h"
 #include "core/exit_flow.h"
-#include "game/countdown_window.h"
+#include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
-#include "platform/qt/tray_icon.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/tray_icon.h"
+#include "adapters/web_browser.h"
 
-QTimer* TForm2::CreateTimer1() {
+QTimer* GameWindow::CreateTimer1() {
   auto* timer = new QTimer(this);
   timer->setInterval(500);
   connect(timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
   return timer;
 }
 
-void TForm2::Timer1Timer() {
+void GameWindow::Timer1Timer() {
   if (lv::game::ExitTimerTick(ExitTicks)) {
     Timer1->stop();
     Form3->show();
   }
 }
 
-void TForm2::GraphicButton1Click(TGraphicButton*) {
+void GameWindow::GraphicButton1Click(SkinnedButton*) {
   lv::game::ExitSteps steps;
   steps.confirm = [this] {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("呜呜呜。。。"),

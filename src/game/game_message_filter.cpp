@@ -5,13 +5,13 @@
 
 #include "app/globals.h"
 #include "core/message_filters.h"
-#include "game/countdown_window.h"
+#include "countdown/close_countdown_window.h"
 #include "launcher/launcher_window.h"
 #include "game/game_window.h"
 #include "platform/debug_output.h"
-#include "platform/qt/app_message_hook.h"
-#include "platform/qt/restore_key_grab.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/app_message_hook.h"
+#include "adapters/restore_key_grab.h"
+#include "adapters/web_browser.h"
 
 using lv::filters::GameAction;
 
@@ -28,7 +28,7 @@ bool AnyWindowShown(const QWidget* leaving) {
 
 }  // namespace
 
-void TForm2::InstallMessageFilter() {
+void GameWindow::InstallMessageFilter() {
   lv::SetApplicationMessageHook(this, [this](QObject* receiver, QEvent* event) {
     return AEMessage(receiver, event);
   });
@@ -43,7 +43,7 @@ void TForm2::InstallMessageFilter() {
   }
 }
 
-bool TForm2::AEMessage(QObject* receiver, QEvent* event) {
+bool GameWindow::AEMessage(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && receiver->isWidgetType() &&
       static_cast<QWidget*>(receiver)->isWindow()) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
@@ -56,11 +56,11 @@ bool TForm2::AEMessage(QObject* receiver, QEvent* event) {
   return decision.handled;
 }
 
-void TForm2::UpdateRestoreKeyGrab(const QWidget* leaving) {
+void GameWindow::UpdateRestoreKeyGrab(const QWidget* leaving) {
   if (restore_key_grab_) restore_key_grab_->SetHeld(lv::filters::KeepRestoreKey(FGameLoaded, AnyWindowShown(leaving)));
 }
 
-void TForm2::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
+void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
   if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
   switch (decision.action) {
     case GameAction::kRefreshGame:

@@ -9,11 +9,11 @@
 #include "core/server_debug_lines.h"
 #include "game/game_window.h"
 #include "platform/debug_output.h"
-#include "platform/qt/tray_icon.h"
+#include "adapters/tray_icon.h"
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> TForm2::CreateIdTCPServer1() {
+std::unique_ptr<lv::control::ControlServer> GameWindow::CreateIdTCPServer1() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Game);
   lv::control::ServerEvents events;
@@ -28,7 +28,7 @@ std::unique_ptr<lv::control::ControlServer> TForm2::CreateIdTCPServer1() {
   return server;
 }
 
-void TForm2::StartServer() {
+void GameWindow::StartServer() {
   const lv::ProbeResult result = lv::control::StartServer(*IdTCPServer1, GamePort);
   if (!result.started) {
     // Every port failed: the server stays inactive and the game goes on without it.
@@ -36,14 +36,14 @@ void TForm2::StartServer() {
   }
 }
 
-QTimer* TForm2::CreateBalloonTimer() {
+QTimer* GameWindow::CreateBalloonTimer() {
   auto* timer = new QTimer(this);
   timer->setSingleShot(true);
   connect(timer, &QTimer::timeout, this, [this] { ShowWaitingBalloon(); });
   return timer;
 }
 
-int TForm2::TimeUntilWaitingBalloon() const {
+int GameWindow::TimeUntilWaitingBalloon() const {
   const auto until = balloonPacer_.WaitingUntil();
   if (!until) return 0;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -51,7 +51,7 @@ int TForm2::TimeUntilWaitingBalloon() const {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-void TForm2::ShowWaitingBalloon() {
+void GameWindow::ShowWaitingBalloon() {
   if (!IdTCPServer1->Active()) return;
   if (auto due = balloonPacer_.TakeDue(lv::protocol::BalloonPacer::Clock::now())) {
     ShowProtocolBalloon(*due);
@@ -60,7 +60,7 @@ void TForm2::ShowWaitingBalloon() {
   }
 }
 
-void TForm2::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
+void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
   TrayIcon1->SetBalloonTitle(QString::fromStdU16String(balloon.title));
   TrayIcon1->SetBalloonHint(QString::fromStdU16String(balloon.text));
   if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
@@ -69,25 +69,25 @@ void TForm2::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
   TrayIcon1->ShowBalloonHint();
 }
 
-void TForm2::StopServer() { lv::control::StopServer(*IdTCPServer1); }
+void GameWindow::StopServer() { lv::control::StopServer(*IdTCPServer1); }
 
-void TForm2::IdTCPServer1Connect(lv::control::ClientContext&) {
+void GameWindow::IdTCPServer1Connect(lv::control::ClientContext&) {
   lv::control::WriteConnectLine(ServerKind::Game);
 }
 
-void TForm2::IdTCPServer1Disconnect(lv::control::ClientContext&) {
+void GameWindow::IdTCPServer1Disconnect(lv::control::ClientContext&) {
   lv::control::WriteDisconnectLine(ServerKind::Game);
 }
 
-void TForm2::IdTCPServer1Exception(lv::control::ClientContext&, const std::exception& error) {
+void GameWindow::IdTCPServer1Exception(lv::control::ClientContext&, const std::exception& error) {
   lv::control::WriteExceptionLine(error);
 }
 
-void TForm2::IdTCPServer1ListenException(const std::exception& error) {
+void GameWindow::IdTCPServer1ListenException(const std::exception& error) {
   lv::control::WriteListenExceptionLine(error);
 }
 
-void TForm2::IdTCPServer1Execute(lv::control::ClientContext& AContext) {
+void GameWindow::IdTCPServer1Execute(lv::control::ClientContext& AContext) {
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
   // A balloon read just before the server stopped (the exit flow) is not shown.

@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "core/game_page_rules.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/tray_icon.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/tray_icon.h"
+#include "adapters/web_browser.h"
 #include "skins/skins.h"
 
 namespace {
@@ -51,8 +51,8 @@ QLabel* MakeImage(QWidget* parent, const char* skin, bool stretch) {
   return image;
 }
 
-TGraphicButton* MakeButton(QWidget* parent, const char* skin, QRect place) {
-  auto* button = new TGraphicButton(parent);
+SkinnedButton* MakeButton(QWidget* parent, const char* skin, QRect place) {
+  auto* button = new SkinnedButton(parent);
   const QString base = QStringLiteral("game/") + QString::fromLatin1(skin);
   button->SetSkinNormal(lv::skins::Load(base + QStringLiteral("_normal")));
   button->SetSkinOver(lv::skins::Load(base + QStringLiteral("_over")));
@@ -91,7 +91,7 @@ constexpr Size kMinimumDragSize{kButtonStripWidth + 2 * kPadding, kTitleBarHeigh
 
 }  // namespace
 
-TForm2::TForm2(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+GameWindow::GameWindow(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
   setWindowTitle(QStringLiteral("Lanternvale"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
@@ -119,9 +119,9 @@ TForm2::TForm2(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::Frameless
   }
 }
 
-TForm2::~TForm2() = default;
+GameWindow::~GameWindow() = default;
 
-void TForm2::CreateControls() {
+void GameWindow::CreateControls() {
   Panel1 = MakePanel(this, Qt::black);
   // Created in the design's order so that later pieces lie on top of earlier ones.
   Image1 = MakeImage(Panel1, "game/title_texture", true);
@@ -155,12 +155,12 @@ void TForm2::CreateControls() {
   GraphicButton4 = MakeButton(Panel3, "hide", QRect(170, 18, 81, 24));
   GraphicButton5 = MakeButton(Panel3, "refresh", QRect(85, 18, 81, 24));
   GraphicButton6 = MakeButton(Panel3, "change_server", QRect(0, 18, 81, 24));
-  GraphicButton1->SetOnClick([this](TGraphicButton* sender) { GraphicButton1Click(sender); });
-  GraphicButton2->SetOnClick([this](TGraphicButton* sender) { GraphicButton2Click(sender); });
-  GraphicButton3->SetOnClick([this](TGraphicButton* sender) { GraphicButton3Click(sender); });
-  GraphicButton4->SetOnClick([this](TGraphicButton* sender) { GraphicButton4Click(sender); });
-  GraphicButton5->SetOnClick([this](TGraphicButton* sender) { GraphicButton5Click(sender); });
-  GraphicButton6->SetOnClick([this](TGraphicButton* sender) { GraphicButton6Click(sender); });
+  GraphicButton1->SetOnClick([this](SkinnedButton* sender) { GraphicButton1Click(sender); });
+  GraphicButton2->SetOnClick([this](SkinnedButton* sender) { GraphicButton2Click(sender); });
+  GraphicButton3->SetOnClick([this](SkinnedButton* sender) { GraphicButton3Click(sender); });
+  GraphicButton4->SetOnClick([this](SkinnedButton* sender) { GraphicButton4Click(sender); });
+  GraphicButton5->SetOnClick([this](SkinnedButton* sender) { GraphicButton5Click(sender); });
+  GraphicButton6->SetOnClick([this](SkinnedButton* sender) { GraphicButton6Click(sender); });
 
   Panel2 = MakePanel(this, QColor(0x80, 0x00, 0x80));
   WebBrowser1 = new lv::WebBrowser(Panel2);
@@ -176,7 +176,7 @@ void TForm2::CreateControls() {
 
 // ---- layout and window modes ----
 
-void TForm2::LayOutChildren() {
+void GameWindow::LayOutChildren() {
   const Layout l = ComputeLayout({width(), height()});
   Panel1->setGeometry(ToQRect(l.title_bar));
   Image1->setGeometry(ToQRect(l.title_image));
@@ -186,28 +186,28 @@ void TForm2::LayOutChildren() {
   laid_out_size_ = size();
 }
 
-void TForm2::SetBrowserGrowth(int growth) {
+void GameWindow::SetBrowserGrowth(int growth) {
   const Size s = BrowserSize({Panel2->width(), Panel2->height()}, growth);
   WebBrowser1->resize(s.width, s.height);
 }
 
-void TForm2::FormResize() {
+void GameWindow::FormResize() {
   LayOutChildren();
   SetBrowserGrowth(kBrowserGrowthAfterResize);
 }
 
-void TForm2::resizeEvent(QResizeEvent* event) {
+void GameWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // A size already laid out (a deferred event arriving at show time) is no size change.
   if (event->size() != laid_out_size_) FormResize();
 }
 
-void TForm2::SetWindowSize(int width, int height) {
+void GameWindow::SetWindowSize(int width, int height) {
   resize(width, height);
   if (size() != laid_out_size_) FormResize();
 }
 
-void TForm2::ApplyWindowMode(int mode) {
+void GameWindow::ApplyWindowMode(int mode) {
   const Size work{FWorkAreaWidth, FWorkAreaHeight};
   const ModePlan plan = PlanWindowMode(mode, FMaximized, work, FScale);
   if (plan.change != ModeChange::kNone) {
@@ -223,14 +223,14 @@ void TForm2::ApplyWindowMode(int mode) {
 
 // ---- moving and resizing ----
 
-HitArea TForm2::FrameHitArea(QPoint local) const {
+HitArea GameWindow::FrameHitArea(QPoint local) const {
   // Children cover everything but the two-pixel frame; their pixels are not the frame's.
   if (!rect().contains(local) || childAt(local) != nullptr) return HitArea::kInherited;
   const QPoint global = mapToGlobal(local);
   return HitTest({x(), y(), width(), height()}, {global.x(), global.y()}, FMaximized);
 }
 
-void TForm2::BeginMove(QMouseEvent* event) {
+void GameWindow::BeginMove(QMouseEvent* event) {
   // The move starts with the first motion, not with the press: a click or double-click that
   // does not move never hands the pointer to the window manager, which may take it late and
   // swallow the following click.
@@ -239,7 +239,7 @@ void TForm2::BeginMove(QMouseEvent* event) {
   drag_start_geometry_ = geometry();
 }
 
-void TForm2::ContinueMove(QMouseEvent* event) {
+void GameWindow::ContinueMove(QMouseEvent* event) {
   const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
   if (drag_ == Drag::kMoveArmed) {
     if (delta.isNull()) return;
@@ -255,7 +255,7 @@ void TForm2::ContinueMove(QMouseEvent* event) {
   if (drag_ == Drag::kMove) move(drag_start_geometry_.topLeft() + delta);
 }
 
-void TForm2::BeginResize(QMouseEvent* event, Edges edges) {
+void GameWindow::BeginResize(QMouseEvent* event, Edges edges) {
   QWindow* window = windowHandle();
   if (window && window->startSystemResize(ToQtEdges(edges))) return;
   drag_ = Drag::kResize;
@@ -264,12 +264,12 @@ void TForm2::BeginResize(QMouseEvent* event, Edges edges) {
   drag_start_geometry_ = geometry();
 }
 
-void TForm2::TitleBarMouseDown(QMouseEvent* event) {
+void GameWindow::TitleBarMouseDown(QMouseEvent* event) {
   if (FMaximized || event->button() != Qt::LeftButton) return;
   BeginMove(event);
 }
 
-void TForm2::mousePressEvent(QMouseEvent* event) {
+void GameWindow::mousePressEvent(QMouseEvent* event) {
   const HitArea area = FrameHitArea(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
     if (area == HitArea::kCaption) {
@@ -285,7 +285,7 @@ void TForm2::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-void TForm2::mouseMoveEvent(QMouseEvent* event) {
+void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   // The release may have gone to the window manager during its move: the drag is over.
   if (!event->buttons().testFlag(Qt::LeftButton)) drag_ = Drag::kNone;
   const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
@@ -309,7 +309,7 @@ void TForm2::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
 }
 
-void TForm2::mouseReleaseEvent(QMouseEvent* event) {
+void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (drag_ != Drag::kNone && event->button() == Qt::LeftButton) {
     drag_ = Drag::kNone;
     return;
@@ -317,7 +317,7 @@ void TForm2::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
   // Image1, Image2 and Label1: the title bar's press, drag and double-click.
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -346,15 +346,15 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- title-bar buttons ----
 
-void TForm2::GraphicButton2Click(TGraphicButton*) { ApplyWindowMode(2); }
+void GameWindow::GraphicButton2Click(SkinnedButton*) { ApplyWindowMode(2); }
 
-void TForm2::GraphicButton3Click(TGraphicButton*) { setWindowState(windowState() | Qt::WindowMinimized); }
+void GameWindow::GraphicButton3Click(SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); }
 
-void TForm2::GraphicButton4Click(TGraphicButton*) { HideToTray(); }
+void GameWindow::GraphicButton4Click(SkinnedButton*) { HideToTray(); }
 
 // ---- tray ----
 
-void TForm2::HideToTray() {
+void GameWindow::HideToTray() {
   if (!ShouldHideToTray(isVisible())) return;
   // The grab goes out before the unmap on the same display connection, so an F9 pressed as soon
   // as the window is gone already finds it.
@@ -365,17 +365,17 @@ void TForm2::HideToTray() {
   TrayIcon1->ShowBalloonHint();
 }
 
-void TForm2::RestoreFromTray() {
+void GameWindow::RestoreFromTray() {
   const TrayRestore restore = DecideRestoreFromTray(isVisible(), windowState().testFlag(Qt::WindowMinimized));
   if (restore.show) show();
   if (restore.set_maximized_state) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void TForm2::TrayIcon1DblClick() { RestoreFromTray(); }
+void GameWindow::TrayIcon1DblClick() { RestoreFromTray(); }
 
 // ---- the game page ----
 
-void TForm2::StartGame(int channel, const QString& address) {
+void GameWindow::StartGame(int channel, const QString& address) {
   InstallMessageFilter();  // in place of the launcher's, for the rest of the run
   FChannelId = channel;
   WebBrowser1->Navigate(address);
@@ -385,13 +385,13 @@ void TForm2::StartGame(int channel, const QString& address) {
   StartServer();  // a second hand-off finds it running and leaves it as it is
 }
 
-void TForm2::WebBrowser1DocumentComplete() {
+void GameWindow::WebBrowser1DocumentComplete() {
   if (!FGameLoaded) return;
   // The engine's view has no separate "visible" property of its own: it shows whenever its
   // widget does, so there is nothing to switch on here.
   WebBrowser1->view()->setFocus(Qt::OtherFocusReason);
   WebBrowser1->RunScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
-  QPointer<TForm2> self(this);
+  QPointer<GameWindow> self(this);
   WebBrowser1->RequestDocumentTitle([self](const QString& title) {
     if (!self) return;
     self->Label1->setText(title);
@@ -400,13 +400,13 @@ void TForm2::WebBrowser1DocumentComplete() {
   });
 }
 
-void TForm2::RefreshGame() {
+void GameWindow::RefreshGame() {
   if (ShouldRefreshOnKey(View(WebBrowser1->LocationURL()))) WebBrowser1->Refresh();
 }
 
-void TForm2::GraphicButton5Click(TGraphicButton*) { WebBrowser1->Refresh(); }
+void GameWindow::GraphicButton5Click(SkinnedButton*) { WebBrowser1->Refresh(); }
 
-void TForm2::GraphicButton6Click(TGraphicButton*) {
+void GameWindow::GraphicButton6Click(SkinnedButton*) {
   WebBrowser1->Navigate(QStringLiteral("about:blank"));
   hide();
   TrayIcon1->SetVisible(false);

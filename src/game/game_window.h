@@ -17,7 +17,7 @@
 
 class QLabel;
 class QTimer;
-class TGraphicButton;
+class SkinnedButton;
 
 namespace lv {
 class RestoreKeyGrab;
@@ -25,14 +25,14 @@ class TrayIcon;
 class WebBrowser;
 }  // namespace lv
 
-class TForm2 : public QWidget {
+class GameWindow : public QWidget {
   Q_OBJECT
 
  public:
   // The owner only owns: the window is always top-level without owner window, so that it has
   // its own taskbar entry beside the launcher's.
-  explicit TForm2(QWidget* owner = nullptr);
-  ~TForm2() override;
+  explicit GameWindow(QWidget* owner = nullptr);
+  ~GameWindow() override;
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
   // the tray icon. May be called again after a return to the launcher.
@@ -55,12 +55,12 @@ class TForm2 : public QWidget {
   QLabel* Image3;
   QWidget* Panel3;
   QLabel* Image2;
-  TGraphicButton* GraphicButton1;
-  TGraphicButton* GraphicButton2;
-  TGraphicButton* GraphicButton3;
-  TGraphicButton* GraphicButton4;
-  TGraphicButton* GraphicButton5;
-  TGraphicButton* GraphicButton6;
+  SkinnedButton* GraphicButton1;
+  SkinnedButton* GraphicButton2;
+  SkinnedButton* GraphicButton3;
+  SkinnedButton* GraphicButton4;
+  SkinnedButton* GraphicButton5;
+  SkinnedButton* GraphicButton6;
   QWidget* Panel2;
   lv::WebBrowser* WebBrowser1;
   lv::TrayIcon* TrayIcon1;
@@ -86,11 +86,11 @@ class TForm2 : public QWidget {
  private:
   void FormResize();
   void WebBrowser1DocumentComplete();
-  void GraphicButton2Click(TGraphicButton* sender);
-  void GraphicButton3Click(TGraphicButton* sender);
-  void GraphicButton4Click(TGraphicButton* sender);
-  void GraphicButton5Click(TGraphicButton* sender);
-  void GraphicButton6Click(TGraphicButton* sender);
+  void GraphicButton2Click(SkinnedButton* sender);
+  void GraphicButton3Click(SkinnedButton* sender);
+  void GraphicButton4Click(SkinnedButton* sender);
+  void GraphicButton5Click(SkinnedButton* sender);
+  void GraphicButton6Click(SkinnedButton* sender);
   void TrayIcon1DblClick();
   // The shared body of Image1MouseDown, Image2MouseDown and Label1MouseDown.
   void TitleBarMouseDown(QMouseEvent* event);
@@ -128,7 +128,7 @@ class TForm2 : public QWidget {
   // Holds F9 on the whole screen while a game runs and no window of ours is shown;
   // leaving: a window about to be hidden, counted as hidden already.
   void UpdateRestoreKeyGrab(const QWidget* leaving);
-  void GraphicButton1Click(TGraphicButton* sender);
+  void GraphicButton1Click(SkinnedButton* sender);
   // F9 while none of the program's windows is shown.
   lv::RestoreKeyGrab* restore_key_grab_ = nullptr;
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown

@@ -10,8 +10,8 @@
 #include "launcher/launcher_window.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
-#include "platform/qt/app_message_hook.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/app_message_hook.h"
+#include "adapters/web_browser.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QString ToQString(std::u16string_view text) {
 
 }  // namespace
 
-void TForm1::WebBrowser1NavigateComplete2(const QString& url) {
+void LauncherWindow::WebBrowser1NavigateComplete2(const QString& url) {
   lv::launcher::LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { RunScript(ToQString(script)); };
   steps.stop_server = [this] { StopServer(); };
@@ -40,14 +40,14 @@ void TForm1::WebBrowser1NavigateComplete2(const QString& url) {
   if (!isVisible() && url == QLatin1String("about:blank")) WebBrowser1->ReleasePage();
 }
 
-void TForm1::RunScript(const QString& script) { WebBrowser1->RunScript(script); }
+void LauncherWindow::RunScript(const QString& script) { WebBrowser1->RunScript(script); }
 
-void TForm1::InstallMessageFilter() {
+void LauncherWindow::InstallMessageFilter() {
   lv::SetApplicationMessageHook(this, [this](QObject* receiver, QEvent* event) {
     return AEMessage(receiver, event);
   });
 }
 
-bool TForm1::AEMessage(QObject* receiver, QEvent* event) {
+bool LauncherWindow::AEMessage(QObject* receiver, QEvent* event) {
   return lv::filters::LauncherFilterHandles(lv::TranslateEvent(receiver, event, WebBrowser1));
 }

@@ -10,11 +10,11 @@
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
 #include "platform/debug_output.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> TForm1::CreateIdTCPServer0() {
+std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateIdTCPServer0() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Launcher);
   lv::control::ServerEvents events;
@@ -29,7 +29,7 @@ std::unique_ptr<lv::control::ControlServer> TForm1::CreateIdTCPServer0() {
   return server;
 }
 
-void TForm1::StartServer() {
+void LauncherWindow::StartServer() {
   const lv::ProbeResult result = lv::control::StartServer(*IdTCPServer0, LauncherPort);
   if (!result.started) {
     // Every port failed: the server stays inactive and the launcher goes on without it.
@@ -40,7 +40,7 @@ void TForm1::StartServer() {
   Edit1->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
 }
 
-void TForm1::StopServer() {
+void LauncherWindow::StopServer() {
   try {
     lv::control::StopServer(*IdTCPServer0);
   } catch (...) {
@@ -48,28 +48,28 @@ void TForm1::StopServer() {
   }
 }
 
-void TForm1::Timer1Timer() {
+void LauncherWindow::Timer1Timer() {
   StopServer();
   Timer1->stop();
 }
 
-void TForm1::IdTCPServer0Connect(lv::control::ClientContext&) {
+void LauncherWindow::IdTCPServer0Connect(lv::control::ClientContext&) {
   lv::control::WriteConnectLine(ServerKind::Launcher);  // writes nothing for this server
 }
 
-void TForm1::IdTCPServer0Disconnect(lv::control::ClientContext&) {
+void LauncherWindow::IdTCPServer0Disconnect(lv::control::ClientContext&) {
   lv::control::WriteDisconnectLine(ServerKind::Launcher);
 }
 
-void TForm1::IdTCPServer0Exception(lv::control::ClientContext&, const std::exception& error) {
+void LauncherWindow::IdTCPServer0Exception(lv::control::ClientContext&, const std::exception& error) {
   lv::control::WriteExceptionLine(error);
 }
 
-void TForm1::IdTCPServer0ListenException(const std::exception& error) {
+void LauncherWindow::IdTCPServer0ListenException(const std::exception& error) {
   lv::control::WriteListenExceptionLine(error);
 }
 
-void TForm1::IdTCPServer0Execute(lv::control::ClientContext& AContext) {
+void LauncherWindow::IdTCPServer0Execute(lv::control::ClientContext& AContext) {
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
   // A jump read just before the server stopped must not steer a launcher that has moved on.

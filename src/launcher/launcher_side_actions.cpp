@@ -10,9 +10,9 @@
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_window.h"
 #include "platform/desktop_shortcut_writer.h"
-#include "platform/qt/browser_cache_clearer.h"
-#include "platform/qt/url_opener.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/browser_cache_clearer.h"
+#include "adapters/url_opener.h"
+#include "adapters/web_browser.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ void OpenLinkPage(lv::LinkPage page) {
 
 }  // namespace
 
-void TForm1::GraphicButton0Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
-void TForm1::GraphicButton2Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
-void TForm1::GraphicButton3Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
-void TForm1::GraphicButton4Click(TGraphicButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
+void LauncherWindow::GraphicButton0Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
+void LauncherWindow::GraphicButton2Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
+void LauncherWindow::GraphicButton3Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
+void LauncherWindow::GraphicButton4Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
 
-void TForm1::GraphicButton6Click(TGraphicButton*) {
+void LauncherWindow::GraphicButton6Click(SkinnedButton*) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("确认"), QStringLiteral("确定要清除浏览器缓存？"),
                   QMessageBox::Yes | QMessageBox::No, this);
   if (box.exec() != QMessageBox::Yes) return;
@@ -39,12 +39,12 @@ void TForm1::GraphicButton6Click(TGraphicButton*) {
   unsetCursor();
 }
 
-void TForm1::ClearBrowserCache() {
+void LauncherWindow::ClearBrowserCache() {
   // Runs to its end inside the click, without taking user input meanwhile.
   lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile())->ClearAndWait();
 }
 
-void TForm1::EnsureShortcuts() {
+void LauncherWindow::EnsureShortcuts() {
   const lv::ShortcutPaths paths = lv::ToShortcutPaths(lv::SystemShortcutEnvironment());
   const auto writer = lv::MakeSystemShortcutWriter();
   lv::EnsureShortcuts(paths, *writer);

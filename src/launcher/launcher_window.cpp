@@ -17,13 +17,13 @@
 #include <ctime>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
-#include "platform/qt/browser_cache_clearer.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/browser_cache_clearer.h"
+#include "adapters/web_browser.h"
 #include "skins/skins.h"
 
 namespace {
@@ -54,8 +54,8 @@ QWidget* NewPanel(QWidget* parent, QRect geometry) {
   return panel;
 }
 
-TGraphicButton* NewButton(QWidget* panel, QSize size, const QString& normal, const QString& down) {
-  auto* button = new TGraphicButton(panel);
+SkinnedButton* NewButton(QWidget* panel, QSize size, const QString& normal, const QString& down) {
+  auto* button = new SkinnedButton(panel);
   button->setGeometry(QRect(QPoint(0, 0), size));
   const QPixmap normal_picture = lv::skins::Load(normal);
   button->SetSkins(normal_picture, normal_picture, down == normal ? normal_picture : lv::skins::Load(down));
@@ -64,19 +64,19 @@ TGraphicButton* NewButton(QWidget* panel, QSize size, const QString& normal, con
 
 }  // namespace
 
-QString TForm1::StartPageHost = QString::fromUtf8(lv::config::kStartPageHost.data(),
+QString LauncherWindow::StartPageHost = QString::fromUtf8(lv::config::kStartPageHost.data(),
                                                   static_cast<qsizetype>(lv::config::kStartPageHost.size()));
 
-TForm1::TForm1(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+LauncherWindow::LauncherWindow(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
   CreateControls();
   ChannelId = lv::config::kChannelId;
   IsFirstBlankPage = true;
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+LauncherWindow::~LauncherWindow() = default;
 
-void TForm1::CreateControls() {
+void LauncherWindow::CreateControls() {
   setWindowTitle(QStringLiteral("Lanternvale"));
   setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));
   setFixedSize(kClientWidth, kClientHeight);
@@ -111,20 +111,20 @@ void TForm1::CreateControls() {
   const QSize link(128, 35);
   Panel1 = NewPanel(this, QRect(490, 204, 128, 35));
   GraphicButton0 = NewButton(Panel1, link, QStringLiteral("launcher/link1_normal"), QStringLiteral("launcher/link1_down"));
-  GraphicButton0->SetOnClick([this](TGraphicButton* sender) { GraphicButton0Click(sender); });
+  GraphicButton0->SetOnClick([this](SkinnedButton* sender) { GraphicButton0Click(sender); });
   Panel2 = NewPanel(this, QRect(620, 204, 128, 35));
   GraphicButton2 = NewButton(Panel2, link, QStringLiteral("launcher/link2_normal"), QStringLiteral("launcher/link2_down"));
-  GraphicButton2->SetOnClick([this](TGraphicButton* sender) { GraphicButton2Click(sender); });
+  GraphicButton2->SetOnClick([this](SkinnedButton* sender) { GraphicButton2Click(sender); });
   Panel3 = NewPanel(this, QRect(750, 204, 128, 35));
   GraphicButton3 = NewButton(Panel3, link, QStringLiteral("launcher/link3_normal"), QStringLiteral("launcher/link3_down"));
-  GraphicButton3->SetOnClick([this](TGraphicButton* sender) { GraphicButton3Click(sender); });
+  GraphicButton3->SetOnClick([this](SkinnedButton* sender) { GraphicButton3Click(sender); });
   Panel4 = NewPanel(this, QRect(880, 204, 128, 36));
   GraphicButton4 = NewButton(Panel4, link, QStringLiteral("launcher/link4_normal"), QStringLiteral("launcher/link4_down"));
-  GraphicButton4->SetOnClick([this](TGraphicButton* sender) { GraphicButton4Click(sender); });
+  GraphicButton4->SetOnClick([this](SkinnedButton* sender) { GraphicButton4Click(sender); });
 
   Panel5 = NewPanel(this, QRect(1064, 143, 31, 33));
   GraphicButton5 = NewButton(Panel5, QSize(31, 33), QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
-  GraphicButton5->SetOnClick([this](TGraphicButton* sender) { GraphicButton5Click(sender); });
+  GraphicButton5->SetOnClick([this](SkinnedButton* sender) { GraphicButton5Click(sender); });
 
   Panel6 = NewPanel(this, QRect(485, 195, 605, 365));
   QPalette black = Panel6->palette();
@@ -135,19 +135,19 @@ void TForm1::CreateControls() {
   // Larger than its panel: the panel cuts off where the scroll bars would be.
   WebBrowser1->setGeometry(0, 0, 630, 400);
   WebBrowser1->setFocusPolicy(Qt::ClickFocus);
-  connect(WebBrowser1, &lv::WebBrowser::navigateComplete2, this, &TForm1::WebBrowser1NavigateComplete2);
+  connect(WebBrowser1, &lv::WebBrowser::navigateComplete2, this, &LauncherWindow::WebBrowser1NavigateComplete2);
 
   Panel7 = NewPanel(this, QRect(1020, 143, 31, 33));
   GraphicButton1 = NewButton(Panel7, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
-  GraphicButton1->SetOnClick([this](TGraphicButton* sender) { GraphicButton1Click(sender); });
+  GraphicButton1->SetOnClick([this](SkinnedButton* sender) { GraphicButton1Click(sender); });
 
   Panel8 = NewPanel(this, QRect(1002, 570, 88, 21));
   GraphicButton6 = NewButton(Panel8, QSize(88, 21), QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
-  GraphicButton6->SetOnClick([this](TGraphicButton* sender) { GraphicButton6Click(sender); });
+  GraphicButton6->SetOnClick([this](SkinnedButton* sender) { GraphicButton6Click(sender); });
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(60000);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &LauncherWindow::Timer1Timer);
   Timer1->start();
 
   // Centred on the screen when first shown.
@@ -157,7 +157,7 @@ void TForm1::CreateControls() {
   }
 }
 
-void TForm1::FormCreate() {
+void LauncherWindow::FormCreate() {
   // 1. The launcher's application-wide filter, until the first hand-off replaces it.
   InstallMessageFilter();
   // The cache button keeps every cookie: watch them from before the first page.
@@ -180,7 +180,7 @@ void TForm1::FormCreate() {
   StartServer();
 }
 
-void TForm1::LoadStartPage() {
+void LauncherWindow::LoadStartPage() {
   if (lv::launcher::IsDebugChannel(ChannelId)) {
     WebBrowser1->Navigate(QStringLiteral("about:blank"));
     Edit1->show();
@@ -193,7 +193,7 @@ void TForm1::LoadStartPage() {
   WebBrowser1->Navigate(QString::fromStdString(address));
 }
 
-void TForm1::UpdateShape() {
+void LauncherWindow::UpdateShape() {
   // The window's surface as it shows: the key colour, the skin and the notice over it, the
   // label; whatever is still exactly the key colour is cut out. The surface starts opaque and
   // stays so, so it is painted without alpha: no conversion before the colour test.
@@ -219,29 +219,29 @@ void TForm1::UpdateShape() {
   setMask(shape);
 }
 
-void TForm1::Button1Click() { WebBrowser1->Navigate(Edit1->text()); }
+void LauncherWindow::Button1Click() { WebBrowser1->Navigate(Edit1->text()); }
 
-void TForm1::GraphicButton1Click(TGraphicButton* /*sender*/) { setWindowState(windowState() | Qt::WindowMinimized); }
+void LauncherWindow::GraphicButton1Click(SkinnedButton* /*sender*/) { setWindowState(windowState() | Qt::WindowMinimized); }
 
-void TForm1::GraphicButton5Click(TGraphicButton* /*sender*/) {
+void LauncherWindow::GraphicButton5Click(SkinnedButton* /*sender*/) {
   if (Timer1->isActive()) Timer1->stop();
   StopServer();
   close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void LauncherWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   // The main window: closing it ends the message loop.
   if (Form1 == this) QCoreApplication::quit();
 }
 
-int TForm1::HitTest(QPoint global) const {
+int LauncherWindow::HitTest(QPoint global) const {
   const QRect outer = frameGeometry();
   return static_cast<int>(lv::launcher::LauncherHitTest(lv::launcher::PackPoint(global.x(), global.y()), outer.x(),
                                                         outer.y(), outer.width(), outer.height()));
 }
 
-void TForm1::mousePressEvent(QMouseEvent* event) {
+void LauncherWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint global = event->globalPosition().toPoint();
   if (HitTest(global) != static_cast<int>(lv::launcher::LauncherHit::kCaption)) return;
@@ -252,7 +252,7 @@ void TForm1::mousePressEvent(QMouseEvent* event) {
   move_start_pos_ = pos();
 }
 
-void TForm1::mouseMoveEvent(QMouseEvent* event) {
+void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   if (moving_) {
     move(move_start_pos_ + (global - move_start_global_));
@@ -274,6 +274,6 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+void LauncherWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) moving_ = false;
 }

@@ -15,13 +15,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TGraphicButton;
+class SkinnedButton;
 
 namespace lv {
 class WebBrowser;
 }
 
-class TForm1 : public QWidget {
+class LauncherWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -33,8 +33,8 @@ class TForm1 : public QWidget {
   static QString StartPageHost;
 
   // Builds every control, sets ChannelId and IsFirstBlankPage, then runs FormCreate.
-  explicit TForm1(QWidget* owner = nullptr);
-  ~TForm1() override;
+  explicit LauncherWindow(QWidget* owner = nullptr);
+  ~LauncherWindow() override;
 
   // Opens the start page, or in debug mode (channel 0) the blank page with the address box.
   void LoadStartPage();
@@ -53,34 +53,34 @@ class TForm1 : public QWidget {
   QLineEdit* Edit1;
   QPushButton* Button1;
   QWidget* Panel1;
-  TGraphicButton* GraphicButton0;
+  SkinnedButton* GraphicButton0;
   QWidget* Panel2;
-  TGraphicButton* GraphicButton2;
+  SkinnedButton* GraphicButton2;
   QWidget* Panel3;
-  TGraphicButton* GraphicButton3;
+  SkinnedButton* GraphicButton3;
   QWidget* Panel4;
-  TGraphicButton* GraphicButton4;
+  SkinnedButton* GraphicButton4;
   QWidget* Panel5;
-  TGraphicButton* GraphicButton5;
+  SkinnedButton* GraphicButton5;
   QWidget* Panel6;
   lv::WebBrowser* WebBrowser1;
   QWidget* Panel7;
-  TGraphicButton* GraphicButton1;
+  SkinnedButton* GraphicButton1;
   QWidget* Panel8;
-  TGraphicButton* GraphicButton6;
+  SkinnedButton* GraphicButton6;
   // 60 000 ms, running from creation.
   QTimer* Timer1;
 
   void Button1Click();
-  void GraphicButton1Click(TGraphicButton* sender);
-  void GraphicButton5Click(TGraphicButton* sender);
+  void GraphicButton1Click(SkinnedButton* sender);
+  void GraphicButton5Click(SkinnedButton* sender);
 
   // The link buttons, the cache button and the desktop shortcut (launcher_side_actions.cpp).
-  void GraphicButton0Click(TGraphicButton* sender);
-  void GraphicButton2Click(TGraphicButton* sender);
-  void GraphicButton3Click(TGraphicButton* sender);
-  void GraphicButton4Click(TGraphicButton* sender);
-  void GraphicButton6Click(TGraphicButton* sender);
+  void GraphicButton0Click(SkinnedButton* sender);
+  void GraphicButton2Click(SkinnedButton* sender);
+  void GraphicButton3Click(SkinnedButton* sender);
+  void GraphicButton4Click(SkinnedButton* sender);
+  void GraphicButton6Click(SkinnedButton* sender);
   void ClearBrowserCache();
   void EnsureShortcuts();
 

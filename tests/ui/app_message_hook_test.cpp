@@ -16,8 +16,8 @@
 #include <cstdlib>
 
 #include "core/message_filters.h"
-#include "platform/qt/app_message_hook.h"
-#include "platform/qt/restore_key_grab.h"
+#include "adapters/app_message_hook.h"
+#include "adapters/restore_key_grab.h"
 
 namespace {
 

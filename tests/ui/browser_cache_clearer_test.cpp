@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/qt/browser_cache_clearer.h"
+#include "adapters/browser_cache_clearer.h"
 #include "support/cookie_page_server.h"
 
 namespace {

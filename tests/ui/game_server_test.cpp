@@ -8,7 +8,7 @@
 #include "core/control_protocol.h"
 #include "game/game_window.h"
 #include "core/server_debug_lines.h"
-#include "platform/qt/tray_icon.h"
+#include "adapters/tray_icon.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
 
@@ -19,7 +19,7 @@ class GameServerTest : public QObject {
 
  private slots:
   void showTipRaisesTheBalloonAndTheKindPersists() {
-    TForm2 form;
+    GameWindow form;
     form.show();
     form.StartGame(32, QStringLiteral("about:blank"));
     QVERIFY(form.IdTCPServer1->Active());
@@ -68,7 +68,7 @@ class GameServerTest : public QObject {
   // A page that sends balloons in a loop gets one a second, the last word wins, markup shows as
   // text, and nothing comes after the stop.
   void balloonsArePacedPlainAndEndWithTheServer() {
-    TForm2 form;
+    GameWindow form;
     form.show();
     form.StartGame(32, QStringLiteral("about:blank"));
     QElapsedTimer clock;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "game/game_window.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class GameWindowManualDragTest : public QObject {
   static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
  private:
-  std::unique_ptr<TForm2> form_;
+  std::unique_ptr<GameWindow> form_;
   QRect normal_;
 
   // Press at `from`, move to `to` in a few steps (the window follows each), release.
@@ -49,7 +49,7 @@ class GameWindowManualDragTest : public QObject {
 
  private slots:
   void initTestCase() {
-    form_ = std::make_unique<TForm2>();
+    form_ = std::make_unique<GameWindow>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     form_->ApplyWindowMode(0);

@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/tray_icon.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/tray_icon.h"
+#include "adapters/web_browser.h"
 #include "support/local_page_server.h"
 
 namespace {
@@ -95,8 +95,8 @@ class GameWindowTest : public QObject {
 
  private:
   lv::test::LocalPageServer pages_;
-  std::unique_ptr<TForm1> launcher_;
-  std::unique_ptr<TForm2> form_;
+  std::unique_ptr<LauncherWindow> launcher_;
+  std::unique_ptr<GameWindow> form_;
   QRect work_;
   QRect normal_;
 
@@ -179,10 +179,10 @@ class GameWindowTest : public QObject {
     const int w = NinetyPercent(work_.width()), h = NinetyPercent(work_.height());
     normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5), static_cast<int>((work_.height() - h) * 0.5), w, h);
     // Start-up's order: the launcher first (on our page server), then the game window.
-    TForm1::StartPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
-    launcher_ = std::make_unique<TForm1>();
+    LauncherWindow::StartPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
+    launcher_ = std::make_unique<LauncherWindow>();
     Form1 = launcher_.get();
-    form_ = std::make_unique<TForm2>();
+    form_ = std::make_unique<GameWindow>();
     Form2 = form_.get();
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
@@ -204,9 +204,9 @@ class GameWindowTest : public QObject {
   }
 
   void documentCompleteBeforeStartGameChangesNothing() {
-    TForm2 waiting;
+    GameWindow waiting;
     QSignalSpy completed(waiting.WebBrowser1, &lv::WebBrowser::documentComplete);
-    QSignalSpy titles(&waiting, &TForm2::titleApplied);
+    QSignalSpy titles(&waiting, &GameWindow::titleApplied);
     waiting.WebBrowser1->Navigate(pages_.Url("/titled"));
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, kLongWait);
     QTest::qWait(200);  // give any (wrong) title request time to come back
@@ -221,7 +221,7 @@ class GameWindowTest : public QObject {
     launcher_->hide();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
-    QSignalSpy titles(form_.get(), &TForm2::titleApplied);
+    QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->StartGame(32, pages_.Url("/titled?sid=7"));
     QCOMPARE(form_->FChannelId, 32);
     QVERIFY(form_->FGameLoaded);
@@ -255,7 +255,7 @@ class GameWindowTest : public QObject {
 
   void framesPageSetsTheTopTitleOncePerDocument() {
     QSignalSpy completed(form_->WebBrowser1, &lv::WebBrowser::documentComplete);
-    QSignalSpy titles(form_.get(), &TForm2::titleApplied);
+    QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->WebBrowser1->Navigate(pages_.Url("/frames"));
     // The set and both frames: three documents.
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(), kLongWait);

@@ -22,8 +22,8 @@ class LauncherDragTest : public QObject {
 
  private slots:
   void dragFromTheArtworkMovesTheWindow() {
-    TForm1::StartPageHost = QStringLiteral("127.0.0.1:9");  // nothing to load here
-    TForm1 form;
+    LauncherWindow::StartPageHost = QStringLiteral("127.0.0.1:9");  // nothing to load here
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow() || form.windowHandle()->isExposed(), 30000);

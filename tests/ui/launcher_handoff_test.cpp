@@ -16,10 +16,10 @@
 #include <QtTest>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ class LauncherHandoffTest : public QObject {
 
   // A fresh pair of windows, as start-up makes them.
   void CreateWindows() {
-    Form1 = new TForm1();
-    Form2 = new TForm2();
+    Form1 = new LauncherWindow();
+    Form2 = new GameWindow();
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
   }
@@ -105,7 +105,7 @@ class LauncherHandoffTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(publisher_.Start());
-    TForm1::StartPageHost = publisher_.Host();
+    LauncherWindow::StartPageHost = publisher_.Host();
   }
   void cleanup() { DestroyWindows(); }
 

@@ -11,7 +11,7 @@
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
 #include "support/page_server.h"
@@ -37,11 +37,11 @@ class LauncherServerTest : public QObject {
                    "<html><head><title>start</title></head><body>start</body></html>");
     pages_.AddPage(QStringLiteral("/jumped.html"),
                    "<html><head><title>jumped</title></head><body>jumped</body></html>");
-    TForm1::StartPageHost = pages_.Host();
+    LauncherWindow::StartPageHost = pages_.Host();
   }
 
   void creationStartsTheServerAndJumptoSteersTheBrowser() {
-    TForm1 form;
+    LauncherWindow form;
     // FormCreate's last step: running, on the port the global holds, with the status text.
     QVERIFY(form.IdTCPServer0->Active());
     QCOMPARE(form.IdTCPServer0->ListeningPort(), LauncherPort);
@@ -73,7 +73,7 @@ class LauncherServerTest : public QObject {
   // pages in the launcher's frame: such a jump is refused with a line, and nothing loads.
   void jumptoOpensWebAddressesOnly() {
     lvtest::DebugLines lines;
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QSignalSpy navigations(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
     Client client(LauncherPort);
@@ -113,7 +113,7 @@ class LauncherServerTest : public QObject {
 
   // A jump that was read just before the server stopped has nothing left to steer.
   void aJumpReadBeforeTheStopDoesNotAct() {
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Client client(LauncherPort);
@@ -132,7 +132,7 @@ class LauncherServerTest : public QObject {
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {
     lvtest::DebugLines lines;
-    TForm1 form;
+    LauncherWindow form;
     QVERIFY(form.IdTCPServer0->Active());
     Client client(LauncherPort);
     QVERIFY(client.SendCommand(u"check"));
@@ -150,7 +150,7 @@ class LauncherServerTest : public QObject {
   }
 
   void closeButtonStopsTheServer() {
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Client client(LauncherPort);

@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "core/random_generator.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/browser_cache_clearer.h"
-#include "platform/qt/url_opener.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/browser_cache_clearer.h"
+#include "adapters/url_opener.h"
+#include "adapters/web_browser.h"
 #include "support/cookie_page_server.h"
 
 namespace {
@@ -64,7 +64,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   // A launcher whose start page (which sets both cookies and loads the script) has loaded.
-  void ShowLauncher(TForm1& form) {
+  void ShowLauncher(LauncherWindow& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(server_.Count("/res.js") > 0 || server_.Count("/page") > 0, 30000);
@@ -75,14 +75,14 @@ class LauncherSideActionsTest : public QObject {
   void initTestCase() {
     QVERIFY(server_.Listening());
     server_.AddPagePath("/hot_update/url_redirect/jump32.html");
-    TForm1::StartPageHost = server_.Host();
+    LauncherWindow::StartPageHost = server_.Host();
     lv::SetUrlOpener(&opener_);
   }
 
   void cleanupTestCase() { lv::SetUrlOpener(nullptr); }
 
   void linkButtonsOpenTheirPagesWithTheRunningSequence() {
-    TForm1 form;
+    LauncherWindow form;
     const QString prefix = QStringLiteral("http://") +
                            QString::fromUtf8(lv::config::kResourceHost.data(),
                                              static_cast<qsizetype>(lv::config::kResourceHost.size())) +
@@ -90,7 +90,7 @@ class LauncherSideActionsTest : public QObject {
     // The start page has seeded the generator and drawn; the clicks take the next numbers.
     lv::RandomGenerator expected = lv::ThreadRandom();
     opener_.opened.clear();
-    for (TGraphicButton* button : {form.GraphicButton3, form.GraphicButton3, form.GraphicButton0,
+    for (SkinnedButton* button : {form.GraphicButton3, form.GraphicButton3, form.GraphicButton0,
                                    form.GraphicButton2, form.GraphicButton4}) {
       QVERIFY(button->OnClick());
       button->OnClick()(button);
@@ -121,7 +121,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredNoChangesNothing() {
-    TForm1 form;
+    LauncherWindow form;
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
@@ -143,7 +143,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredYesClearsAndKeepsCookies() {
-    TForm1 form;
+    LauncherWindow form;
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");

@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 #include "skins/skins.h"
 #include "support/page_server.h"
 
@@ -32,11 +32,11 @@ class LauncherWindowTest : public QObject {
     server_.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
                     "<html><head><title>start</title></head><body>start page</body></html>");
     server_.AddPage(QStringLiteral("/typed.html"), "<html><body>typed</body></html>");
-    TForm1::StartPageHost = server_.Host();
+    LauncherWindow::StartPageHost = server_.Host();
   }
 
   void layoutSizesAndStacking() {
-    TForm1 form;
+    LauncherWindow form;
     QCOMPARE(form.size(), QSize(1127, 621));
     QCOMPARE(form.minimumSize(), QSize(1127, 621));
     QCOMPARE(form.maximumSize(), QSize(1127, 621));
@@ -92,7 +92,7 @@ class LauncherWindowTest : public QObject {
   void shapedByTheSkin() {
     const QImage skin = lv::skins::Load(QStringLiteral("launcher/background")).toImage();
     if (skin.isNull()) QSKIP("the program carries no launcher skin");
-    TForm1 form;
+    LauncherWindow form;
     const QRegion shape = form.mask();
     QVERIFY(!shape.isEmpty());
     int cut = 0, kept = 0;
@@ -125,7 +125,7 @@ class LauncherWindowTest : public QObject {
 
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
-    TForm1 form;
+    LauncherWindow form;
     QSignalSpy spy(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
@@ -154,7 +154,7 @@ class LauncherWindowTest : public QObject {
   }
 
   void debugModeShowsTheAddressBoxAndGoNavigatesToIt() {
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy spy(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
@@ -174,7 +174,7 @@ class LauncherWindowTest : public QObject {
   }
 
   void dragFromTheArtworkMovesTheWindow() {
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint start = form.pos();
@@ -199,7 +199,7 @@ class LauncherWindowTest : public QObject {
   }
 
   void minimizeAndCloseButtons() {
-    TForm1 form;
+    LauncherWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.GraphicButton1, Qt::LeftButton, {}, QPoint(10, 10));

@@ -10,11 +10,11 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
-#include "controls/graphic_button.h"
-#include "game/countdown_window.h"
+#include "widgets/skinned_button.h"
+#include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 #include "support/page_server.h"
 
 // The program's exits are checked in a child process: this executable, started again with
@@ -26,7 +26,7 @@ void Say(const QString& line) {
   std::fflush(stdout);
 }
 
-void ClickWhenReady(QWidget* window, TGraphicButton* button, const std::function<bool()>& ready) {
+void ClickWhenReady(QWidget* window, SkinnedButton* button, const std::function<bool()>& ready) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, poll, [=] {
     if (!ready()) return;
@@ -38,7 +38,7 @@ void ClickWhenReady(QWidget* window, TGraphicButton* button, const std::function
 }
 
 int Main(int argc, char** argv, const QByteArray& mode) {
-  TForm1::StartPageHost = qEnvironmentVariable("LV_TEST_HOST");
+  LauncherWindow::StartPageHost = qEnvironmentVariable("LV_TEST_HOST");
   auto urls = std::make_shared<QStringList>();
   const int code = lv::app::Run(argc, argv, [&] {
     QObject::connect(Form1->WebBrowser1, &lv::WebBrowser::navigateComplete2, Form1, [urls](const QString& url) {
@@ -129,7 +129,7 @@ class StartupTest : public QObject {
     const QRegularExpressionMatch match = start.match(navigations.at(1));
     QVERIFY2(match.hasMatch(), qPrintable(navigations.at(1)));
     QVERIFY(match.captured(1).toInt() <= 32767);
-    QVERIFY(out.lines.contains(QStringLiteral("visible TForm1")));
+    QVERIFY(out.lines.contains(QStringLiteral("visible LauncherWindow")));
     QVERIFY(out.lines.contains(QStringLiteral("form2 1 form3 1")));
     QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
@@ -154,7 +154,7 @@ class StartupTest : public QObject {
   }
 
   void countdownWindowLayout() {
-    TForm3 form;
+    CloseCountdownWindow form;
     QVERIFY(form.isHidden());
     QCOMPARE(form.size(), QSize(350, 133));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);

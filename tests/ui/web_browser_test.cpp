@@ -3,7 +3,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 #include "support/page_server.h"
 
 class WebBrowserTest : public QObject {

@@ -1,4 +1,4 @@
-#include "platform/qt/browser_cache_clearer.h"
+#include "adapters/browser_cache_clearer.h"
 
 #include <QEventLoop>
 #include <QNetworkCookie>

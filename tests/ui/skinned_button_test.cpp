@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 
 using lv::button::Picture;
 
@@ -45,22 +45,22 @@ class PaintCounter : public QObject {
 
 }  // namespace
 
-class GraphicButtonTest : public QObject {
+class SkinnedButtonTest : public QObject {
   Q_OBJECT
 
  private:
   // A shown 128 x 35 button with red / green / blue pictures on a panel of its size.
   struct Fixture {
     QWidget panel;
-    TGraphicButton* button;
+    SkinnedButton* button;
     int clicks = 0;
     explicit Fixture(QSize size = {128, 35}, QSize panel_size = {128, 35}) {
       panel.resize(panel_size);
-      button = new TGraphicButton(&panel);
+      button = new SkinnedButton(&panel);
       button->setGeometry(QRect(QPoint(0, 0), size));
       button->SetSkins(Solid(size.width(), size.height(), Qt::red), Solid(size.width(), size.height(), Qt::green),
                        Solid(size.width(), size.height(), Qt::blue));
-      button->SetOnClick([this](TGraphicButton* sender) {
+      button->SetOnClick([this](SkinnedButton* sender) {
         QCOMPARE(sender, button);
         ++clicks;
       });
@@ -71,7 +71,7 @@ class GraphicButtonTest : public QObject {
 
  private slots:
   void createsAnEmptyFiftyPixelButtonAtTheOrigin() {
-    TGraphicButton button;
+    SkinnedButton button;
     QCOMPARE(button.geometry(), QRect(0, 0, 50, 50));
     QVERIFY(button.SkinNormal().isNull());
     QVERIFY(!button.OnClick());
@@ -186,9 +186,9 @@ class GraphicButtonTest : public QObject {
     QPalette palette;
     palette.setColor(QPalette::Window, Qt::white);
     panel.setPalette(palette);
-    auto* button = new TGraphicButton(&panel);
+    auto* button = new SkinnedButton(&panel);
     int clicks = 0;
-    button->SetOnClick([&](TGraphicButton*) { ++clicks; });
+    button->SetOnClick([&](SkinnedButton*) { ++clicks; });
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(panel.grab().toImage().pixelColor(20, 20), QColor(Qt::white));
@@ -217,5 +217,5 @@ class GraphicButtonTest : public QObject {
   }
 };
 
-QTEST_MAIN(GraphicButtonTest)
-#include "graphic_button_test.moc"
+QTEST_MAIN(SkinnedButtonTest)
+#include "skinned_button_test.moc"

@@ -1,4 +1,4 @@
-#include "platform/qt/restore_key_grab.h"
+#include "adapters/restore_key_grab.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/qt/web_browser.h"
+#include "adapters/web_browser.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "platform/qt/url_opener.h"
+#include "adapters/url_opener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

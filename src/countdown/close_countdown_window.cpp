@@ -1,4 +1,4 @@
-#include "game/countdown_window.h"
+#include "countdown/close_countdown_window.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 #include "core/close_countdown.h"
 #include "skins/skins.h"
 
@@ -40,7 +40,7 @@ QLabel* NewText(QWidget* parent, const QString& text, QRect geometry) {
 
 }  // namespace
 
-TForm3::TForm3(QWidget* owner)
+CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Form3"));
   move(0, 0);
@@ -61,16 +61,16 @@ TForm3::TForm3(QWidget* owner)
 
   Panel1 = new QWidget(this);
   Panel1->setGeometry(20, 20, 34, 34);
-  GraphicButton1 = new TGraphicButton(Panel1);
+  GraphicButton1 = new SkinnedButton(Panel1);
   // One pixel wider than its panel: the pictures show squeezed.
   GraphicButton1->setGeometry(0, 0, 35, 34);
   const QPixmap normal = lv::skins::Load(QStringLiteral("countdown/close_normal"));
   GraphicButton1->SetSkins(normal, lv::skins::Load(QStringLiteral("countdown/close_over")), normal);
-  GraphicButton1->SetOnClick([this](TGraphicButton* sender) { GraphicButton1Click(sender); });
+  GraphicButton1->SetOnClick([this](SkinnedButton* sender) { GraphicButton1Click(sender); });
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, &CloseCountdownWindow::Timer1Timer);
 
   // Cut out whatever stays the key colour once the pictures are drawn.
   QImage surface(size(), QImage::Format_RGB32);
@@ -89,12 +89,12 @@ TForm3::TForm3(QWidget* owner)
   setMask(shape);
 }
 
-TForm3::~TForm3() = default;
+CloseCountdownWindow::~CloseCountdownWindow() = default;
 
-void TForm3::Timer1Timer() {
+void CloseCountdownWindow::Timer1Timer() {
   const lv::game::CountdownTick tick = lv::game::CloseTipTick(CloseTipSeconds);
   if (tick.end_process) std::exit(0);
   Label2->setText(QString::fromStdString(tick.label));
 }
 
-void TForm3::GraphicButton1Click(TGraphicButton* /*sender*/) { std::exit(0); }
+void CloseCountdownWindow::GraphicButton1Click(SkinnedButton* /*sender*/) { std::exit(0); }

@@ -1,4 +1,4 @@
-#include "platform/qt/app_message_hook.h"
+#include "adapters/app_message_hook.h"
 
 #include <QCoreApplication>
 #include <QEvent>

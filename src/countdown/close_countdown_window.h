@@ -6,17 +6,17 @@
 
 class QLabel;
 class QTimer;
-class TGraphicButton;
+class SkinnedButton;
 
-class TForm3 : public QWidget {
+class CloseCountdownWindow : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kClientWidth = 350;
   static constexpr int kClientHeight = 133;
 
-  explicit TForm3(QWidget* owner = nullptr);
-  ~TForm3() override;
+  explicit CloseCountdownWindow(QWidget* owner = nullptr);
+  ~CloseCountdownWindow() override;
 
   QLabel* Image1;
   QLabel* Image2;
@@ -26,12 +26,12 @@ class TForm3 : public QWidget {
   QLabel* Label1;
   QLabel* Label2;
   QWidget* Panel1;
-  TGraphicButton* GraphicButton1;
+  SkinnedButton* GraphicButton1;
   // 1000 ms, disabled.
   QTimer* Timer1;
 
   // Shows the seconds left and counts down; at 0 the process ends with exit code 0.
   void Timer1Timer();
   // Ends the process at once with exit code 0.
-  void GraphicButton1Click(TGraphicButton* sender);
+  void GraphicButton1Click(SkinnedButton* sender);
 };

@@ -9,15 +9,15 @@
 
 #include "core/graphic_button_rules.h"
 
-class TGraphicButton : public QWidget {
+class SkinnedButton : public QWidget {
   Q_OBJECT
 
  public:
-  using ClickHandler = std::function<void(TGraphicButton* sender)>;
+  using ClickHandler = std::function<void(SkinnedButton* sender)>;
 
   // An empty button at 0, 0, 50 x 50; the window sets place, size, pictures and OnClick.
-  explicit TGraphicButton(QWidget* owner = nullptr);
-  ~TGraphicButton() override;
+  explicit SkinnedButton(QWidget* owner = nullptr);
+  ~SkinnedButton() override;
 
   // Copy the picture into the button (the caller keeps its own). A null pointer is ignored.
   // Only a new normal picture repaints the button.

@@ -1,4 +1,4 @@
-#include "controls/graphic_button.h"
+#include "widgets/skinned_button.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -23,40 +23,40 @@ MouseButton ToMouseButton(Qt::MouseButton button) {
 
 }  // namespace
 
-TGraphicButton::TGraphicButton(QWidget* owner) : QWidget(owner) {
+SkinnedButton::SkinnedButton(QWidget* owner) : QWidget(owner) {
   setGeometry(0, 0, 50, 50);
   // The button is drawn over its parent's surface: what it does not cover stays the parent's.
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(false);
 }
 
-TGraphicButton::~TGraphicButton() = default;
+SkinnedButton::~SkinnedButton() = default;
 
-void TGraphicButton::SetSkinNormal(const QPixmap* value) {
+void SkinnedButton::SetSkinNormal(const QPixmap* value) {
   if (value == nullptr) return;
   skin_normal_ = *value;
   GlyphChanged();
 }
 
-void TGraphicButton::SetSkinOver(const QPixmap* value) {
+void SkinnedButton::SetSkinOver(const QPixmap* value) {
   if (value == nullptr) return;
   skin_over_ = *value;
 }
 
-void TGraphicButton::SetSkinDown(const QPixmap* value) {
+void SkinnedButton::SetSkinDown(const QPixmap* value) {
   if (value == nullptr) return;
   skin_down_ = *value;
 }
 
-void TGraphicButton::SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down) {
+void SkinnedButton::SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down) {
   SetSkinOver(over);
   SetSkinDown(down);
   SetSkinNormal(normal);
 }
 
-void TGraphicButton::GlyphChanged() { update(); }
+void SkinnedButton::GlyphChanged() { update(); }
 
-const QPixmap* TGraphicButton::PictureOf(Picture picture) const {
+const QPixmap* SkinnedButton::PictureOf(Picture picture) const {
   switch (picture) {
     case Picture::Normal:
       return &skin_normal_;
@@ -70,14 +70,14 @@ const QPixmap* TGraphicButton::PictureOf(Picture picture) const {
   return nullptr;
 }
 
-void TGraphicButton::drawBmp(Picture picture) {
+void SkinnedButton::drawBmp(Picture picture) {
   if (picture == Picture::None) return;
   pending_ = picture;
   repaint();
   pending_ = Picture::None;
 }
 
-void TGraphicButton::paintEvent(QPaintEvent* /*event*/) {
+void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
   const Picture picture = pending_ != Picture::None ? pending_ : lv::button::PictureFor(Event::Paint);
   shown_ = picture;
   const QPixmap* pixmap = PictureOf(picture);
@@ -94,15 +94,15 @@ void TGraphicButton::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(target, *pixmap);
 }
 
-void TGraphicButton::enterEvent(QEnterEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Enter)); }
+void SkinnedButton::enterEvent(QEnterEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Enter)); }
 
-void TGraphicButton::leaveEvent(QEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Leave)); }
+void SkinnedButton::leaveEvent(QEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Leave)); }
 
-void TGraphicButton::mousePressEvent(QMouseEvent* event) {
+void SkinnedButton::mousePressEvent(QMouseEvent* event) {
   drawBmp(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
 }
 
-void TGraphicButton::mouseReleaseEvent(QMouseEvent* event) {
+void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   const MouseButton button = ToMouseButton(event->button());
   drawBmp(lv::button::PictureFor(Event::Release, button));
   const QPoint at = event->position().toPoint();

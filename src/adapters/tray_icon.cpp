@@ -1,4 +1,4 @@
-#include "platform/qt/tray_icon.h"
+#include "adapters/tray_icon.h"
 
 #include <QApplication>
 #include <QIcon>
