@@ -6,19 +6,16 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "skins/skins.h"
-
 namespace lv {
 
 namespace {
 
 // The application's icon; a build without artwork still needs something to dock, otherwise the
 // icon would silently never appear.
-QIcon ApplicationIcon() {
+QIcon ApplicationIcon(const QIcon& fallback) {
   QIcon icon = QApplication::windowIcon();
   if (!icon.isNull()) return icon;
-  QPixmap skin = skins::Load(QStringLiteral("app/icon"));
-  if (!skin.isNull()) return QIcon(skin);
+  if (!fallback.isNull()) return fallback;
   QPixmap plain(48, 48);
   plain.fill(QColor(0x20, 0x20, 0x20));
   QPainter painter(&plain);
@@ -38,7 +35,8 @@ QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(QObject* owner) : QObject(owner), icon_(new QSystemTrayIcon(this)) {
+TrayIcon::TrayIcon(const QIcon& fallback_icon, QObject* owner)
+    : QObject(owner), icon_(new QSystemTrayIcon(this)), fallback_icon_(fallback_icon) {
   icon_->setToolTip(QApplication::applicationDisplayName());
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick) emit dblClick();
@@ -49,7 +47,7 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::SetVisible(bool visible) {
   // The application's icon may be set after this object was made; take it when first shown.
-  if (visible && icon_->icon().isNull()) icon_->setIcon(ApplicationIcon());
+  if (visible && icon_->icon().isNull()) icon_->setIcon(ApplicationIcon(fallback_icon_));
   icon_->setVisible(visible);
 }
 

@@ -3,6 +3,7 @@
 // balloon uses whatever they hold at that moment.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -18,8 +19,9 @@ class TrayIcon : public QObject {
   enum class BalloonFlags { None = 0, Info = 1, Warning = 2, Error = 3 };
   static constexpr int kBalloonTimeoutMs = 10000;
 
-  // Hidden, with the application's icon and the application's name as its tip text.
-  explicit TrayIcon(QObject* owner = nullptr);
+  // Hidden, with the application's name as its tip text. It docks the application's icon, or
+  // fallback_icon while the application has none.
+  explicit TrayIcon(const QIcon& fallback_icon = {}, QObject* owner = nullptr);
   ~TrayIcon() override;
 
   void SetVisible(bool visible);
@@ -54,6 +56,7 @@ class TrayIcon : public QObject {
 
  private:
   QSystemTrayIcon* icon_;
+  QIcon fallback_icon_;
   QString balloon_title_;
   QString balloon_hint_;
   BalloonFlags balloon_flags_ = BalloonFlags::None;

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
-#include "app/globals.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
-#include "launcher/launcher_window.h"
 #include "skins/skins.h"
 
 namespace lv::app {
@@ -40,23 +39,29 @@ void RunGuarded(const std::function<void()>& body) {
   }
 }
 
-void CreateWindows() {
-  Form1 = new LauncherWindow();
-  Form2 = new GameWindow();
-  Form3 = new CloseCountdownWindow();
+void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
+  QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game, [&game](const QString& address) {
+    game.show();
+    game.StartGame(address);
+  });
+  QObject::connect(&game, &GameWindow::backToLauncher, &launcher, [&launcher] {
+    launcher.show();
+    launcher.LoadStartPage();
+  });
+  std::vector<QPointer<QWidget>> others{&launcher};
+  if (countdown != nullptr) {
+    QObject::connect(&game, &GameWindow::exitCountdownDue, countdown, &QWidget::show);
+    others.emplace_back(countdown);
+  }
+  game.SetOtherWindows(std::move(others));
 }
 
-void DestroyWindows() {
-  delete Form3;
-  Form3 = nullptr;
-  delete Form2;
-  Form2 = nullptr;
-  delete Form1;
-  Form1 = nullptr;
-}
-
-int Run(int& argc, char** argv, const std::function<void()>& started) {
+int Run(int& argc, char** argv, const RunOptions& options) {
   std::unique_ptr<Application> app;
+  // Destroyed last created first, before the application object goes.
+  std::unique_ptr<LauncherWindow> launcher;
+  std::unique_ptr<GameWindow> game;
+  std::unique_ptr<CloseCountdownWindow> countdown;
   RunGuarded([&] {
     app = std::make_unique<Application>(argc, argv);
     // After the application object: image decoding looks up format plugins through it.
@@ -66,12 +71,18 @@ int Run(int& argc, char** argv, const std::function<void()>& started) {
     // The launcher is the main window: the program ends when it closes, not when the last
     // visible window does (the launcher is hidden while the game runs).
     QApplication::setQuitOnLastWindowClosed(false);
-    CreateWindows();
-    if (started) started();
-    Form1->show();
+    launcher = std::make_unique<LauncherWindow>(options.launcher);
+    game = std::make_unique<GameWindow>();
+    countdown = std::make_unique<CloseCountdownWindow>();
+    ConnectWindows(*launcher, *game, countdown.get());
+    QObject::connect(launcher.get(), &LauncherWindow::closed, app.get(), &QCoreApplication::quit);
+    if (options.started) options.started({launcher.get(), game.get(), countdown.get()});
+    launcher->show();
     QApplication::exec();
   });
-  DestroyWindows();
+  countdown.reset();
+  game.reset();
+  launcher.reset();
   return 0;
 }
 

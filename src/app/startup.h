@@ -1,10 +1,16 @@
-// Start-up: the application object, the three windows in their order, the message loop, and
-// the report of any exception that escapes them. Every way out returns exit code 0.
+// Start-up: the application object, the three windows in their order and the connections
+// between them, the message loop, and the report of any exception that escapes them. Every way
+// out returns exit code 0. This is the only place that knows more than one window.
 #pragma once
 
 #include <QApplication>
 #include <QString>
 #include <functional>
+
+#include "launcher/launcher_window.h"
+
+class CloseCountdownWindow;
+class GameWindow;
 
 namespace lv::app {
 
@@ -22,13 +28,25 @@ void ShowExceptionBox(const QString& message);
 // message of its own with an empty text).
 void RunGuarded(const std::function<void()>& body);
 
-// Creates the launcher, the game window and the close-countdown window, in that order, and
-// stores them in Form1, Form2 and Form3. The last two stay hidden.
-void CreateWindows();
-// Destroys the windows, last created first (before the application object goes).
-void DestroyWindows();
+// The launcher hands the game address to the game window, which hides it meanwhile; the game
+// window's change-server button brings the launcher back with its start page; its exit timer
+// shows the close-countdown window (if there is one).
+void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown);
 
-// The whole program. started, if given, runs once the windows exist, before the loop.
-int Run(int& argc, char** argv, const std::function<void()>& started = {});
+struct Windows {
+  LauncherWindow* launcher = nullptr;
+  GameWindow* game = nullptr;
+  CloseCountdownWindow* countdown = nullptr;
+};
+
+struct RunOptions {
+  LauncherSettings launcher;
+  // Runs once the windows exist and are connected, before the loop.
+  std::function<void(const Windows&)> started;
+};
+
+// The whole program: the launcher first (the main window: the program ends when it closes),
+// then the game window and the close-countdown window, both hidden.
+int Run(int& argc, char** argv, const RunOptions& options = {});
 
 }  // namespace lv::app

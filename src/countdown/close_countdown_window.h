@@ -18,20 +18,24 @@ class CloseCountdownWindow : public QWidget {
   explicit CloseCountdownWindow(QWidget* owner = nullptr);
   ~CloseCountdownWindow() override;
 
-  QLabel* Image1;
-  QLabel* Image2;
-  QLabel* Image3;
-  QLabel* Image4;
-  QLabel* Image5;
-  QLabel* Label1;
-  QLabel* Label2;
-  QWidget* Panel1;
-  SkinnedButton* GraphicButton1;
+  QLabel* plaqueImage_;
+  QLabel* arrowUpLeftImage_;
+  QLabel* arrowUpRightImage_;
+  QLabel* arrowDownRightImage_;
+  QLabel* arrowDownLeftImage_;
+  QLabel* messageLabel_;
+  QLabel* secondsLabel_;
+  QWidget* closePanel_;
+  SkinnedButton* closeButton_;
   // 1000 ms, disabled.
-  QTimer* Timer1;
+  QTimer* countdownTimer_;
 
   // Shows the seconds left and counts down; at 0 the process ends with exit code 0.
-  void Timer1Timer();
+  void onCountdownTick();
   // Ends the process at once with exit code 0.
-  void GraphicButton1Click(SkinnedButton* sender);
+  void onCloseClicked(SkinnedButton* sender);
+
+ private:
+  // Seconds left before the process ends; the first tick shows this number.
+  int secondsLeft_ = 7;
 };

@@ -5,28 +5,26 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "app/globals.h"
 #include "core/exit_flow.h"
-#include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 
-QTimer* GameWindow::CreateTimer1() {
+QTimer* GameWindow::CreateExitTimer() {
   auto* timer = new QTimer(this);
   timer->setInterval(500);
-  connect(timer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(timer, &QTimer::timeout, this, [this] { onExitTimer(); });
   return timer;
 }
 
-void GameWindow::Timer1Timer() {
-  if (lv::game::ExitTimerTick(ExitTicks)) {
-    Timer1->stop();
-    Form3->show();
+void GameWindow::onExitTimer() {
+  if (lv::game::ExitTimerTick(exitTicks_)) {
+    exitTimer_->stop();
+    emit exitCountdownDue();
   }
 }
 
-void GameWindow::GraphicButton1Click(SkinnedButton*) {
+void GameWindow::onCloseClicked(SkinnedButton*) {
   lv::game::ExitSteps steps;
   steps.confirm = [this] {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("呜呜呜。。。"),
@@ -34,11 +32,11 @@ void GameWindow::GraphicButton1Click(SkinnedButton*) {
                     this);
     return box.exec() == QMessageBox::Yes;
   };
-  steps.stop_browser = [this] { WebBrowser1->Stop(); };
+  steps.stop_browser = [this] { browser_->Stop(); };
   // Not the main window: closing only hides it.
   steps.close_window = [this] { close(); };
-  steps.navigate_blank = [this] { WebBrowser1->Navigate(QStringLiteral("about:blank")); };
-  steps.hide_tray_icon = [this] { TrayIcon1->SetVisible(false); };
+  steps.navigate_blank = [this] { browser_->Navigate(QStringLiteral("about:blank")); };
+  steps.hide_tray_icon = [this] { trayIcon_->SetVisible(false); };
   steps.stop_server = [this] { StopServer(); };
   // Nothing may react any more while the process ends: no timer, page or window signal.
   steps.mark_destroying = [] {

@@ -13,23 +13,23 @@
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> GameWindow::CreateIdTCPServer1() {
+std::unique_ptr<lv::control::ControlServer> GameWindow::CreateServer() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Game);
   lv::control::ServerEvents events;
-  events.on_connect = [this](lv::control::ClientContext& c) { IdTCPServer1Connect(c); };
-  events.on_execute = [this](lv::control::ClientContext& c) { IdTCPServer1Execute(c); };
-  events.on_disconnect = [this](lv::control::ClientContext& c) { IdTCPServer1Disconnect(c); };
+  events.on_connect = [this](lv::control::ClientContext& c) { onClientConnect(c); };
+  events.on_execute = [this](lv::control::ClientContext& c) { onClientCommand(c); };
+  events.on_disconnect = [this](lv::control::ClientContext& c) { onClientDisconnect(c); };
   events.on_exception = [this](lv::control::ClientContext& c, const std::exception& e) {
-    IdTCPServer1Exception(c, e);
+    onClientException(c, e);
   };
-  events.on_listen_exception = [this](const std::exception& e) { IdTCPServer1ListenException(e); };
+  events.on_listen_exception = [this](const std::exception& e) { onListenException(e); };
   server->SetEvents(std::move(events));
   return server;
 }
 
 void GameWindow::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*IdTCPServer1, GamePort);
+  const lv::ProbeResult result = lv::control::StartServer(*server_, GamePort);
   if (!result.started) {
     // Every port failed: the server stays inactive and the game goes on without it.
     lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
@@ -52,7 +52,7 @@ int GameWindow::TimeUntilWaitingBalloon() const {
 }
 
 void GameWindow::ShowWaitingBalloon() {
-  if (!IdTCPServer1->Active()) return;
+  if (!server_->Active()) return;
   if (auto due = balloonPacer_.TakeDue(lv::protocol::BalloonPacer::Clock::now())) {
     ShowProtocolBalloon(*due);
   } else if (balloonPacer_.WaitingUntil()) {
@@ -61,33 +61,33 @@ void GameWindow::ShowWaitingBalloon() {
 }
 
 void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
-  TrayIcon1->SetBalloonTitle(QString::fromStdU16String(balloon.title));
-  TrayIcon1->SetBalloonHint(QString::fromStdU16String(balloon.text));
+  trayIcon_->SetBalloonTitle(QString::fromStdU16String(balloon.title));
+  trayIcon_->SetBalloonHint(QString::fromStdU16String(balloon.text));
   if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
-    TrayIcon1->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
+    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
   }
-  TrayIcon1->ShowBalloonHint();
+  trayIcon_->ShowBalloonHint();
 }
 
-void GameWindow::StopServer() { lv::control::StopServer(*IdTCPServer1); }
+void GameWindow::StopServer() { lv::control::StopServer(*server_); }
 
-void GameWindow::IdTCPServer1Connect(lv::control::ClientContext&) {
+void GameWindow::onClientConnect(lv::control::ClientContext&) {
   lv::control::WriteConnectLine(ServerKind::Game);
 }
 
-void GameWindow::IdTCPServer1Disconnect(lv::control::ClientContext&) {
+void GameWindow::onClientDisconnect(lv::control::ClientContext&) {
   lv::control::WriteDisconnectLine(ServerKind::Game);
 }
 
-void GameWindow::IdTCPServer1Exception(lv::control::ClientContext&, const std::exception& error) {
+void GameWindow::onClientException(lv::control::ClientContext&, const std::exception& error) {
   lv::control::WriteExceptionLine(error);
 }
 
-void GameWindow::IdTCPServer1ListenException(const std::exception& error) {
+void GameWindow::onListenException(const std::exception& error) {
   lv::control::WriteListenExceptionLine(error);
 }
 
-void GameWindow::IdTCPServer1Execute(lv::control::ClientContext& AContext) {
+void GameWindow::onClientCommand(lv::control::ClientContext& client) {
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
   // A balloon read just before the server stopped (the exit flow) is not shown.
@@ -95,7 +95,7 @@ void GameWindow::IdTCPServer1Execute(lv::control::ClientContext& AContext) {
     QMetaObject::invokeMethod(
         this,
         [this, balloon = std::move(balloon)]() mutable {
-          if (!IdTCPServer1->Active()) return;
+          if (!server_->Active()) return;
           const auto now = lv::protocol::BalloonPacer::Clock::now();
           if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
             ShowProtocolBalloon(*due);
@@ -105,5 +105,5 @@ void GameWindow::IdTCPServer1Execute(lv::control::ClientContext& AContext) {
         },
         Qt::QueuedConnection);
   };
-  lv::control::ExecuteCommand(*IdTCPServer1, AContext, ServerKind::Game, ui);
+  lv::control::ExecuteCommand(*server_, client, ServerKind::Game, ui);
 }

@@ -12,10 +12,8 @@
 #include <QWindow>
 #include <string_view>
 
-#include "app/globals.h"
 #include "widgets/skinned_button.h"
 #include "core/game_page_rules.h"
-#include "launcher/launcher_window.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "skins/skins.h"
@@ -104,13 +102,13 @@ GameWindow::GameWindow(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::F
   CreateControls();
   resize(1208, 700);
 
-  FMaximized = false;
+  maximized_ = false;
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1208, 700);
-  FWorkAreaWidth = work.width();
-  FWorkAreaHeight = work.height();
-  FScale = kNormalScale;
-  const Size normal = NormalSize({FWorkAreaWidth, FWorkAreaHeight}, FScale);
+  workAreaWidth_ = work.width();
+  workAreaHeight_ = work.height();
+  scale_ = kNormalScale;
+  const Size normal = NormalSize({workAreaWidth_, workAreaHeight_}, scale_);
   SetWindowSize(normal.width, normal.height);
   // Centred on the screen for its first showing; StartGame places it by the window mode.
   if (screen) {
@@ -122,55 +120,55 @@ GameWindow::GameWindow(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::F
 GameWindow::~GameWindow() = default;
 
 void GameWindow::CreateControls() {
-  Panel1 = MakePanel(this, Qt::black);
+  titleBar_ = MakePanel(this, Qt::black);
   // Created in the design's order so that later pieces lie on top of earlier ones.
-  Image1 = MakeImage(Panel1, "game/title_texture", true);
-  Label1 = new QLabel(QStringLiteral("       "), Panel1);
+  titleImage_ = MakeImage(titleBar_, "game/title_texture", true);
+  titleLabel_ = new QLabel(QStringLiteral("       "), titleBar_);
   {
     QFont font(QStringLiteral("Microsoft YaHei UI Light"));
     font.setPixelSize(17);
     font.setBold(true);
-    Label1->setFont(font);
-    QPalette palette = Label1->palette();
+    titleLabel_->setFont(font);
+    QPalette palette = titleLabel_->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
-    Label1->setPalette(palette);
-    Label1->setAutoFillBackground(true);
-    Label1->move(383, 9);
-    Label1->adjustSize();
+    titleLabel_->setPalette(palette);
+    titleLabel_->setAutoFillBackground(true);
+    titleLabel_->move(383, 9);
+    titleLabel_->adjustSize();
   }
-  Image4 = MakeImage(Panel1, "game/title_figure", false);
-  Image4->setGeometry(0, 0, 110, 45);
-  Image3 = MakeImage(Panel1, "game/title_logo", false);
-  Image3->setGeometry(74, 2, 101, 45);
+  titleFigure_ = MakeImage(titleBar_, "game/title_figure", false);
+  titleFigure_->setGeometry(0, 0, 110, 45);
+  titleLogo_ = MakeImage(titleBar_, "game/title_logo", false);
+  titleLogo_->setGeometry(74, 2, 101, 45);
   // The logo pieces have no events: a press there neither moves the window nor reaches the frame.
-  Image4->setAttribute(Qt::WA_NoMousePropagation);
-  Image3->setAttribute(Qt::WA_NoMousePropagation);
+  titleFigure_->setAttribute(Qt::WA_NoMousePropagation);
+  titleLogo_->setAttribute(Qt::WA_NoMousePropagation);
 
-  Panel3 = MakePanel(Panel1, Qt::black);
-  Image2 = MakeImage(Panel3, "game/buttons_texture", false);
-  GraphicButton1 = MakeButton(Panel3, "close", QRect(358, 2, 57, 24));
-  GraphicButton2 = MakeButton(Panel3, "maximize", QRect(329, 2, 29, 24));
-  GraphicButton3 = MakeButton(Panel3, "minimize", QRect(300, 2, 29, 24));
-  GraphicButton4 = MakeButton(Panel3, "hide", QRect(170, 18, 81, 24));
-  GraphicButton5 = MakeButton(Panel3, "refresh", QRect(85, 18, 81, 24));
-  GraphicButton6 = MakeButton(Panel3, "change_server", QRect(0, 18, 81, 24));
-  GraphicButton1->SetOnClick([this](SkinnedButton* sender) { GraphicButton1Click(sender); });
-  GraphicButton2->SetOnClick([this](SkinnedButton* sender) { GraphicButton2Click(sender); });
-  GraphicButton3->SetOnClick([this](SkinnedButton* sender) { GraphicButton3Click(sender); });
-  GraphicButton4->SetOnClick([this](SkinnedButton* sender) { GraphicButton4Click(sender); });
-  GraphicButton5->SetOnClick([this](SkinnedButton* sender) { GraphicButton5Click(sender); });
-  GraphicButton6->SetOnClick([this](SkinnedButton* sender) { GraphicButton6Click(sender); });
+  buttonStrip_ = MakePanel(titleBar_, Qt::black);
+  buttonStripImage_ = MakeImage(buttonStrip_, "game/buttons_texture", false);
+  closeButton_ = MakeButton(buttonStrip_, "close", QRect(358, 2, 57, 24));
+  maximizeButton_ = MakeButton(buttonStrip_, "maximize", QRect(329, 2, 29, 24));
+  minimizeButton_ = MakeButton(buttonStrip_, "minimize", QRect(300, 2, 29, 24));
+  hideButton_ = MakeButton(buttonStrip_, "hide", QRect(170, 18, 81, 24));
+  refreshButton_ = MakeButton(buttonStrip_, "refresh", QRect(85, 18, 81, 24));
+  changeServerButton_ = MakeButton(buttonStrip_, "change_server", QRect(0, 18, 81, 24));
+  closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
+  maximizeButton_->SetOnClick([this](SkinnedButton* sender) { onMaximizeClicked(sender); });
+  minimizeButton_->SetOnClick([this](SkinnedButton* sender) { onMinimizeClicked(sender); });
+  hideButton_->SetOnClick([this](SkinnedButton* sender) { onHideClicked(sender); });
+  refreshButton_->SetOnClick([this](SkinnedButton* sender) { onRefreshClicked(sender); });
+  changeServerButton_->SetOnClick([this](SkinnedButton* sender) { onChangeServerClicked(sender); });
 
-  Panel2 = MakePanel(this, QColor(0x80, 0x00, 0x80));
-  WebBrowser1 = new lv::WebBrowser(Panel2);
-  WebBrowser1->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
-  connect(WebBrowser1, &lv::WebBrowser::documentComplete, this, [this] { WebBrowser1DocumentComplete(); });
+  browserPanel_ = MakePanel(this, QColor(0x80, 0x00, 0x80));
+  browser_ = new lv::WebBrowser(browserPanel_);
+  browser_->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
+  connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
 
-  TrayIcon1 = new lv::TrayIcon(this);
-  connect(TrayIcon1, &lv::TrayIcon::dblClick, this, [this] { TrayIcon1DblClick(); });
+  trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
+  connect(trayIcon_, &lv::TrayIcon::dblClick, this, [this] { onTrayDoubleClick(); });
 
-  for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Image2), static_cast<QWidget*>(Label1)})
+  for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_), static_cast<QWidget*>(titleLabel_)})
     w->installEventFilter(this);
 }
 
@@ -178,20 +176,20 @@ void GameWindow::CreateControls() {
 
 void GameWindow::LayOutChildren() {
   const Layout l = ComputeLayout({width(), height()});
-  Panel1->setGeometry(ToQRect(l.title_bar));
-  Image1->setGeometry(ToQRect(l.title_image));
-  Panel3->setGeometry(ToQRect(l.button_strip));
-  Image2->setGeometry(0, 0, l.button_strip.width, l.button_strip.height);
-  Panel2->setGeometry(ToQRect(l.browser_panel));
-  laid_out_size_ = size();
+  titleBar_->setGeometry(ToQRect(l.title_bar));
+  titleImage_->setGeometry(ToQRect(l.title_image));
+  buttonStrip_->setGeometry(ToQRect(l.button_strip));
+  buttonStripImage_->setGeometry(0, 0, l.button_strip.width, l.button_strip.height);
+  browserPanel_->setGeometry(ToQRect(l.browser_panel));
+  laidOutSize_ = size();
 }
 
 void GameWindow::SetBrowserGrowth(int growth) {
-  const Size s = BrowserSize({Panel2->width(), Panel2->height()}, growth);
-  WebBrowser1->resize(s.width, s.height);
+  const Size s = BrowserSize({browserPanel_->width(), browserPanel_->height()}, growth);
+  browser_->resize(s.width, s.height);
 }
 
-void GameWindow::FormResize() {
+void GameWindow::ApplyResize() {
   LayOutChildren();
   SetBrowserGrowth(kBrowserGrowthAfterResize);
 }
@@ -199,19 +197,19 @@ void GameWindow::FormResize() {
 void GameWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // A size already laid out (a deferred event arriving at show time) is no size change.
-  if (event->size() != laid_out_size_) FormResize();
+  if (event->size() != laidOutSize_) ApplyResize();
 }
 
 void GameWindow::SetWindowSize(int width, int height) {
   resize(width, height);
-  if (size() != laid_out_size_) FormResize();
+  if (size() != laidOutSize_) ApplyResize();
 }
 
 void GameWindow::ApplyWindowMode(int mode) {
-  const Size work{FWorkAreaWidth, FWorkAreaHeight};
-  const ModePlan plan = PlanWindowMode(mode, FMaximized, work, FScale);
+  const Size work{workAreaWidth_, workAreaHeight_};
+  const ModePlan plan = PlanWindowMode(mode, maximized_, work, scale_);
   if (plan.change != ModeChange::kNone) {
-    FMaximized = plan.maximized;
+    maximized_ = plan.maximized;
     // Width first, then height, each a size change of its own.
     SetWindowSize(plan.size.width, height());
     SetWindowSize(width(), plan.size.height);
@@ -227,7 +225,7 @@ HitArea GameWindow::FrameHitArea(QPoint local) const {
   // Children cover everything but the two-pixel frame; their pixels are not the frame's.
   if (!rect().contains(local) || childAt(local) != nullptr) return HitArea::kInherited;
   const QPoint global = mapToGlobal(local);
-  return HitTest({x(), y(), width(), height()}, {global.x(), global.y()}, FMaximized);
+  return HitTest({x(), y(), width(), height()}, {global.x(), global.y()}, maximized_);
 }
 
 void GameWindow::BeginMove(QMouseEvent* event) {
@@ -235,12 +233,12 @@ void GameWindow::BeginMove(QMouseEvent* event) {
   // does not move never hands the pointer to the window manager, which may take it late and
   // swallow the following click.
   drag_ = Drag::kMoveArmed;
-  drag_start_global_ = event->globalPosition().toPoint();
-  drag_start_geometry_ = geometry();
+  dragStartGlobal_ = event->globalPosition().toPoint();
+  dragStartGeometry_ = geometry();
 }
 
 void GameWindow::ContinueMove(QMouseEvent* event) {
-  const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
+  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
   if (drag_ == Drag::kMoveArmed) {
     if (delta.isNull()) return;
     // The window manager takes over from the pointer's place now (the window follows from
@@ -252,20 +250,20 @@ void GameWindow::ContinueMove(QMouseEvent* event) {
     }
     drag_ = Drag::kMove;
   }
-  if (drag_ == Drag::kMove) move(drag_start_geometry_.topLeft() + delta);
+  if (drag_ == Drag::kMove) move(dragStartGeometry_.topLeft() + delta);
 }
 
 void GameWindow::BeginResize(QMouseEvent* event, Edges edges) {
   QWindow* window = windowHandle();
   if (window && window->startSystemResize(ToQtEdges(edges))) return;
   drag_ = Drag::kResize;
-  drag_edges_ = edges;
-  drag_start_global_ = event->globalPosition().toPoint();
-  drag_start_geometry_ = geometry();
+  dragEdges_ = edges;
+  dragStartGlobal_ = event->globalPosition().toPoint();
+  dragStartGeometry_ = geometry();
 }
 
 void GameWindow::TitleBarMouseDown(QMouseEvent* event) {
-  if (FMaximized || event->button() != Qt::LeftButton) return;
+  if (maximized_ || event->button() != Qt::LeftButton) return;
   BeginMove(event);
 }
 
@@ -288,15 +286,15 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   // The release may have gone to the window manager during its move: the drag is over.
   if (!event->buttons().testFlag(Qt::LeftButton)) drag_ = Drag::kNone;
-  const QPoint delta = event->globalPosition().toPoint() - drag_start_global_;
+  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
   if (drag_ == Drag::kMoveArmed || drag_ == Drag::kMove) {
     ContinueMove(event);
     return;
   }
   if (drag_ == Drag::kSystem) return;  // the window manager has it
   if (drag_ == Drag::kResize) {
-    const QRect& s = drag_start_geometry_;
-    const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, drag_edges_, {delta.x(), delta.y()},
+    const QRect& s = dragStartGeometry_;
+    const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_, {delta.x(), delta.y()},
                               kMinimumDragSize);
     setGeometry(ToQRect(r));
     return;
@@ -318,13 +316,13 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Image1, Image2 and Label1: the title bar's press, drag and double-click.
+  // titleImage_, buttonStripImage_ and titleLabel_: the title bar's press, drag and double-click.
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       TitleBarMouseDown(static_cast<QMouseEvent*>(event));
       return true;
     case QEvent::MouseButtonDblClick:
-      ApplyWindowMode(2);  // Image1DblClick, Image2DblClick, Label1DblClick
+      ApplyWindowMode(2);  // a double-click on the title bar toggles the window mode
       return true;
     case QEvent::MouseMove:
       if (drag_ != Drag::kNone) {
@@ -346,11 +344,11 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- title-bar buttons ----
 
-void GameWindow::GraphicButton2Click(SkinnedButton*) { ApplyWindowMode(2); }
+void GameWindow::onMaximizeClicked(SkinnedButton*) { ApplyWindowMode(2); }
 
-void GameWindow::GraphicButton3Click(SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); }
+void GameWindow::onMinimizeClicked(SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); }
 
-void GameWindow::GraphicButton4Click(SkinnedButton*) { HideToTray(); }
+void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
 
 // ---- tray ----
 
@@ -360,9 +358,9 @@ void GameWindow::HideToTray() {
   // as the window is gone already finds it.
   UpdateRestoreKeyGrab(this);
   hide();
-  TrayIcon1->SetBalloonTitle(FromView(kHiddenBalloonTitle));
-  TrayIcon1->SetBalloonHint(FromView(kHiddenBalloonText));
-  TrayIcon1->ShowBalloonHint();
+  trayIcon_->SetBalloonTitle(FromView(kHiddenBalloonTitle));
+  trayIcon_->SetBalloonHint(FromView(kHiddenBalloonText));
+  trayIcon_->ShowBalloonHint();
 }
 
 void GameWindow::RestoreFromTray() {
@@ -371,48 +369,43 @@ void GameWindow::RestoreFromTray() {
   if (restore.set_maximized_state) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void GameWindow::TrayIcon1DblClick() { RestoreFromTray(); }
+void GameWindow::onTrayDoubleClick() { RestoreFromTray(); }
 
 // ---- the game page ----
 
-void GameWindow::StartGame(int channel, const QString& address) {
+void GameWindow::StartGame(const QString& address) {
   InstallMessageFilter();  // in place of the launcher's, for the rest of the run
-  FChannelId = channel;
-  WebBrowser1->Navigate(address);
-  FGameLoaded = true;
+  browser_->Navigate(address);
+  gameLoaded_ = true;
   ApplyWindowMode(AddressRequestsMaximized(View(address)) ? 1 : 0);
-  TrayIcon1->SetVisible(true);
+  trayIcon_->SetVisible(true);
   StartServer();  // a second hand-off finds it running and leaves it as it is
 }
 
-void GameWindow::WebBrowser1DocumentComplete() {
-  if (!FGameLoaded) return;
+void GameWindow::onDocumentComplete() {
+  if (!gameLoaded_) return;
   // The engine's view has no separate "visible" property of its own: it shows whenever its
   // widget does, so there is nothing to switch on here.
-  WebBrowser1->view()->setFocus(Qt::OtherFocusReason);
-  WebBrowser1->RunScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
+  browser_->view()->setFocus(Qt::OtherFocusReason);
+  browser_->RunScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
   QPointer<GameWindow> self(this);
-  WebBrowser1->RequestDocumentTitle([self](const QString& title) {
+  browser_->RequestDocumentTitle([self](const QString& title) {
     if (!self) return;
-    self->Label1->setText(title);
-    self->Label1->adjustSize();
+    self->titleLabel_->setText(title);
+    self->titleLabel_->adjustSize();
     emit self->titleApplied(title);
   });
 }
 
 void GameWindow::RefreshGame() {
-  if (ShouldRefreshOnKey(View(WebBrowser1->LocationURL()))) WebBrowser1->Refresh();
+  if (ShouldRefreshOnKey(View(browser_->LocationURL()))) browser_->Refresh();
 }
 
-void GameWindow::GraphicButton5Click(SkinnedButton*) { WebBrowser1->Refresh(); }
+void GameWindow::onRefreshClicked(SkinnedButton*) { browser_->Refresh(); }
 
-void GameWindow::GraphicButton6Click(SkinnedButton*) {
-  WebBrowser1->Navigate(QStringLiteral("about:blank"));
+void GameWindow::onChangeServerClicked(SkinnedButton*) {
+  browser_->Navigate(QStringLiteral("about:blank"));
   hide();
-  TrayIcon1->SetVisible(false);
-  // Back to the launcher, which shows its start page again. (A game window without launcher
-  // exists only in tests.)
-  if (Form1 == nullptr) return;
-  Form1->show();
-  Form1->LoadStartPage();
+  trayIcon_->SetVisible(false);
+  emit backToLauncher();
 }

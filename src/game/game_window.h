@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "control/control_server.h"
 #include "core/balloon_pacer.h"
@@ -36,7 +38,9 @@ class GameWindow : public QWidget {
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
   // the tray icon. May be called again after a return to the launcher.
-  void StartGame(int channel, const QString& address);
+  void StartGame(const QString& address);
+  // The program's other windows: while one of them shows, F9 is left to the desktop.
+  void SetOtherWindows(std::vector<QPointer<QWidget>> windows) { otherWindows_ = std::move(windows); }
   // The reload key: reloads unless the browser shows the blank page.
   void RefreshGame();
   void HideToTray();
@@ -48,33 +52,36 @@ class GameWindow : public QWidget {
   void StopServer();
 
   // Controls, named as in the window's design.
-  QWidget* Panel1;
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Image4;
-  QLabel* Image3;
-  QWidget* Panel3;
-  QLabel* Image2;
-  SkinnedButton* GraphicButton1;
-  SkinnedButton* GraphicButton2;
-  SkinnedButton* GraphicButton3;
-  SkinnedButton* GraphicButton4;
-  SkinnedButton* GraphicButton5;
-  SkinnedButton* GraphicButton6;
-  QWidget* Panel2;
-  lv::WebBrowser* WebBrowser1;
-  lv::TrayIcon* TrayIcon1;
+  QWidget* titleBar_;
+  QLabel* titleImage_;
+  QLabel* titleLabel_;
+  QLabel* titleFigure_;
+  QLabel* titleLogo_;
+  QWidget* buttonStrip_;
+  QLabel* buttonStripImage_;
+  SkinnedButton* closeButton_;
+  SkinnedButton* maximizeButton_;
+  SkinnedButton* minimizeButton_;
+  SkinnedButton* hideButton_;
+  SkinnedButton* refreshButton_;
+  SkinnedButton* changeServerButton_;
+  QWidget* browserPanel_;
+  lv::WebBrowser* browser_;
+  lv::TrayIcon* trayIcon_;
 
-  int FWorkAreaWidth = 0;
-  int FWorkAreaHeight = 0;
-  float FScale = lv::game::kNormalScale;
-  bool FMaximized = false;
-  bool FGameLoaded = false;
-  int FChannelId = 0;
+  int workAreaWidth_ = 0;
+  int workAreaHeight_ = 0;
+  float scale_ = lv::game::kNormalScale;
+  bool maximized_ = false;
+  bool gameLoaded_ = false;
 
  signals:
-  // Label1 took a document's title (once per document-complete event after the first StartGame).
+  // titleLabel_ took a document's title (once per document-complete event after the first StartGame).
   void titleApplied(const QString& title);
+  // The change-server button: the game page is gone and the launcher's start page is wanted.
+  void backToLauncher();
+  // The exit timer ran out: the close-countdown window is wanted.
+  void exitCountdownDue();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -84,21 +91,21 @@ class GameWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormResize();
-  void WebBrowser1DocumentComplete();
-  void GraphicButton2Click(SkinnedButton* sender);
-  void GraphicButton3Click(SkinnedButton* sender);
-  void GraphicButton4Click(SkinnedButton* sender);
-  void GraphicButton5Click(SkinnedButton* sender);
-  void GraphicButton6Click(SkinnedButton* sender);
-  void TrayIcon1DblClick();
-  // The shared body of Image1MouseDown, Image2MouseDown and Label1MouseDown.
+  void ApplyResize();
+  void onDocumentComplete();
+  void onMaximizeClicked(SkinnedButton* sender);
+  void onMinimizeClicked(SkinnedButton* sender);
+  void onHideClicked(SkinnedButton* sender);
+  void onRefreshClicked(SkinnedButton* sender);
+  void onChangeServerClicked(SkinnedButton* sender);
+  void onTrayDoubleClick();
+  // A press on the title bar's picture, its button strip or its title.
   void TitleBarMouseDown(QMouseEvent* event);
 
   void CreateControls();
   void LayOutChildren();
   void SetBrowserGrowth(int growth);
-  // Resizes the window and runs FormResize at once, also while hidden (Qt would defer the
+  // Resizes the window and runs ApplyResize at once, also while hidden (Qt would defer the
   // resize event to the next show).
   void SetWindowSize(int width, int height);
   // The frame's hit test for a point in window coordinates; only frame pixels answer.
@@ -107,20 +114,20 @@ class GameWindow : public QWidget {
   void ContinueMove(QMouseEvent* event);
   void BeginResize(QMouseEvent* event, lv::game::Edges edges);
 
-  QSize laid_out_size_;
+  QSize laidOutSize_;
   // Moving or resizing by hand where the window system cannot do it itself.
   // kMoveArmed: pressed, not yet moved; kSystem: the window system runs the move.
   enum class Drag { kNone, kMoveArmed, kMove, kSystem, kResize };
   Drag drag_ = Drag::kNone;
-  QPoint drag_start_global_;
-  QRect drag_start_geometry_;
-  lv::game::Edges drag_edges_;
+  QPoint dragStartGlobal_;
+  QRect dragStartGeometry_;
+  lv::game::Edges dragEdges_;
 
   // The application-wide message filter (game_message_filter.cpp) and the way out
   // (game_exit.cpp).
  public:
   // Decides on one event on its way through the application; true stops it there.
-  bool AEMessage(QObject* receiver, QEvent* event);
+  bool FilterMessage(QObject* receiver, QEvent* event);
 
  private:
   void InstallMessageFilter();
@@ -128,26 +135,31 @@ class GameWindow : public QWidget {
   // Holds F9 on the whole screen while a game runs and no window of ours is shown;
   // leaving: a window about to be hidden, counted as hidden already.
   void UpdateRestoreKeyGrab(const QWidget* leaving);
-  void GraphicButton1Click(SkinnedButton* sender);
+  // One of the program's windows is shown, leaving aside one about to be hidden.
+  bool AnyWindowShown(const QWidget* leaving) const;
+  void onCloseClicked(SkinnedButton* sender);
   // F9 while none of the program's windows is shown.
-  lv::RestoreKeyGrab* restore_key_grab_ = nullptr;
+  lv::RestoreKeyGrab* restoreKeyGrab_ = nullptr;
+  std::vector<QPointer<QWidget>> otherWindows_;
+  // Ticks of the exit timer left before the close-countdown window is wanted.
+  int exitTicks_ = 2;
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown
   // window.
-  QTimer* CreateTimer1();
-  void Timer1Timer();
+  QTimer* CreateExitTimer();
+  void onExitTimer();
 
  public:
-  QTimer* Timer1 = CreateTimer1();
+  QTimer* exitTimer_ = CreateExitTimer();
 
  private:
 
   // The control server's events, on its threads (game_server.cpp).
-  std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer1();
-  void IdTCPServer1Connect(lv::control::ClientContext& AContext);
-  void IdTCPServer1Disconnect(lv::control::ClientContext& AContext);
-  void IdTCPServer1Exception(lv::control::ClientContext& AContext, const std::exception& AException);
-  void IdTCPServer1ListenException(const std::exception& AException);
-  void IdTCPServer1Execute(lv::control::ClientContext& AContext);
+  std::unique_ptr<lv::control::ControlServer> CreateServer();
+  void onClientConnect(lv::control::ClientContext& client);
+  void onClientDisconnect(lv::control::ClientContext& client);
+  void onClientException(lv::control::ClientContext& client, const std::exception& error);
+  void onListenException(const std::exception& error);
+  void onClientCommand(lv::control::ClientContext& client);
 
   // Balloons from the control protocol, at most one a second (game_server.cpp).
   QTimer* CreateBalloonTimer();
@@ -159,5 +171,5 @@ class GameWindow : public QWidget {
 
  public:
   // Last, so that it stops (and its threads end) before anything else of the window goes.
-  std::unique_ptr<lv::control::ControlServer> IdTCPServer1 = CreateIdTCPServer1();
+  std::unique_ptr<lv::control::ControlServer> server_ = CreateServer();
 };

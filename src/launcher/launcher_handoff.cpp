@@ -3,10 +3,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
-#include "app/globals.h"
 #include "core/message_filters.h"
 #include "core/page_handoff.h"
-#include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
@@ -21,33 +19,34 @@ QString ToQString(std::u16string_view text) {
 
 }  // namespace
 
-void LauncherWindow::WebBrowser1NavigateComplete2(const QString& url) {
+void LauncherWindow::onNavigateComplete(const QString& url) {
   lv::launcher::LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { RunScript(ToQString(script)); };
   steps.stop_server = [this] { StopServer(); };
-  steps.navigate = [this](std::u16string_view address) { WebBrowser1->Navigate(ToQString(address)); };
-  steps.stop_browser = [this] { WebBrowser1->Stop(); };
+  steps.navigate = [this](std::u16string_view address) { browser_->Navigate(ToQString(address)); };
+  steps.stop_browser = [this] { browser_->Stop(); };
   steps.hide_launcher = [this] { hide(); };
-  steps.show_game_window = [] { Form2->show(); };
-  steps.start_game = [](const std::u16string& address) { Form2->StartGame(ChannelId, ToQString(address)); };
-  steps.location_url = [this] { return WebBrowser1->LocationURL().toStdU16String(); };
-  steps.set_address_box = [this](const std::u16string& text) { Edit1->setText(ToQString(text)); };
+  // Whoever takes the game (start-up connects the game window) shows its window with it.
+  steps.show_game_window = [] {};
+  steps.start_game = [this](const std::u16string& address) { emit gameAddressHandedOver(ToQString(address)); };
+  steps.location_url = [this] { return browser_->LocationURL().toStdU16String(); };
+  steps.set_address_box = [this](const std::u16string& text) { addressBox_->setText(ToQString(text)); };
   steps.write_line = [](const std::u16string& line) { lv::DebugOutput(line); };
-  lv::launcher::OnNavigateComplete(url.toStdU16String(), IsFirstBlankPage,
-                                   lv::codepage::ToAnsi(StartPageHost.toStdU16String()), steps);
+  lv::launcher::OnNavigateComplete(url.toStdU16String(), firstBlankPage_,
+                                   lv::codepage::ToAnsi(StartPageHost().toStdU16String()), steps);
   // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so
   // its renderer need not stay beside the game's.
-  if (!isVisible() && url == QLatin1String("about:blank")) WebBrowser1->ReleasePage();
+  if (!isVisible() && url == QLatin1String("about:blank")) browser_->ReleasePage();
 }
 
-void LauncherWindow::RunScript(const QString& script) { WebBrowser1->RunScript(script); }
+void LauncherWindow::RunScript(const QString& script) { browser_->RunScript(script); }
 
 void LauncherWindow::InstallMessageFilter() {
   lv::SetApplicationMessageHook(this, [this](QObject* receiver, QEvent* event) {
-    return AEMessage(receiver, event);
+    return FilterMessage(receiver, event);
   });
 }
 
-bool LauncherWindow::AEMessage(QObject* receiver, QEvent* event) {
-  return lv::filters::LauncherFilterHandles(lv::TranslateEvent(receiver, event, WebBrowser1));
+bool LauncherWindow::FilterMessage(QObject* receiver, QEvent* event) {
+  return lv::filters::LauncherFilterHandles(lv::TranslateEvent(receiver, event, browser_));
 }

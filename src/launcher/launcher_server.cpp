@@ -1,5 +1,5 @@
 // The launcher's control server: no limit on clients, "jumpto" steers the launcher's browser.
-// It runs for at most a minute (Timer1), until the hand-off or until the close button.
+// It runs for at most a minute (serverTimer_), until the hand-off or until the close button.
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QString>
@@ -14,62 +14,62 @@
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateIdTCPServer0() {
+std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateServer() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Launcher);
   lv::control::ServerEvents events;
-  events.on_connect = [this](lv::control::ClientContext& c) { IdTCPServer0Connect(c); };
-  events.on_execute = [this](lv::control::ClientContext& c) { IdTCPServer0Execute(c); };
-  events.on_disconnect = [this](lv::control::ClientContext& c) { IdTCPServer0Disconnect(c); };
+  events.on_connect = [this](lv::control::ClientContext& c) { onClientConnect(c); };
+  events.on_execute = [this](lv::control::ClientContext& c) { onClientCommand(c); };
+  events.on_disconnect = [this](lv::control::ClientContext& c) { onClientDisconnect(c); };
   events.on_exception = [this](lv::control::ClientContext& c, const std::exception& e) {
-    IdTCPServer0Exception(c, e);
+    onClientException(c, e);
   };
-  events.on_listen_exception = [this](const std::exception& e) { IdTCPServer0ListenException(e); };
+  events.on_listen_exception = [this](const std::exception& e) { onListenException(e); };
   server->SetEvents(std::move(events));
   return server;
 }
 
 void LauncherWindow::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*IdTCPServer0, LauncherPort);
+  const lv::ProbeResult result = lv::control::StartServer(*server_, LauncherPort);
   if (!result.started) {
     // Every port failed: the server stays inactive and the launcher goes on without it.
     lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
     return;
   }
   // Also when the server was running already.
-  Edit1->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
+  addressBox_->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
 }
 
 void LauncherWindow::StopServer() {
   try {
-    lv::control::StopServer(*IdTCPServer0);
+    lv::control::StopServer(*server_);
   } catch (...) {
     // The launcher goes on whatever stopping its server ran into.
   }
 }
 
-void LauncherWindow::Timer1Timer() {
+void LauncherWindow::onServerTimeout() {
   StopServer();
-  Timer1->stop();
+  serverTimer_->stop();
 }
 
-void LauncherWindow::IdTCPServer0Connect(lv::control::ClientContext&) {
+void LauncherWindow::onClientConnect(lv::control::ClientContext&) {
   lv::control::WriteConnectLine(ServerKind::Launcher);  // writes nothing for this server
 }
 
-void LauncherWindow::IdTCPServer0Disconnect(lv::control::ClientContext&) {
+void LauncherWindow::onClientDisconnect(lv::control::ClientContext&) {
   lv::control::WriteDisconnectLine(ServerKind::Launcher);
 }
 
-void LauncherWindow::IdTCPServer0Exception(lv::control::ClientContext&, const std::exception& error) {
+void LauncherWindow::onClientException(lv::control::ClientContext&, const std::exception& error) {
   lv::control::WriteExceptionLine(error);
 }
 
-void LauncherWindow::IdTCPServer0ListenException(const std::exception& error) {
+void LauncherWindow::onListenException(const std::exception& error) {
   lv::control::WriteListenExceptionLine(error);
 }
 
-void LauncherWindow::IdTCPServer0Execute(lv::control::ClientContext& AContext) {
+void LauncherWindow::onClientCommand(lv::control::ClientContext& client) {
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
   // A jump read just before the server stopped must not steer a launcher that has moved on.
@@ -77,9 +77,9 @@ void LauncherWindow::IdTCPServer0Execute(lv::control::ClientContext& AContext) {
     QMetaObject::invokeMethod(
         this,
         [this, address = QString::fromStdU16String(address)] {
-          if (IdTCPServer0->Active()) WebBrowser1->Navigate(address);
+          if (server_->Active()) browser_->Navigate(address);
         },
         Qt::QueuedConnection);
   };
-  lv::control::ExecuteCommand(*IdTCPServer0, AContext, ServerKind::Launcher, ui);
+  lv::control::ExecuteCommand(*server_, client, ServerKind::Launcher, ui);
 }

@@ -3,11 +3,9 @@
 #include <QCursor>
 #include <QMessageBox>
 
-#include "app/globals.h"
 #include "core/desktop_shortcut.h"
 #include "core/link_address.h"
 #include "core/random_generator.h"
-#include "lanternvale/build_config.h"
 #include "launcher/launcher_window.h"
 #include "platform/desktop_shortcut_writer.h"
 #include "adapters/browser_cache_clearer.h"
@@ -18,19 +16,17 @@ namespace {
 
 // The next number of the running generator (seeded by LoadStartPage only) as "ver".
 void OpenLinkPage(lv::LinkPage page) {
-  const std::string address =
-      lv::LinkAddress(lv::config::kResourceHost, ChannelId, page, lv::ThreadRandom().Next());
-  lv::OpenInDefaultBrowser(QString::fromStdString(address));
+  lv::OpenInDefaultBrowser(QString::fromStdString(lv::NextLinkAddress(page, lv::ThreadRandom())));
 }
 
 }  // namespace
 
-void LauncherWindow::GraphicButton0Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
-void LauncherWindow::GraphicButton2Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
-void LauncherWindow::GraphicButton3Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
-void LauncherWindow::GraphicButton4Click(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
+void LauncherWindow::onOfficialSiteClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
+void LauncherWindow::onTopUpClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
+void LauncherWindow::onCustomerServiceClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
+void LauncherWindow::onGameCentreClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
 
-void LauncherWindow::GraphicButton6Click(SkinnedButton*) {
+void LauncherWindow::onClearCacheClicked(SkinnedButton*) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("确认"), QStringLiteral("确定要清除浏览器缓存？"),
                   QMessageBox::Yes | QMessageBox::No, this);
   if (box.exec() != QMessageBox::Yes) return;

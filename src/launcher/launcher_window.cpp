@@ -16,7 +16,6 @@
 #include <QWindow>
 #include <ctime>
 
-#include "app/globals.h"
 #include "widgets/skinned_button.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
@@ -64,14 +63,10 @@ SkinnedButton* NewButton(QWidget* panel, QSize size, const QString& normal, cons
 
 }  // namespace
 
-QString LauncherWindow::StartPageHost = QString::fromUtf8(lv::config::kStartPageHost.data(),
-                                                  static_cast<qsizetype>(lv::config::kStartPageHost.size()));
-
-LauncherWindow::LauncherWindow(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+LauncherWindow::LauncherWindow(const LauncherSettings& settings, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), settings_(settings) {
   CreateControls();
-  ChannelId = lv::config::kChannelId;
-  IsFirstBlankPage = true;
-  FormCreate();
+  Initialize();
 }
 
 LauncherWindow::~LauncherWindow() = default;
@@ -87,68 +82,68 @@ void LauncherWindow::CreateControls() {
   setAutoFillBackground(true);
   setMouseTracking(true);
 
-  Image1 = NewPicture(this, QStringLiteral("launcher/background"), QRect(0, 0, kClientWidth, kClientHeight));
+  backgroundImage_ = NewPicture(this, QStringLiteral("launcher/background"), QRect(0, 0, kClientWidth, kClientHeight));
 
-  Label1 = new QLabel(QStringLiteral("v17.05.22.01"), this);
-  Label1->move(1014, 602);
-  Label1->setFont(LauncherFont());
-  Label1->setStyleSheet(QStringLiteral("QLabel { color: grey; background: transparent; }"));
-  Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Label1->adjustSize();
+  versionLabel_ = new QLabel(QStringLiteral("v17.05.22.01"), this);
+  versionLabel_->move(1014, 602);
+  versionLabel_->setFont(LauncherFont());
+  versionLabel_->setStyleSheet(QStringLiteral("QLabel { color: grey; background: transparent; }"));
+  versionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  versionLabel_->adjustSize();
 
-  Image2 = NewPicture(this, QStringLiteral("launcher/notice"), QRect(600, 573, 339, 37));
+  noticeImage_ = NewPicture(this, QStringLiteral("launcher/notice"), QRect(600, 573, 339, 37));
 
-  Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(128, 587, 329, 21);
-  Edit1->setText(QStringLiteral("client://loadgame|http://") + StartPageHost +
+  addressBox_ = new QLineEdit(this);
+  addressBox_->setGeometry(128, 587, 329, 21);
+  addressBox_->setText(QStringLiteral("client://loadgame|http://") + StartPageHost() +
                  QStringLiteral("/game/play.html?server=1"));
 
-  Button1 = new QPushButton(QStringLiteral("GO"), this);
-  Button1->setGeometry(471, 585, 75, 25);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  setTabOrder(Edit1, Button1);
+  goButton_ = new QPushButton(QStringLiteral("GO"), this);
+  goButton_->setGeometry(471, 585, 75, 25);
+  connect(goButton_, &QPushButton::clicked, this, [this] { onGoClicked(); });
+  setTabOrder(addressBox_, goButton_);
 
   const QSize link(128, 35);
-  Panel1 = NewPanel(this, QRect(490, 204, 128, 35));
-  GraphicButton0 = NewButton(Panel1, link, QStringLiteral("launcher/link1_normal"), QStringLiteral("launcher/link1_down"));
-  GraphicButton0->SetOnClick([this](SkinnedButton* sender) { GraphicButton0Click(sender); });
-  Panel2 = NewPanel(this, QRect(620, 204, 128, 35));
-  GraphicButton2 = NewButton(Panel2, link, QStringLiteral("launcher/link2_normal"), QStringLiteral("launcher/link2_down"));
-  GraphicButton2->SetOnClick([this](SkinnedButton* sender) { GraphicButton2Click(sender); });
-  Panel3 = NewPanel(this, QRect(750, 204, 128, 35));
-  GraphicButton3 = NewButton(Panel3, link, QStringLiteral("launcher/link3_normal"), QStringLiteral("launcher/link3_down"));
-  GraphicButton3->SetOnClick([this](SkinnedButton* sender) { GraphicButton3Click(sender); });
-  Panel4 = NewPanel(this, QRect(880, 204, 128, 36));
-  GraphicButton4 = NewButton(Panel4, link, QStringLiteral("launcher/link4_normal"), QStringLiteral("launcher/link4_down"));
-  GraphicButton4->SetOnClick([this](SkinnedButton* sender) { GraphicButton4Click(sender); });
+  officialSitePanel_ = NewPanel(this, QRect(490, 204, 128, 35));
+  officialSiteButton_ = NewButton(officialSitePanel_, link, QStringLiteral("launcher/link1_normal"), QStringLiteral("launcher/link1_down"));
+  officialSiteButton_->SetOnClick([this](SkinnedButton* sender) { onOfficialSiteClicked(sender); });
+  topUpPanel_ = NewPanel(this, QRect(620, 204, 128, 35));
+  topUpButton_ = NewButton(topUpPanel_, link, QStringLiteral("launcher/link2_normal"), QStringLiteral("launcher/link2_down"));
+  topUpButton_->SetOnClick([this](SkinnedButton* sender) { onTopUpClicked(sender); });
+  customerServicePanel_ = NewPanel(this, QRect(750, 204, 128, 35));
+  customerServiceButton_ = NewButton(customerServicePanel_, link, QStringLiteral("launcher/link3_normal"), QStringLiteral("launcher/link3_down"));
+  customerServiceButton_->SetOnClick([this](SkinnedButton* sender) { onCustomerServiceClicked(sender); });
+  gameCentrePanel_ = NewPanel(this, QRect(880, 204, 128, 36));
+  gameCentreButton_ = NewButton(gameCentrePanel_, link, QStringLiteral("launcher/link4_normal"), QStringLiteral("launcher/link4_down"));
+  gameCentreButton_->SetOnClick([this](SkinnedButton* sender) { onGameCentreClicked(sender); });
 
-  Panel5 = NewPanel(this, QRect(1064, 143, 31, 33));
-  GraphicButton5 = NewButton(Panel5, QSize(31, 33), QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
-  GraphicButton5->SetOnClick([this](SkinnedButton* sender) { GraphicButton5Click(sender); });
+  closePanel_ = NewPanel(this, QRect(1064, 143, 31, 33));
+  closeButton_ = NewButton(closePanel_, QSize(31, 33), QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
+  closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
 
-  Panel6 = NewPanel(this, QRect(485, 195, 605, 365));
-  QPalette black = Panel6->palette();
+  browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
+  QPalette black = browserPanel_->palette();
   black.setColor(QPalette::Window, Qt::black);
-  Panel6->setPalette(black);
-  Panel6->setAutoFillBackground(true);
-  WebBrowser1 = new lv::WebBrowser(Panel6);
+  browserPanel_->setPalette(black);
+  browserPanel_->setAutoFillBackground(true);
+  browser_ = new lv::WebBrowser(browserPanel_);
   // Larger than its panel: the panel cuts off where the scroll bars would be.
-  WebBrowser1->setGeometry(0, 0, 630, 400);
-  WebBrowser1->setFocusPolicy(Qt::ClickFocus);
-  connect(WebBrowser1, &lv::WebBrowser::navigateComplete2, this, &LauncherWindow::WebBrowser1NavigateComplete2);
+  browser_->setGeometry(0, 0, 630, 400);
+  browser_->setFocusPolicy(Qt::ClickFocus);
+  connect(browser_, &lv::WebBrowser::navigateComplete2, this, &LauncherWindow::onNavigateComplete);
 
-  Panel7 = NewPanel(this, QRect(1020, 143, 31, 33));
-  GraphicButton1 = NewButton(Panel7, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
-  GraphicButton1->SetOnClick([this](SkinnedButton* sender) { GraphicButton1Click(sender); });
+  minimizePanel_ = NewPanel(this, QRect(1020, 143, 31, 33));
+  minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
+  minimizeButton_->SetOnClick([this](SkinnedButton* sender) { onMinimizeClicked(sender); });
 
-  Panel8 = NewPanel(this, QRect(1002, 570, 88, 21));
-  GraphicButton6 = NewButton(Panel8, QSize(88, 21), QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
-  GraphicButton6->SetOnClick([this](SkinnedButton* sender) { GraphicButton6Click(sender); });
+  clearCachePanel_ = NewPanel(this, QRect(1002, 570, 88, 21));
+  clearCacheButton_ = NewButton(clearCachePanel_, QSize(88, 21), QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
+  clearCacheButton_->SetOnClick([this](SkinnedButton* sender) { onClearCacheClicked(sender); });
 
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(60000);
-  connect(Timer1, &QTimer::timeout, this, &LauncherWindow::Timer1Timer);
-  Timer1->start();
+  serverTimer_ = new QTimer(this);
+  serverTimer_->setInterval(60000);
+  connect(serverTimer_, &QTimer::timeout, this, &LauncherWindow::onServerTimeout);
+  serverTimer_->start();
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -157,20 +152,20 @@ void LauncherWindow::CreateControls() {
   }
 }
 
-void LauncherWindow::FormCreate() {
+void LauncherWindow::Initialize() {
   // 1. The launcher's application-wide filter, until the first hand-off replaces it.
   InstallMessageFilter();
   // The cache button keeps every cookie: watch them from before the first page.
   lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
   // 2. The blank page first.
-  WebBrowser1->Navigate(QStringLiteral("about:blank"));
+  browser_->Navigate(QStringLiteral("about:blank"));
   // 3. The debug address box and its button only show in debug mode.
-  Edit1->hide();
-  Button1->hide();
+  addressBox_->hide();
+  goButton_->hide();
   // 4.
-  Label1->setText(QString::fromUtf8(lv::config::kVersionLabel.data(),
+  versionLabel_->setText(QString::fromUtf8(lv::config::kVersionLabel.data(),
                                     static_cast<qsizetype>(lv::config::kVersionLabel.size())));
-  Label1->adjustSize();
+  versionLabel_->adjustSize();
   // 5.
   LoadStartPage();
   // 6.
@@ -181,16 +176,16 @@ void LauncherWindow::FormCreate() {
 }
 
 void LauncherWindow::LoadStartPage() {
-  if (lv::launcher::IsDebugChannel(ChannelId)) {
-    WebBrowser1->Navigate(QStringLiteral("about:blank"));
-    Edit1->show();
-    Button1->show();
+  if (lv::launcher::IsDebugChannel(Channel())) {
+    browser_->Navigate(QStringLiteral("about:blank"));
+    addressBox_->show();
+    goButton_->show();
     UpdateShape();
     return;
   }
   const std::string address = lv::launcher::NextStartPageAddress(lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
-                                                                 StartPageHost.toStdString(), ChannelId);
-  WebBrowser1->Navigate(QString::fromStdString(address));
+                                                                 StartPageHost().toStdString(), Channel());
+  browser_->Navigate(QString::fromStdString(address));
 }
 
 void LauncherWindow::UpdateShape() {
@@ -201,7 +196,7 @@ void LauncherWindow::UpdateShape() {
   surface.fill(kKeyColour);
   {
     QPainter painter(&surface);
-    for (QLabel* picture : {Image1, Image2}) {
+    for (QLabel* picture : {backgroundImage_, noticeImage_}) {
       const QPixmap pixmap = picture->pixmap();
       if (!pixmap.isNull()) {
         painter.setClipRect(picture->geometry());
@@ -212,27 +207,26 @@ void LauncherWindow::UpdateShape() {
   }
   QRegion shape(QBitmap::fromImage(surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
   // Child windows are never cut out; the label's text is drawn over whatever lies beneath.
-  for (QWidget* child : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button1),
-                         Panel1, Panel2, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8}) {
+  for (QWidget* child : {static_cast<QWidget*>(versionLabel_), static_cast<QWidget*>(addressBox_), static_cast<QWidget*>(goButton_),
+                         officialSitePanel_, topUpPanel_, customerServicePanel_, gameCentrePanel_, closePanel_, browserPanel_, minimizePanel_, clearCachePanel_}) {
     if (child->isVisibleTo(this)) shape += child->geometry();
   }
   setMask(shape);
 }
 
-void LauncherWindow::Button1Click() { WebBrowser1->Navigate(Edit1->text()); }
+void LauncherWindow::onGoClicked() { browser_->Navigate(addressBox_->text()); }
 
-void LauncherWindow::GraphicButton1Click(SkinnedButton* /*sender*/) { setWindowState(windowState() | Qt::WindowMinimized); }
+void LauncherWindow::onMinimizeClicked(SkinnedButton* /*sender*/) { setWindowState(windowState() | Qt::WindowMinimized); }
 
-void LauncherWindow::GraphicButton5Click(SkinnedButton* /*sender*/) {
-  if (Timer1->isActive()) Timer1->stop();
+void LauncherWindow::onCloseClicked(SkinnedButton* /*sender*/) {
+  if (serverTimer_->isActive()) serverTimer_->stop();
   StopServer();
   close();
 }
 
 void LauncherWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  // The main window: closing it ends the message loop.
-  if (Form1 == this) QCoreApplication::quit();
+  emit closed();
 }
 
 int LauncherWindow::HitTest(QPoint global) const {
@@ -248,14 +242,14 @@ void LauncherWindow::mousePressEvent(QMouseEvent* event) {
   // Sizing strips do nothing on press: the window's size is fixed.
   if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
   moving_ = true;
-  move_start_global_ = global;
-  move_start_pos_ = pos();
+  moveStartGlobal_ = global;
+  moveStartPos_ = pos();
 }
 
 void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   if (moving_) {
-    move(move_start_pos_ + (global - move_start_global_));
+    move(moveStartPos_ + (global - moveStartGlobal_));
     return;
   }
   switch (static_cast<lv::launcher::LauncherHit>(HitTest(global))) {

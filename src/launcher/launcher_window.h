@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "control/control_server.h"
+#include "lanternvale/build_config.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,15 @@ namespace lv {
 class WebBrowser;
 }
 
+// What the launcher is started with: the build's values unless a test points it elsewhere.
+struct LauncherSettings {
+  // The sales channel; 0 starts the debug mode (address box and "GO").
+  int channel = lv::config::kChannelId;
+  // The start page's host (and port).
+  QString startPageHost = QString::fromUtf8(lv::config::kStartPageHost.data(),
+                                            static_cast<qsizetype>(lv::config::kStartPageHost.size()));
+};
+
 class LauncherWindow : public QWidget {
   Q_OBJECT
 
@@ -28,13 +38,14 @@ class LauncherWindow : public QWidget {
   static constexpr int kClientWidth = 1127;
   static constexpr int kClientHeight = 621;
 
-  // The start page's host (and port). The build's value by default; tests point it elsewhere
-  // before the window is created.
-  static QString StartPageHost;
-
-  // Builds every control, sets ChannelId and IsFirstBlankPage, then runs FormCreate.
-  explicit LauncherWindow(QWidget* owner = nullptr);
+  // Builds every control, then runs Initialize, which opens the first pages.
+  explicit LauncherWindow(const LauncherSettings& settings = {}, QWidget* owner = nullptr);
   ~LauncherWindow() override;
+
+  int Channel() const { return settings_.channel; }
+  const QString& StartPageHost() const { return settings_.startPageHost; }
+  // True until the first blank page has been turned into the loading page.
+  bool IsFirstBlankPage() const { return firstBlankPage_; }
 
   // Opens the start page, or in debug mode (channel 0) the blank page with the address box.
   void LoadStartPage();
@@ -43,80 +54,89 @@ class LauncherWindow : public QWidget {
   // The control server on LauncherPort (code in launcher_server.cpp). StopServer swallows errors.
   void StartServer();
   void StopServer();
-  // Timer1's event: stops the server once, a minute after creation.
-  void Timer1Timer();
+  // serverTimer_'s event: stops the server once, a minute after creation.
+  void onServerTimeout();
 
   // Controls, in creation order (later ones stack above earlier ones).
-  QLabel* Image1;
-  QLabel* Label1;
-  QLabel* Image2;
-  QLineEdit* Edit1;
-  QPushButton* Button1;
-  QWidget* Panel1;
-  SkinnedButton* GraphicButton0;
-  QWidget* Panel2;
-  SkinnedButton* GraphicButton2;
-  QWidget* Panel3;
-  SkinnedButton* GraphicButton3;
-  QWidget* Panel4;
-  SkinnedButton* GraphicButton4;
-  QWidget* Panel5;
-  SkinnedButton* GraphicButton5;
-  QWidget* Panel6;
-  lv::WebBrowser* WebBrowser1;
-  QWidget* Panel7;
-  SkinnedButton* GraphicButton1;
-  QWidget* Panel8;
-  SkinnedButton* GraphicButton6;
+  QLabel* backgroundImage_;
+  QLabel* versionLabel_;
+  QLabel* noticeImage_;
+  QLineEdit* addressBox_;
+  QPushButton* goButton_;
+  QWidget* officialSitePanel_;
+  SkinnedButton* officialSiteButton_;
+  QWidget* topUpPanel_;
+  SkinnedButton* topUpButton_;
+  QWidget* customerServicePanel_;
+  SkinnedButton* customerServiceButton_;
+  QWidget* gameCentrePanel_;
+  SkinnedButton* gameCentreButton_;
+  QWidget* closePanel_;
+  SkinnedButton* closeButton_;
+  QWidget* browserPanel_;
+  lv::WebBrowser* browser_;
+  QWidget* minimizePanel_;
+  SkinnedButton* minimizeButton_;
+  QWidget* clearCachePanel_;
+  SkinnedButton* clearCacheButton_;
   // 60 000 ms, running from creation.
-  QTimer* Timer1;
+  QTimer* serverTimer_;
 
-  void Button1Click();
-  void GraphicButton1Click(SkinnedButton* sender);
-  void GraphicButton5Click(SkinnedButton* sender);
+  void onGoClicked();
+  void onMinimizeClicked(SkinnedButton* sender);
+  void onCloseClicked(SkinnedButton* sender);
 
   // The link buttons, the cache button and the desktop shortcut (launcher_side_actions.cpp).
-  void GraphicButton0Click(SkinnedButton* sender);
-  void GraphicButton2Click(SkinnedButton* sender);
-  void GraphicButton3Click(SkinnedButton* sender);
-  void GraphicButton4Click(SkinnedButton* sender);
-  void GraphicButton6Click(SkinnedButton* sender);
+  void onOfficialSiteClicked(SkinnedButton* sender);
+  void onTopUpClicked(SkinnedButton* sender);
+  void onCustomerServiceClicked(SkinnedButton* sender);
+  void onGameCentreClicked(SkinnedButton* sender);
+  void onClearCacheClicked(SkinnedButton* sender);
   void ClearBrowserCache();
   void EnsureShortcuts();
 
   // The page hand-off, scripts in the page and the application-wide filter
   // (launcher_handoff.cpp).
-  void WebBrowser1NavigateComplete2(const QString& url);
+  void onNavigateComplete(const QString& url);
   void RunScript(const QString& script);
-  bool AEMessage(QObject* receiver, QEvent* event);
+  bool FilterMessage(QObject* receiver, QEvent* event);
   void InstallMessageFilter();
 
  protected:
-  void FormCreate();
+  void Initialize();
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
+ signals:
+  // The page handed the player over to the game at this address; the launcher has hidden itself.
+  void gameAddressHandedOver(const QString& address);
+  // The launcher was closed: the program ends with it.
+  void closed();
+
  private:
   void CreateControls();
+
+  const LauncherSettings settings_;
+  bool firstBlankPage_ = true;
   // The hit test of a screen point against the window's outer rectangle.
   int HitTest(QPoint global) const;
 
   // Moving by hand where the window system offers no move of its own.
   bool moving_ = false;
-  QPoint move_start_global_;
-  QPoint move_start_pos_;
+  QPoint moveStartGlobal_;
+  QPoint moveStartPos_;
 
   // The control server's events, on its threads (launcher_server.cpp).
-  std::unique_ptr<lv::control::ControlServer> CreateIdTCPServer0();
-  void IdTCPServer0Connect(lv::control::ClientContext& AContext);
-  void IdTCPServer0Disconnect(lv::control::ClientContext& AContext);
-  void IdTCPServer0Exception(lv::control::ClientContext& AContext, const std::exception& AException);
-  void IdTCPServer0ListenException(const std::exception& AException);
-  void IdTCPServer0Execute(lv::control::ClientContext& AContext);
+  std::unique_ptr<lv::control::ControlServer> CreateServer();
+  void onClientConnect(lv::control::ClientContext& client);
+  void onClientDisconnect(lv::control::ClientContext& client);
+  void onClientException(lv::control::ClientContext& client, const std::exception& error);
+  void onListenException(const std::exception& error);
+  void onClientCommand(lv::control::ClientContext& client);
 
  public:
   // Last, so that it stops (and its threads end) before anything else of the window goes.
-  std::unique_ptr<lv::control::ControlServer> IdTCPServer0 = CreateIdTCPServer0();
+  std::unique_ptr<lv::control::ControlServer> server_ = CreateServer();
 };

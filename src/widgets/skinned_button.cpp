@@ -34,18 +34,18 @@ SkinnedButton::~SkinnedButton() = default;
 
 void SkinnedButton::SetSkinNormal(const QPixmap* value) {
   if (value == nullptr) return;
-  skin_normal_ = *value;
-  GlyphChanged();
+  skinNormal_ = *value;
+  NormalPictureChanged();
 }
 
 void SkinnedButton::SetSkinOver(const QPixmap* value) {
   if (value == nullptr) return;
-  skin_over_ = *value;
+  skinOver_ = *value;
 }
 
 void SkinnedButton::SetSkinDown(const QPixmap* value) {
   if (value == nullptr) return;
-  skin_down_ = *value;
+  skinDown_ = *value;
 }
 
 void SkinnedButton::SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down) {
@@ -54,23 +54,23 @@ void SkinnedButton::SetSkins(const QPixmap& normal, const QPixmap& over, const Q
   SetSkinNormal(normal);
 }
 
-void SkinnedButton::GlyphChanged() { update(); }
+void SkinnedButton::NormalPictureChanged() { update(); }
 
 const QPixmap* SkinnedButton::PictureOf(Picture picture) const {
   switch (picture) {
     case Picture::Normal:
-      return &skin_normal_;
+      return &skinNormal_;
     case Picture::Over:
-      return &skin_over_;
+      return &skinOver_;
     case Picture::Down:
-      return &skin_down_;
+      return &skinDown_;
     case Picture::None:
       break;
   }
   return nullptr;
 }
 
-void SkinnedButton::drawBmp(Picture picture) {
+void SkinnedButton::DrawPicture(Picture picture) {
   if (picture == Picture::None) return;
   pending_ = picture;
   repaint();
@@ -94,20 +94,20 @@ void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(target, *pixmap);
 }
 
-void SkinnedButton::enterEvent(QEnterEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Enter)); }
+void SkinnedButton::enterEvent(QEnterEvent* /*event*/) { DrawPicture(lv::button::PictureFor(Event::Enter)); }
 
-void SkinnedButton::leaveEvent(QEvent* /*event*/) { drawBmp(lv::button::PictureFor(Event::Leave)); }
+void SkinnedButton::leaveEvent(QEvent* /*event*/) { DrawPicture(lv::button::PictureFor(Event::Leave)); }
 
 void SkinnedButton::mousePressEvent(QMouseEvent* event) {
-  drawBmp(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
+  DrawPicture(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
 }
 
 void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   const MouseButton button = ToMouseButton(event->button());
-  drawBmp(lv::button::PictureFor(Event::Release, button));
+  DrawPicture(lv::button::PictureFor(Event::Release, button));
   const QPoint at = event->position().toPoint();
-  if (lv::button::ReleaseClicks(button, static_cast<bool>(on_click_), at.x(), at.y(), skin_normal_.width(),
-                                skin_normal_.height())) {
-    on_click_(this);
+  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(), skinNormal_.width(),
+                                skinNormal_.height())) {
+    onClick_(this);
   }
 }

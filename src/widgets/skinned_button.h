@@ -31,12 +31,12 @@ class SkinnedButton : public QWidget {
   // The same picture for all three states.
   void SetSkins(const QPixmap& normal, const QPixmap& over, const QPixmap& down);
 
-  const QPixmap& SkinNormal() const { return skin_normal_; }
-  const QPixmap& SkinOver() const { return skin_over_; }
-  const QPixmap& SkinDown() const { return skin_down_; }
+  const QPixmap& SkinNormal() const { return skinNormal_; }
+  const QPixmap& SkinOver() const { return skinOver_; }
+  const QPixmap& SkinDown() const { return skinDown_; }
 
-  void SetOnClick(ClickHandler value) { on_click_ = std::move(value); }
-  const ClickHandler& OnClick() const { return on_click_; }
+  void SetOnClick(ClickHandler value) { onClick_ = std::move(value); }
+  const ClickHandler& OnClick() const { return onClick_; }
 
   // Which picture shows now (what was drawn last).
   lv::button::Picture ShownPicture() const { return shown_; }
@@ -50,15 +50,15 @@ class SkinnedButton : public QWidget {
 
  private:
   // Shows one picture at once. An external repaint shows the normal picture again.
-  void drawBmp(lv::button::Picture picture);
-  void GlyphChanged();
+  void DrawPicture(lv::button::Picture picture);
+  void NormalPictureChanged();
   const QPixmap* PictureOf(lv::button::Picture picture) const;
 
-  QPixmap skin_normal_;
-  QPixmap skin_over_;
-  QPixmap skin_down_;
-  ClickHandler on_click_;
+  QPixmap skinNormal_;
+  QPixmap skinOver_;
+  QPixmap skinDown_;
+  ClickHandler onClick_;
   lv::button::Picture shown_ = lv::button::Picture::Normal;
-  // The picture that the next paint event draws instead of the normal one (set by drawBmp).
+  // The picture that the next paint event draws instead of the normal one (set by DrawPicture).
   lv::button::Picture pending_ = lv::button::Picture::None;
 };

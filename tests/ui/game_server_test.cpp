@@ -21,24 +21,24 @@ class GameServerTest : public QObject {
   void showTipRaisesTheBalloonAndTheKindPersists() {
     GameWindow form;
     form.show();
-    form.StartGame(32, QStringLiteral("about:blank"));
-    QVERIFY(form.IdTCPServer1->Active());
-    QCOMPARE(form.IdTCPServer1->ListeningPort(), GamePort);
+    form.StartGame(QStringLiteral("about:blank"));
+    QVERIFY(form.server_->Active());
+    QCOMPARE(form.server_->ListeningPort(), GamePort);
     QVERIFY(GamePort >= 10803);
 
     Client client(GamePort);
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"showTip#\"Server news\"#\x4F60\x597D#2"));
-    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 1, 20000);
-    QCOMPARE(form.TrayIcon1->LastBalloon().title, QStringLiteral("Server news"));
-    QCOMPARE(form.TrayIcon1->LastBalloon().text, QString::fromUtf16(u"\x4F60\x597D"));
-    QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->BalloonRequests(), 1, 20000);
+    QCOMPARE(form.trayIcon_->LastBalloon().title, QStringLiteral("Server news"));
+    QCOMPARE(form.trayIcon_->LastBalloon().text, QString::fromUtf16(u"\x4F60\x597D"));
+    QCOMPARE(form.trayIcon_->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
 
     // 7 names no kind: the warning icon stays.
     QVERIFY(client.SendCommand(u"showTip#again#" + std::u16string(300, u'x') + u"#7"));
-    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->BalloonRequests(), 2, 20000);
-    QCOMPARE(form.TrayIcon1->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
-    QCOMPARE(form.TrayIcon1->LastBalloon().text.size(), 255);
+    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->BalloonRequests(), 2, 20000);
+    QCOMPARE(form.trayIcon_->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+    QCOMPARE(form.trayIcon_->LastBalloon().text.size(), 255);
 
     // One client at a time: a second one is closed at once with nothing sent.
     {
@@ -51,7 +51,7 @@ class GameServerTest : public QObject {
 
     // A second hand-off leaves the server and its client as they are.
     const std::uint16_t port = GamePort;
-    form.StartGame(32, QStringLiteral("about:blank"));
+    form.StartGame(QStringLiteral("about:blank"));
     QCOMPARE(GamePort, port);
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
@@ -60,7 +60,7 @@ class GameServerTest : public QObject {
     // client's thread only posted it.
     QVERIFY(client.SendCommand(u"showTip#late#text#3"));
     form.StopServer();
-    QVERIFY(!form.IdTCPServer1->Active());
+    QVERIFY(!form.server_->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }
@@ -70,11 +70,11 @@ class GameServerTest : public QObject {
   void balloonsArePacedPlainAndEndWithTheServer() {
     GameWindow form;
     form.show();
-    form.StartGame(32, QStringLiteral("about:blank"));
+    form.StartGame(QStringLiteral("about:blank"));
     QElapsedTimer clock;
     clock.start();
     QList<qint64> shown_at;
-    connect(form.TrayIcon1, &lv::TrayIcon::balloonRequested, this,
+    connect(form.trayIcon_, &lv::TrayIcon::balloonRequested, this,
             [&] { shown_at.append(clock.elapsed()); });
     // One connection per balloon, each read to its end (its disconnect line) before the next:
     // the bytes of two commands on one connection may arrive as one message.
@@ -93,12 +93,12 @@ class GameServerTest : public QObject {
     for (const char16_t* text : texts) {
       QVERIFY(send_alone(u"showTip#t#" + lv::protocol::QuoteField(text) + u"#1"));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(form.TrayIcon1->LastBalloon().text,
+    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->LastBalloon().text,
                               QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"),
                               20000);
     QTest::qWait(1500);
     // However the sends fell in time: never two within a second, and the last one is shown.
-    const int shown = form.TrayIcon1->BalloonRequests();
+    const int shown = form.trayIcon_->BalloonRequests();
     QVERIFY(shown >= 2 && shown <= 4);
     QCOMPARE(shown_at.size(), shown);
     for (int i = 1; i < shown_at.size(); ++i) QVERIFY(shown_at[i] - shown_at[i - 1] >= 990);
@@ -107,7 +107,7 @@ class GameServerTest : public QObject {
     QVERIFY(send_alone(u"showTip#late#text#3"));
     form.StopServer();
     QTest::qWait(1500);
-    QCOMPARE(form.TrayIcon1->BalloonRequests(), shown);
+    QCOMPARE(form.trayIcon_->BalloonRequests(), shown);
   }
 };
 

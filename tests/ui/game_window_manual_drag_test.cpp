@@ -61,18 +61,18 @@ class GameWindowManualDragTest : public QObject {
 
   void titleBarMovesByHandWithTheLeftButton() {
     const QRect start = form_->geometry();
-    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(-60, 40)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), start.translated(-60, 40), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40), kLongWait);
 
     // The label moves it too; the right button does not.
     const QRect moved = form_->geometry();
-    const QPoint label = form_->Label1->mapToGlobal(QPoint(3, 3));
+    const QPoint label = form_->titleLabel_->mapToGlobal(QPoint(3, 3));
     QVERIFY(Drag(label, label + QPoint(20, 20)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), moved.translated(20, 20), kLongWait);
     const QRect before_right = form_->geometry();
-    const QPoint grip2 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip2 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip2, grip2 + QPoint(50, 50), Qt::RightButton));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), before_right);
@@ -80,7 +80,7 @@ class GameWindowManualDragTest : public QObject {
 
   void logoDoesNotMoveTheWindow() {
     const QRect start = form_->geometry();
-    const QPoint logo = form_->Image3->mapToGlobal(QPoint(30, 20));
+    const QPoint logo = form_->titleLogo_->mapToGlobal(QPoint(30, 20));
     QVERIFY(Drag(logo, logo + QPoint(40, 40)));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), start);
@@ -92,7 +92,7 @@ class GameWindowManualDragTest : public QObject {
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(120, 60)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
 
     const QRect before = form_->geometry();
     const QPoint top = form_->mapToGlobal(QPoint(form_->width() / 2, 1));
@@ -109,13 +109,13 @@ class GameWindowManualDragTest : public QObject {
   void maximizedWindowNeitherMovesNorResizes() {
     form_->ApplyWindowMode(1);
     const QRect full = form_->geometry();
-    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(60, 60)));
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(100, 100)));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), full);
-    QVERIFY(form_->FMaximized);
+    QVERIFY(form_->maximized_);
     form_->ApplyWindowMode(2);
     QCOMPARE(form_->geometry(), normal_);
   }

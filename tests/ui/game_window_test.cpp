@@ -12,7 +12,7 @@
 #include <QWindow>
 #include <memory>
 
-#include "app/globals.h"
+#include "app/startup.h"
 #include "widgets/skinned_button.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
@@ -179,23 +179,23 @@ class GameWindowTest : public QObject {
     const int w = NinetyPercent(work_.width()), h = NinetyPercent(work_.height());
     normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5), static_cast<int>((work_.height() - h) * 0.5), w, h);
     // Start-up's order: the launcher first (on our page server), then the game window.
-    LauncherWindow::StartPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
-    launcher_ = std::make_unique<LauncherWindow>();
-    Form1 = launcher_.get();
+    LauncherSettings settings;
+    settings.startPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
+    launcher_ = std::make_unique<LauncherWindow>(settings);
     form_ = std::make_unique<GameWindow>();
-    Form2 = form_.get();
+    lv::app::ConnectWindows(*launcher_, *form_, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
 
   void constructionSizesFromTheWorkAreaAndStaysHidden() {
-    QCOMPARE(form_->FWorkAreaWidth, work_.width());
-    QCOMPARE(form_->FWorkAreaHeight, work_.height());
+    QCOMPARE(form_->workAreaWidth_, work_.width());
+    QCOMPARE(form_->workAreaHeight_, work_.height());
     QVERIFY(!form_->isVisible());
     QCOMPARE(form_->size(), normal_.size());
     if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
-    QVERIFY(!form_->FMaximized);
-    QVERIFY(!form_->FGameLoaded);
-    QVERIFY(!form_->TrayIcon1->Visible());
+    QVERIFY(!form_->maximized_);
+    QVERIFY(!form_->gameLoaded_);
+    QVERIFY(!form_->trayIcon_->Visible());
     // Its own top-level window, with its own taskbar entry.
     QVERIFY(form_->isWindow());
     QVERIFY(form_->parentWidget() == nullptr);
@@ -205,15 +205,15 @@ class GameWindowTest : public QObject {
 
   void documentCompleteBeforeStartGameChangesNothing() {
     GameWindow waiting;
-    QSignalSpy completed(waiting.WebBrowser1, &lv::WebBrowser::documentComplete);
+    QSignalSpy completed(waiting.browser_, &lv::WebBrowser::documentComplete);
     QSignalSpy titles(&waiting, &GameWindow::titleApplied);
-    waiting.WebBrowser1->Navigate(pages_.Url("/titled"));
+    waiting.browser_->Navigate(pages_.Url("/titled"));
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, kLongWait);
     QTest::qWait(200);  // give any (wrong) title request time to come back
     QCOMPARE(titles.count(), 0);
-    QCOMPARE(waiting.Label1->text(), QStringLiteral("       "));
+    QCOMPARE(waiting.titleLabel_->text(), QStringLiteral("       "));
     QVERIFY(waiting.focusWidget() == nullptr);
-    QCOMPARE(PageScriptResult(waiting.WebBrowser1, "document.body.style.borderWidth"), QStringLiteral("5px"));
+    QCOMPARE(PageScriptResult(waiting.browser_, "document.body.style.borderWidth"), QStringLiteral("5px"));
   }
 
   void startGameOpensNormalWindowAndTakesTheTitle() {
@@ -222,74 +222,73 @@ class GameWindowTest : public QObject {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    form_->StartGame(32, pages_.Url("/titled?sid=7"));
-    QCOMPARE(form_->FChannelId, 32);
-    QVERIFY(form_->FGameLoaded);
-    QVERIFY(!form_->FMaximized);
+    form_->StartGame(pages_.Url("/titled?sid=7"));
+    QVERIFY(form_->gameLoaded_);
+    QVERIFY(!form_->maximized_);
     QCOMPARE(form_->geometry(), normal_);
     if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
     // After a mode change the browser overhangs its panel by four pixels each way.
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
-    QCOMPARE(form_->WebBrowser1->pos(), QPoint(-2, -3));
-    QCOMPARE(form_->Panel2->geometry(), QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
-    QCOMPARE(form_->Panel3->geometry(), QRect(normal_.width() - 4 - 422, 0, 422, 45));
-    QCOMPARE(form_->Label1->pos(), QPoint(383, 9));
-    QVERIFY(form_->TrayIcon1->Visible());
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
+    QCOMPARE(form_->browser_->pos(), QPoint(-2, -3));
+    QCOMPARE(form_->browserPanel_->geometry(), QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
+    QCOMPARE(form_->buttonStrip_->geometry(), QRect(normal_.width() - 4 - 422, 0, 422, 45));
+    QCOMPARE(form_->titleLabel_->pos(), QPoint(383, 9));
+    QVERIFY(form_->trayIcon_->Visible());
     QVERIFY(WaitForGeometry(normal_));
 
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
     QCOMPARE(titles.count(), 1);
-    QCOMPARE(PageScriptResult(form_->WebBrowser1, "document.body.style.borderWidth"), QString());
+    QCOMPARE(PageScriptResult(form_->browser_, "document.body.style.borderWidth"), QString());
     QTRY_VERIFY_WITH_TIMEOUT(form_->focusWidget() != nullptr &&
-                                 form_->WebBrowser1->isAncestorOf(form_->focusWidget()),
+                                 form_->browser_->isAncestorOf(form_->focusWidget()),
                              kLongWait);
     Snap("game_normal");
   }
 
   void titleFollowsPagesAndEmptiesWithoutOne() {
-    form_->WebBrowser1->Navigate(pages_.Url("/other"));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("Second Title"), kLongWait);
-    form_->WebBrowser1->Navigate(pages_.Url("/untitled"));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QString(), kLongWait);
+    form_->browser_->Navigate(pages_.Url("/other"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"), kLongWait);
+    form_->browser_->Navigate(pages_.Url("/untitled"));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
   }
 
   void framesPageSetsTheTopTitleOncePerDocument() {
-    QSignalSpy completed(form_->WebBrowser1, &lv::WebBrowser::documentComplete);
+    QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    form_->WebBrowser1->Navigate(pages_.Url("/frames"));
+    form_->browser_->Navigate(pages_.Url("/frames"));
     // The set and both frames: three documents.
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(), kLongWait);
     QTest::qWait(300);
     QCOMPARE(completed.count(), 3);
     QCOMPARE(titles.count(), 3);
     for (const auto& args : titles) QCOMPARE(args.at(0).toString(), QStringLiteral("Frame Set"));
-    QCOMPARE(form_->Label1->text(), QStringLiteral("Frame Set"));
+    QCOMPARE(form_->titleLabel_->text(), QStringLiteral("Frame Set"));
   }
 
   void maximizedAddressFillsTheWorkArea() {
-    form_->StartGame(32, pages_.Url("/titled?sid=7&windowsize=max"));
-    QVERIFY(form_->FMaximized);
+    form_->StartGame(pages_.Url("/titled?sid=7&windowsize=max"));
+    QVERIFY(form_->maximized_);
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
     Snap("game_maximized");
 
     // The test is case-sensitive: other letter case opens the normal window.
-    form_->StartGame(32, pages_.Url("/titled?WindowSize=MAX"));
-    QVERIFY(!form_->FMaximized);
+    form_->StartGame(pages_.Url("/titled?WindowSize=MAX"));
+    QVERIFY(!form_->maximized_);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void otherModesOnlyResizeTheBrowser() {
     form_->resize(form_->width() - 10, form_->height() - 10);  // as a drag of an edge would
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
     const QRect before = form_->geometry();
     for (int mode : {3, -1}) {
       form_->ApplyWindowMode(mode);
       QCOMPARE(form_->geometry(), before);
-      QVERIFY(!form_->FMaximized);
-      QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+      QVERIFY(!form_->maximized_);
+      QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
     }
     form_->ApplyWindowMode(0);
     QVERIFY(WaitForGeometry(normal_));
@@ -297,15 +296,15 @@ class GameWindowTest : public QObject {
 
   void titleBarMovesWithTheLeftButtonOnly() {
     const QRect start = form_->geometry();
-    const QPoint grip = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     // The window follows the pointer from the first pixel of motion on.
     QVERIFY(Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d - QPoint(1, 0)); }));
     QCOMPARE(form_->size(), start.size());
-    QVERIFY(!form_->FMaximized);
+    QVERIFY(!form_->maximized_);
 
     // The right button does not move it.
     const QRect moved = form_->geometry();
-    const QPoint grip2 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip2 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown", "3",
                  "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50), "mouseup", "3"}));
     QTest::qWait(300);
@@ -313,9 +312,9 @@ class GameWindowTest : public QObject {
 
     // A double-click on the title bar maximizes; from there the title bar does not move it.
     form_->ApplyWindowMode(2);
-    QVERIFY(form_->FMaximized);
+    QVERIFY(form_->maximized_);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint grip3 = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint grip3 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) { return QRect(d, work_.size()); }));
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     // ...nor do its edges resize it: the corner is not the frame's while maximized.
@@ -325,7 +324,7 @@ class GameWindowTest : public QObject {
 
     // Toggling back returns to the centred normal window: the dragged place is lost.
     form_->ApplyWindowMode(2);
-    QVERIFY(!form_->FMaximized);
+    QVERIFY(!form_->maximized_);
     QVERIFY(WaitForGeometry(normal_));
   }
 
@@ -334,8 +333,8 @@ class GameWindowTest : public QObject {
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(100, 80),
                  [&](QPoint d) { return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y())); }));
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(6, 6));
-    QCOMPARE(form_->Panel3->x() + form_->Panel3->width(), form_->Panel1->width());
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
+    QCOMPARE(form_->buttonStrip_->x() + form_->buttonStrip_->width(), form_->titleBar_->width());
 
     // The left edge moves the window's left side and keeps its right side.
     const QRect before = form_->geometry();
@@ -344,47 +343,47 @@ class GameWindowTest : public QObject {
 
     form_->ApplyWindowMode(0);
     QVERIFY(WaitForGeometry(normal_));
-    QCOMPARE(form_->WebBrowser1->size(), form_->Panel2->size() + QSize(4, 4));
+    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
   }
 
   void doubleClickOnTheTitleBarToggles() {
-    const QPoint title = form_->Image1->mapToGlobal(QPoint(600, 20));
+    const QPoint title = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(DoubleClickAt(title));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->FMaximized, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->maximized_, kLongWait);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint label = form_->Label1->mapToGlobal(QPoint(5, 5));
+    const QPoint label = form_->titleLabel_->mapToGlobal(QPoint(5, 5));
     QVERIFY(DoubleClickAt(label));
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->FMaximized, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->maximized_, kLongWait);
     QVERIFY(WaitForGeometry(normal_));
     // The maximize button toggles too.
-    QTest::mouseClick(form_->GraphicButton2, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form_->FMaximized);
-    QTest::mouseClick(form_->GraphicButton2, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!form_->FMaximized);
+    QTest::mouseClick(form_->maximizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form_->maximized_);
+    QTest::mouseClick(form_->maximizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form_->maximized_);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void refreshKeyAndButton() {
-    QSignalSpy completed(form_->WebBrowser1, &lv::WebBrowser::documentComplete);
+    QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
     int served = pages_.Requests("/titled");
-    form_->WebBrowser1->Navigate(pages_.Url("/titled?n=1"));
+    form_->browser_->Navigate(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 1 && completed.count() == 1, kLongWait);
     form_->RefreshGame();
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 2 && completed.count() == 2, kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
-    form_->WebBrowser1->Navigate(pages_.Url("/titled?back=about:blank"));
+    form_->browser_->Navigate(pages_.Url("/titled?back=about:blank"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 3 && completed.count() == 3, kLongWait);
-    QVERIFY(form_->WebBrowser1->LocationURL().contains("back=about:blank"));
+    QVERIFY(form_->browser_->LocationURL().contains("back=about:blank"));
     form_->RefreshGame();
     QTest::qWait(500);  // a reload would have reached the page server by now
     QCOMPARE(pages_.Requests("/titled"), served + 3);
-    QTest::mouseClick(form_->GraphicButton5, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form_->refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 4 && completed.count() == 4, kLongWait);
   }
 
   void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
-    QSystemTrayIcon* icon = form_->TrayIcon1->SystemIcon();
+    QSystemTrayIcon* icon = form_->trayIcon_->SystemIcon();
     // The icon is really docked in the tray host: its window is a descendant of trayer's.
     QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().isValid() && !icon->geometry().isEmpty(), kLongWait);
     QWidget* iconWindow = nullptr;
@@ -398,14 +397,14 @@ class GameWindowTest : public QObject {
     QVERIFY2(docked, "the tray icon's window is not inside the tray host");
 
     const QRect place = form_->geometry();
-    const int requests = form_->TrayIcon1->BalloonRequests();
-    QTest::mouseClick(form_->GraphicButton4, Qt::LeftButton, {}, QPoint(5, 5));
+    const int requests = form_->trayIcon_->BalloonRequests();
+    QTest::mouseClick(form_->hideButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!form_->isVisible());
-    QCOMPARE(form_->TrayIcon1->BalloonRequests(), requests + 1);
-    QCOMPARE(form_->TrayIcon1->LastBalloon().title, QStringLiteral("游戏已经最小化"));
-    QCOMPARE(form_->TrayIcon1->LastBalloon().text, QStringLiteral("恢复请双击右下角游戏图标。"));
-    QVERIFY(form_->TrayIcon1->LastBalloon().flags == lv::TrayIcon::BalloonFlags::None);
-    QVERIFY(form_->TrayIcon1->LastBalloon().shown);
+    QCOMPARE(form_->trayIcon_->BalloonRequests(), requests + 1);
+    QCOMPARE(form_->trayIcon_->LastBalloon().title, QStringLiteral("游戏已经最小化"));
+    QCOMPARE(form_->trayIcon_->LastBalloon().text, QStringLiteral("恢复请双击右下角游戏图标。"));
+    QVERIFY(form_->trayIcon_->LastBalloon().flags == lv::TrayIcon::BalloonFlags::None);
+    QVERIFY(form_->trayIcon_->LastBalloon().shown);
     QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
     const QStringList texts = LabelTexts(VisibleBalloon());
     QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
@@ -415,7 +414,7 @@ class GameWindowTest : public QObject {
 
     // Hiding a hidden window does nothing, balloon included.
     form_->HideToTray();
-    QCOMPARE(form_->TrayIcon1->BalloonRequests(), requests + 1);
+    QCOMPARE(form_->trayIcon_->BalloonRequests(), requests + 1);
 
     // A double click on the docked icon brings the window back where it was.
     const QPoint centre = icon->geometry().center();
@@ -431,25 +430,25 @@ class GameWindowTest : public QObject {
   }
 
   void balloonIconKindPersistsIntoTheHideBalloon() {
-    form_->TrayIcon1->SetBalloonFlags(lv::TrayIcon::BalloonFlags::Warning);
+    form_->trayIcon_->SetBalloonFlags(lv::TrayIcon::BalloonFlags::Warning);
     form_->HideToTray();
-    QVERIFY(form_->TrayIcon1->LastBalloon().flags == lv::TrayIcon::BalloonFlags::Warning);
-    QCOMPARE(form_->TrayIcon1->LastBalloon().title, QStringLiteral("游戏已经最小化"));
+    QVERIFY(form_->trayIcon_->LastBalloon().flags == lv::TrayIcon::BalloonFlags::Warning);
+    QCOMPARE(form_->trayIcon_->LastBalloon().title, QStringLiteral("游戏已经最小化"));
     form_->RestoreFromTray();
     QVERIFY(form_->isVisible());
-    form_->TrayIcon1->SetBalloonFlags(lv::TrayIcon::BalloonFlags::None);
+    form_->trayIcon_->SetBalloonFlags(lv::TrayIcon::BalloonFlags::None);
   }
 
   void minimizedWindowComesBackMaximizedByTheSystem() {
     QVERIFY(WaitForGeometry(normal_));
-    QTest::mouseClick(form_->GraphicButton3, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form_->minimizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->FMaximized);
+    QVERIFY(!form_->maximized_);
     QTRY_VERIFY_WITH_TIMEOUT(!form_->windowHandle()->isExposed(), kLongWait);
     form_->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->FMaximized);  // the window's own mode flag is untouched
+    QVERIFY(!form_->maximized_);  // the window's own mode flag is untouched
     QTRY_VERIFY_WITH_TIMEOUT(form_->windowHandle()->isExposed(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), work_, kLongWait);
     // Back to the plain normal window for what follows.
@@ -459,37 +458,35 @@ class GameWindowTest : public QObject {
   }
 
   void returnButtonLeavesTheGameBehind() {
-    form_->StartGame(32, pages_.Url("/titled?windowsize=max"));
+    form_->StartGame(pages_.Url("/titled?windowsize=max"));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("First Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
     const int start_pages = pages_.Requests("/hot_update/url_redirect/jump32.html");
-    QTest::mouseClick(form_->GraphicButton6, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
     // The launcher is back and loads its start page again.
     QVERIFY(launcher_->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html"), start_pages + 1, kLongWait);
     QVERIFY(!form_->isVisible());
-    QVERIFY(!form_->TrayIcon1->Visible());
-    QVERIFY(form_->FGameLoaded);
-    QVERIFY(form_->FMaximized);  // size and mode stay as they were
+    QVERIFY(!form_->trayIcon_->Visible());
+    QVERIFY(form_->gameLoaded_);
+    QVERIFY(form_->maximized_);  // size and mode stay as they were
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->WebBrowser1->LocationURL(), QStringLiteral("about:blank"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->browser_->LocationURL(), QStringLiteral("about:blank"), kLongWait);
     // The blank page's completion still runs the handler: its (empty) title reaches the label.
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QString(), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
 
     // The next hand-off brings it back in the mode its address asks for, icon and all.
     launcher_->hide();
     form_->show();
-    form_->StartGame(32, pages_.Url("/other"));
-    QVERIFY(!form_->FMaximized);
-    QVERIFY(form_->TrayIcon1->Visible());
+    form_->StartGame(pages_.Url("/other"));
+    QVERIFY(!form_->maximized_);
+    QVERIFY(form_->trayIcon_->Visible());
     QVERIFY(WaitForGeometry(normal_));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->Label1->text(), QStringLiteral("Second Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"), kLongWait);
   }
 
   void cleanupTestCase() {
-    Form2 = nullptr;
     form_.reset();
-    Form1 = nullptr;
     launcher_.reset();
   }
 };

@@ -9,6 +9,7 @@ class LauncherDragTest : public QObject {
   Q_OBJECT
 
  private:
+  LauncherSettings settings_;
   static bool Xdotool(const QStringList& args) {
     QProcess process;
     process.start(QStringLiteral("xdotool"), args);
@@ -22,8 +23,8 @@ class LauncherDragTest : public QObject {
 
  private slots:
   void dragFromTheArtworkMovesTheWindow() {
-    LauncherWindow::StartPageHost = QStringLiteral("127.0.0.1:9");  // nothing to load here
-    LauncherWindow form;
+    settings_.startPageHost = QStringLiteral("127.0.0.1:9");  // nothing to load here
+    LauncherWindow form(settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow() || form.windowHandle()->isExposed(), 30000);

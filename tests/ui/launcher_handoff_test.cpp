@@ -15,10 +15,10 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "app/globals.h"
 #include "widgets/skinned_button.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
+#include "app/startup.h"
 #include "adapters/web_browser.h"
 
 namespace {
@@ -75,43 +75,47 @@ class LauncherHandoffTest : public QObject {
   Q_OBJECT
 
  private:
+  LauncherSettings settings_;
+  LauncherWindow* launcher_ = nullptr;
+  GameWindow* game_ = nullptr;
   Publisher publisher_;
 
   // A fresh pair of windows, as start-up makes them.
   void CreateWindows() {
-    Form1 = new LauncherWindow();
-    Form2 = new GameWindow();
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    launcher_ = new LauncherWindow(settings_);
+    game_ = new GameWindow();
+    lv::app::ConnectWindows(*launcher_, *game_, nullptr);
+    launcher_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher_));
   }
   void DestroyWindows() {
-    delete Form2;
-    delete Form1;
-    Form2 = nullptr;
-    Form1 = nullptr;
+    delete game_;
+    delete launcher_;
+    game_ = nullptr;
+    launcher_ = nullptr;
   }
   // The browser area of the launcher as the player sees it.
-  QImage LauncherPage() { return Form1->Panel6->grab().toImage(); }
+  QImage LauncherPage() { return launcher_->browserPanel_->grab().toImage(); }
 
   void ExpectHandOffTo(const QString& game_address) {
-    QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 20000);
-    QVERIFY(!Form1->isVisible());
-    QVERIFY(Form2->FGameLoaded);
-    QTRY_COMPARE_WITH_TIMEOUT(Form2->WebBrowser1->LocationURL(), game_address, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), 20000);
+    QVERIFY(!launcher_->isVisible());
+    QVERIFY(game_->gameLoaded_);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->browser_->LocationURL(), game_address, 20000);
     // The address box took the launcher browser's address of that moment.
-    QCOMPARE(Form1->Edit1->text(), Form1->WebBrowser1->LocationURL());
+    QCOMPARE(launcher_->addressBox_->text(), launcher_->browser_->LocationURL());
   }
 
  private slots:
   void initTestCase() {
     QVERIFY(publisher_.Start());
-    LauncherWindow::StartPageHost = publisher_.Host();
+    settings_.startPageHost = publisher_.Host();
   }
   void cleanup() { DestroyWindows(); }
 
   void firstBlankPageBecomesTheLoadingPage() {
     CreateWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     // Dark everywhere, the grey line centred near the top, no scroll bar at the right edge.
     QTRY_VERIFY_WITH_TIMEOUT(Near(LauncherPage().pixel(300, 200), QColor(0x0e, 0x09, 0x05)), 20000);
     QImage page;
@@ -138,71 +142,71 @@ class LauncherHandoffTest : public QObject {
       QVERIFY(Near(page.pixel(page.width() - 3, y), QColor(0x0e, 0x09, 0x05)));
     }
     // Later blank pages stay as they are.
-    QVERIFY(!IsFirstBlankPage);
+    QVERIFY(!launcher_->IsFirstBlankPage());
   }
 
   void schemeHandsOffTheAddressAfterIt() {
     CreateWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
-    Form1->WebBrowser1->Navigate(QStringLiteral("client://loadgame|") + game);
+    launcher_->browser_->Navigate(QStringLiteral("client://loadgame|") + game);
     ExpectHandOffTo(game);
 
     // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
-    QWebEnginePage* launcher_page = Form1->WebBrowser1->view()->page();
+    QWebEnginePage* launcher_page = launcher_->browser_->view()->page();
     QTRY_COMPARE_WITH_TIMEOUT(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Discarded, 20000);
-    QTest::mouseClick(Form2->GraphicButton6, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(Form1->isVisible());
+    QTest::mouseClick(game_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(launcher_->isVisible());
     QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     const QString again = publisher_.Url(QStringLiteral("/game?server=2"));
-    Form1->WebBrowser1->Navigate(QStringLiteral("client://loadgame|") + again);
+    launcher_->browser_->Navigate(QStringLiteral("client://loadgame|") + again);
     ExpectHandOffTo(again);
   }
 
   void frameOfTheStartPageHandsOff() {
     CreateWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
-    Form1->WebBrowser1->Navigate(publisher_.Url(QStringLiteral("/framed")));
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
+    launcher_->browser_->Navigate(publisher_.Url(QStringLiteral("/framed")));
     ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
   }
 
   void gameIndexPageHandsOffWhole() {
     CreateWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString index = publisher_.Url(QStringLiteral("/index.html?server=3"));
-    Form1->WebBrowser1->Navigate(index);
+    launcher_->browser_->Navigate(index);
     ExpectHandOffTo(index);
   }
 
   void ordinaryPageOnlyFillsTheAddressBox() {
     CreateWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!IsFirstBlankPage, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString other = publisher_.Url(QStringLiteral("/game/elsewhere"));
-    Form1->WebBrowser1->Navigate(other);
-    QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit1->text(), other, 20000);
-    QVERIFY(Form1->isVisible());
-    QVERIFY(!Form2->isVisible());
+    launcher_->browser_->Navigate(other);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher_->addressBox_->text(), other, 20000);
+    QVERIFY(launcher_->isVisible());
+    QVERIFY(!game_->isVisible());
   }
 
   // The launcher's filter on its own widgets: right button only over the browser, Ctrl+N
   // anywhere.
   void launcherFilterOnItsWidgets() {
     CreateWindows();
-    QWidget* page_widget = Form1->WebBrowser1->view()->focusProxy();
+    QWidget* page_widget = launcher_->browser_->view()->focusProxy();
     QVERIFY(page_widget);
     const QPointF at(10, 10);
     QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
-    QVERIFY(Form1->AEMessage(page_widget, &right));
-    QVERIFY(Form1->AEMessage(page_widget, &menu));
-    QVERIFY(!Form1->AEMessage(page_widget, &left));
-    QVERIFY(!Form1->AEMessage(Form1->Image1, &right));
+    QVERIFY(launcher_->FilterMessage(page_widget, &right));
+    QVERIFY(launcher_->FilterMessage(page_widget, &menu));
+    QVERIFY(!launcher_->FilterMessage(page_widget, &left));
+    QVERIFY(!launcher_->FilterMessage(launcher_->backgroundImage_, &right));
     QKeyEvent ctrl_n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
     QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-    QVERIFY(Form1->AEMessage(Form1->Edit1, &ctrl_n));
-    QVERIFY(Form1->AEMessage(page_widget, &ctrl_n));
-    QVERIFY(!Form1->AEMessage(Form1->Edit1, &n));
+    QVERIFY(launcher_->FilterMessage(launcher_->addressBox_, &ctrl_n));
+    QVERIFY(launcher_->FilterMessage(page_widget, &ctrl_n));
+    QVERIFY(!launcher_->FilterMessage(launcher_->addressBox_, &n));
   }
 };
 

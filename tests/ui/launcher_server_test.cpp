@@ -1,5 +1,5 @@
 // The launcher's control server as a page meets it: started by the window's creation on
-// LauncherPort, "jumpto" steering the browser, stopped by Timer1 or by the close button.
+// LauncherPort, "jumpto" steering the browser, stopped by serverTimer_ or by the close button.
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -28,6 +28,7 @@ class LauncherServerTest : public QObject {
   Q_OBJECT
 
  private:
+  LauncherSettings settings_;
   lvtest::PageServer pages_;
 
  private slots:
@@ -37,22 +38,22 @@ class LauncherServerTest : public QObject {
                    "<html><head><title>start</title></head><body>start</body></html>");
     pages_.AddPage(QStringLiteral("/jumped.html"),
                    "<html><head><title>jumped</title></head><body>jumped</body></html>");
-    LauncherWindow::StartPageHost = pages_.Host();
+    settings_.startPageHost = pages_.Host();
   }
 
   void creationStartsTheServerAndJumptoSteersTheBrowser() {
-    LauncherWindow form;
-    // FormCreate's last step: running, on the port the global holds, with the status text.
-    QVERIFY(form.IdTCPServer0->Active());
-    QCOMPARE(form.IdTCPServer0->ListeningPort(), LauncherPort);
+    LauncherWindow form(settings_);
+    // Initialize's last step: running, on the port the global holds, with the status text.
+    QVERIFY(form.server_->Active());
+    QCOMPARE(form.server_->ListeningPort(), LauncherPort);
     QVERIFY(LauncherPort >= 3581);
-    QCOMPARE(form.Edit1->text(), kStartStatus);
+    QCOMPARE(form.addressBox_->text(), kStartStatus);
     // Already running: nothing changes but the status text, which is written again.
     const std::uint16_t port = LauncherPort;
-    form.Edit1->setText(QStringLiteral("x"));
+    form.addressBox_->setText(QStringLiteral("x"));
     form.StartServer();
     QCOMPARE(LauncherPort, port);
-    QCOMPARE(form.Edit1->text(), kStartStatus);
+    QCOMPARE(form.addressBox_->text(), kStartStatus);
 
     form.show();
     Client client(LauncherPort);
@@ -62,7 +63,7 @@ class LauncherServerTest : public QObject {
 
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(form.WebBrowser1->LocationURL(), target, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.browser_->LocationURL(), target, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests().contains(QStringLiteral("/jumped.html")), 20000);
     // The connection stays open after a jump.
     QVERIFY(client.SendCommand(u"check"));
@@ -75,7 +76,7 @@ class LauncherServerTest : public QObject {
     lvtest::DebugLines lines;
     LauncherWindow form;
     form.show();
-    QSignalSpy navigations(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy navigations(form.browser_, &lv::WebBrowser::navigateComplete2);
     Client client(LauncherPort);
     const std::u16string refused[] = {
         u"javascript:document.title='pwned'",
@@ -96,7 +97,7 @@ class LauncherServerTest : public QObject {
     // A web address after them loads: the refused ones did not.
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(form.WebBrowser1->LocationURL(), target, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.browser_->LocationURL(), target, 20000);
     for (const auto& navigation : navigations) {
       const QString url = navigation.at(0).toString();
       QVERIFY2(url.startsWith(QLatin1String("http:")) || url == QLatin1String("about:blank"),
@@ -105,7 +106,7 @@ class LauncherServerTest : public QObject {
     // No script ran: the page's own title, asked again until the page has loaded.
     QString title;
     auto ask = [&] {
-      form.WebBrowser1->RequestDocumentTitle([&](const QString& t) { title = t; });
+      form.browser_->RequestDocumentTitle([&](const QString& t) { title = t; });
       return title;
     };
     QTRY_COMPARE_WITH_TIMEOUT(ask(), QStringLiteral("jumped"), 20000);
@@ -127,38 +128,38 @@ class LauncherServerTest : public QObject {
     form.StopServer();
     QTest::qWait(1000);
     QCOMPARE(pages_.Requests().count(QStringLiteral("/jumped.html")), jumped_before);
-    QVERIFY(form.WebBrowser1->LocationURL() != pages_.Url(QStringLiteral("/jumped.html")));
+    QVERIFY(form.browser_->LocationURL() != pages_.Url(QStringLiteral("/jumped.html")));
   }
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {
     lvtest::DebugLines lines;
-    LauncherWindow form;
-    QVERIFY(form.IdTCPServer0->Active());
+    LauncherWindow form(settings_);
+    QVERIFY(form.server_->Active());
     Client client(LauncherPort);
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     // The minute, shortened: the same timer and the same connection to its event.
-    form.Timer1->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 20000);
-    QVERIFY(!form.IdTCPServer0->Active());
+    form.serverTimer_->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.serverTimer_->isActive(), 20000);
+    QVERIFY(!form.server_->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));  // closed
     QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), std::size_t{1});
     QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), std::size_t{0});
     // Nothing starts it again.
     QTest::qWait(0);
-    QVERIFY(!form.IdTCPServer0->Active());
+    QVERIFY(!form.server_->Active());
   }
 
   void closeButtonStopsTheServer() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Client client(LauncherPort);
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
-    form.GraphicButton5Click(nullptr);
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.IdTCPServer0->Active());
+    form.onCloseClicked(nullptr);
+    QVERIFY(!form.serverTimer_->isActive());
+    QVERIFY(!form.server_->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }

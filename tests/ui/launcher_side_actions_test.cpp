@@ -7,7 +7,6 @@
 #include <QtTest>
 #include <optional>
 
-#include "app/globals.h"
 #include "widgets/skinned_button.h"
 #include "core/random_generator.h"
 #include "lanternvale/build_config.h"
@@ -37,6 +36,7 @@ class LauncherSideActionsTest : public QObject {
   Q_OBJECT
 
  private:
+  LauncherSettings settings_;
   lvtest::CookiePageServer server_;
   RecordingOpener opener_;
 
@@ -68,21 +68,21 @@ class LauncherSideActionsTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY_WITH_TIMEOUT(server_.Count("/res.js") > 0 || server_.Count("/page") > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.WebBrowser1->Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.browser_->Busy(), 30000);
   }
 
  private slots:
   void initTestCase() {
     QVERIFY(server_.Listening());
     server_.AddPagePath("/hot_update/url_redirect/jump32.html");
-    LauncherWindow::StartPageHost = server_.Host();
+    settings_.startPageHost = server_.Host();
     lv::SetUrlOpener(&opener_);
   }
 
   void cleanupTestCase() { lv::SetUrlOpener(nullptr); }
 
   void linkButtonsOpenTheirPagesWithTheRunningSequence() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     const QString prefix = QStringLiteral("http://") +
                            QString::fromUtf8(lv::config::kResourceHost.data(),
                                              static_cast<qsizetype>(lv::config::kResourceHost.size())) +
@@ -90,8 +90,8 @@ class LauncherSideActionsTest : public QObject {
     // The start page has seeded the generator and drawn; the clicks take the next numbers.
     lv::RandomGenerator expected = lv::ThreadRandom();
     opener_.opened.clear();
-    for (SkinnedButton* button : {form.GraphicButton3, form.GraphicButton3, form.GraphicButton0,
-                                   form.GraphicButton2, form.GraphicButton4}) {
+    for (SkinnedButton* button : {form.customerServiceButton_, form.customerServiceButton_, form.officialSiteButton_,
+                                   form.topUpButton_, form.gameCentreButton_}) {
       QVERIFY(button->OnClick());
       button->OnClick()(button);
     }
@@ -103,7 +103,7 @@ class LauncherSideActionsTest : public QObject {
     // Only the start page seeds again; the next click continues from there.
     form.LoadStartPage();
     expected = lv::ThreadRandom();
-    form.GraphicButton4Click(form.GraphicButton4);
+    form.onGameCentreClicked(form.gameCentreButton_);
     QCOMPARE(opener_.opened.last(), prefix + QStringLiteral("4&ver=") + QString::number(expected.Next()));
   }
 
@@ -121,7 +121,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredNoChangesNothing() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
@@ -129,7 +129,7 @@ class LauncherSideActionsTest : public QObject {
 
     std::optional<BoxSeen> seen;
     AnswerNextBox(QMessageBox::No, &seen);
-    QTest::mouseClick(form.GraphicButton6, Qt::LeftButton);
+    QTest::mouseClick(form.clearCacheButton_, Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(seen->title, QStringLiteral("确认"));
     QCOMPARE(seen->text, QStringLiteral("确定要清除浏览器缓存？"));
@@ -143,7 +143,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredYesClearsAndKeepsCookies() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
@@ -161,7 +161,7 @@ class LauncherSideActionsTest : public QObject {
 
     std::optional<BoxSeen> seen;
     AnswerNextBox(QMessageBox::Yes, &seen);
-    QTest::mouseClick(form.GraphicButton6, Qt::LeftButton);
+    QTest::mouseClick(form.clearCacheButton_, Qt::LeftButton);
     watch.stop();
     QVERIFY(seen);
     // The click returns once the clearing is over.

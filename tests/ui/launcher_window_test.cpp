@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/globals.h"
 #include "widgets/skinned_button.h"
 #include "launcher/launcher_window.h"
 #include "adapters/web_browser.h"
@@ -18,6 +17,7 @@ class LauncherWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  LauncherSettings settings_;
   lvtest::PageServer server_;
 
   static QStringList Urls(const QSignalSpy& spy) {
@@ -32,59 +32,59 @@ class LauncherWindowTest : public QObject {
     server_.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
                     "<html><head><title>start</title></head><body>start page</body></html>");
     server_.AddPage(QStringLiteral("/typed.html"), "<html><body>typed</body></html>");
-    LauncherWindow::StartPageHost = server_.Host();
+    settings_.startPageHost = server_.Host();
   }
 
   void layoutSizesAndStacking() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     QCOMPARE(form.size(), QSize(1127, 621));
     QCOMPARE(form.minimumSize(), QSize(1127, 621));
     QCOMPARE(form.maximumSize(), QSize(1127, 621));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form.windowTitle(), QStringLiteral("Lanternvale"));
-    QCOMPARE(ChannelId, 32);
-    QCOMPARE(IsFirstBlankPage, true);
+    QCOMPARE(form.Channel(), 32);
+    QCOMPARE(form.IsFirstBlankPage(), true);
 
     struct Place {
       QWidget* widget;
       QRect geometry;
     };
     const Place places[] = {
-        {form.Image1, {0, 0, 1127, 621}},      {form.Image2, {600, 573, 339, 37}},
-        {form.Edit1, {128, 587, 329, 21}},     {form.Button1, {471, 585, 75, 25}},
-        {form.Panel1, {490, 204, 128, 35}},    {form.GraphicButton0, {0, 0, 128, 35}},
-        {form.Panel2, {620, 204, 128, 35}},    {form.GraphicButton2, {0, 0, 128, 35}},
-        {form.Panel3, {750, 204, 128, 35}},    {form.GraphicButton3, {0, 0, 128, 35}},
-        {form.Panel4, {880, 204, 128, 36}},    {form.GraphicButton4, {0, 0, 128, 35}},
-        {form.Panel5, {1064, 143, 31, 33}},    {form.GraphicButton5, {0, 0, 31, 33}},
-        {form.Panel6, {485, 195, 605, 365}},   {form.WebBrowser1, {0, 0, 630, 400}},
-        {form.Panel7, {1020, 143, 31, 33}},    {form.GraphicButton1, {0, 0, 31, 33}},
-        {form.Panel8, {1002, 570, 88, 21}},    {form.GraphicButton6, {0, 0, 88, 21}},
+        {form.backgroundImage_, {0, 0, 1127, 621}},      {form.noticeImage_, {600, 573, 339, 37}},
+        {form.addressBox_, {128, 587, 329, 21}},     {form.goButton_, {471, 585, 75, 25}},
+        {form.officialSitePanel_, {490, 204, 128, 35}},    {form.officialSiteButton_, {0, 0, 128, 35}},
+        {form.topUpPanel_, {620, 204, 128, 35}},    {form.topUpButton_, {0, 0, 128, 35}},
+        {form.customerServicePanel_, {750, 204, 128, 35}},    {form.customerServiceButton_, {0, 0, 128, 35}},
+        {form.gameCentrePanel_, {880, 204, 128, 36}},    {form.gameCentreButton_, {0, 0, 128, 35}},
+        {form.closePanel_, {1064, 143, 31, 33}},    {form.closeButton_, {0, 0, 31, 33}},
+        {form.browserPanel_, {485, 195, 605, 365}},   {form.browser_, {0, 0, 630, 400}},
+        {form.minimizePanel_, {1020, 143, 31, 33}},    {form.minimizeButton_, {0, 0, 31, 33}},
+        {form.clearCachePanel_, {1002, 570, 88, 21}},    {form.clearCacheButton_, {0, 0, 88, 21}},
     };
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
-    QCOMPARE(form.Label1->pos(), QPoint(1014, 602));
-    QCOMPARE(form.Label1->text(), QStringLiteral("v20.08.28.01"));
-    // FormCreate's last step, the control server's start, replaced the design text.
-    QCOMPARE(form.Edit1->text(), QString::fromUtf16(u"TCPServer Start\xFF1A"));
-    QCOMPARE(form.Button1->text(), QStringLiteral("GO"));
-    QCOMPARE(form.Timer1->interval(), 60000);
-    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.versionLabel_->pos(), QPoint(1014, 602));
+    QCOMPARE(form.versionLabel_->text(), QStringLiteral("v20.08.28.01"));
+    // Initialize's last step, the control server's start, replaced the design text.
+    QCOMPARE(form.addressBox_->text(), QString::fromUtf16(u"TCPServer Start\xFF1A"));
+    QCOMPARE(form.goButton_->text(), QStringLiteral("GO"));
+    QCOMPARE(form.serverTimer_->interval(), 60000);
+    QVERIFY(form.serverTimer_->isActive());
 
     // Creation order is stacking order: the browser panel lies over the four link buttons.
     const QObjectList& children = form.children();
     const auto index = [&](QObject* o) { return children.indexOf(o); };
-    const QList<QWidget*> order = {form.Image1, form.Label1, form.Image2, form.Edit1, form.Button1, form.Panel1,
-                                   form.Panel2, form.Panel3, form.Panel4, form.Panel5, form.Panel6, form.Panel7,
-                                   form.Panel8};
+    const QList<QWidget*> order = {form.backgroundImage_, form.versionLabel_, form.noticeImage_, form.addressBox_, form.goButton_, form.officialSitePanel_,
+                                   form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_, form.closePanel_, form.browserPanel_, form.minimizePanel_,
+                                   form.clearCachePanel_};
     for (int i = 1; i < order.size(); ++i) QVERIFY2(index(order[i - 1]) < index(order[i]), qPrintable(QString::number(i)));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget* panel : {form.Panel1, form.Panel2, form.Panel3, form.Panel4}) {
+    for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_}) {
       QWidget* top = form.childAt(panel->geometry().center());
       QVERIFY(top != nullptr);
-      QVERIFY(top == form.Panel6 || form.Panel6->isAncestorOf(top));
+      QVERIFY(top == form.browserPanel_ || form.browserPanel_->isAncestorOf(top));
     }
-    QCOMPARE(form.childAt(QPoint(1064 + 15, 143 + 15)), static_cast<QWidget*>(form.GraphicButton5));
+    QCOMPARE(form.childAt(QPoint(1064 + 15, 143 + 15)), static_cast<QWidget*>(form.closeButton_));
     // Centred on the screen.
     QCOMPARE(form.frameGeometry().center(), form.screen()->geometry().center());
   }
@@ -92,7 +92,7 @@ class LauncherWindowTest : public QObject {
   void shapedByTheSkin() {
     const QImage skin = lv::skins::Load(QStringLiteral("launcher/background")).toImage();
     if (skin.isNull()) QSKIP("the program carries no launcher skin");
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     const QRegion shape = form.mask();
     QVERIFY(!shape.isEmpty());
     int cut = 0, kept = 0;
@@ -100,8 +100,8 @@ class LauncherWindowTest : public QObject {
       for (int x = 0; x < skin.width(); x += 7) {
         const QPoint p(x, y);
         bool in_child = false;
-        for (QWidget* panel : {form.Panel1, form.Panel2, form.Panel3, form.Panel4, form.Panel5, form.Panel6,
-                               form.Panel7, form.Panel8, static_cast<QWidget*>(form.Label1)}) {
+        for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_, form.closePanel_, form.browserPanel_,
+                               form.minimizePanel_, form.clearCachePanel_, static_cast<QWidget*>(form.versionLabel_)}) {
           in_child = in_child || panel->geometry().contains(p);
         }
         if (in_child) {
@@ -125,8 +125,8 @@ class LauncherWindowTest : public QObject {
 
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
-    LauncherWindow form;
-    QSignalSpy spy(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
+    LauncherWindow form(settings_);
+    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete2);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -138,8 +138,8 @@ class LauncherWindowTest : public QObject {
     const int ver = match.captured(1).toInt();
     QVERIFY(ver >= 0 && ver <= 32767);
     QVERIFY(server_.Requests().mid(before).contains(urls.at(1).mid(urls.at(1).indexOf('/', 7))));
-    QVERIFY(form.Edit1->isHidden());
-    QVERIFY(form.Button1->isHidden());
+    QVERIFY(form.addressBox_->isHidden());
+    QVERIFY(form.goButton_->isHidden());
 
     // Within the same second a second call gives the same number (the seed is the second).
     // Reloads may straddle a second boundary; two of three calls then still share one.
@@ -154,27 +154,27 @@ class LauncherWindowTest : public QObject {
   }
 
   void debugModeShowsTheAddressBoxAndGoNavigatesToIt() {
-    LauncherWindow form;
+    LauncherSettings debug = settings_;
+    debug.channel = 0;
+    LauncherWindow form(debug);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(form.WebBrowser1, &lv::WebBrowser::navigateComplete2);
-    ChannelId = 0;
+    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete2);
     form.LoadStartPage();
-    QVERIFY(form.Edit1->isVisible());
-    QVERIFY(form.Button1->isVisible());
-    QVERIFY(form.mask().contains(form.Button1->geometry().center()));
+    QVERIFY(form.addressBox_->isVisible());
+    QVERIFY(form.goButton_->isVisible());
+    QVERIFY(form.mask().contains(form.goButton_->geometry().center()));
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(QStringLiteral("about:blank")), 60000);
     const QString typed = server_.Url(QStringLiteral("/typed.html"));
-    form.Edit1->setText(typed);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    form.addressBox_->setText(typed);
+    QTest::mouseClick(form.goButton_, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 60000);
     // A hand-off address typed here opens the game window; launcher_handoff_test covers that
     // with a game window present (this test has none).
-    ChannelId = 32;
   }
 
   void dragFromTheArtworkMovesTheWindow() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint start = form.pos();
@@ -199,20 +199,20 @@ class LauncherWindowTest : public QObject {
   }
 
   void minimizeAndCloseButtons() {
-    LauncherWindow form;
+    LauncherWindow form(settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.GraphicButton1, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(form.minimizeButton_, Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
     form.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.GraphicButton5, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(!form.Timer1->isActive());
+    QTest::mouseClick(form.closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!form.serverTimer_->isActive());
     QTRY_VERIFY(!form.isVisible());
     // Again with the timer already stopped: the rest still runs.
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.GraphicButton5, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(form.closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(!form.isVisible());
   }
 };

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/globals.h"
 #include "app/startup.h"
 #include "widgets/skinned_button.h"
 #include "countdown/close_countdown_window.h"
@@ -37,40 +36,46 @@ void ClickWhenReady(QWidget* window, SkinnedButton* button, const std::function<
   poll->start(50);
 }
 
+// The windows start-up made, once it made them.
+lv::app::Windows windows;
+
 int Main(int argc, char** argv, const QByteArray& mode) {
-  LauncherWindow::StartPageHost = qEnvironmentVariable("LV_TEST_HOST");
+  lv::app::RunOptions options;
+  options.launcher.startPageHost = qEnvironmentVariable("LV_TEST_HOST");
   auto urls = std::make_shared<QStringList>();
-  const int code = lv::app::Run(argc, argv, [&] {
-    QObject::connect(Form1->WebBrowser1, &lv::WebBrowser::navigateComplete2, Form1, [urls](const QString& url) {
+  options.started = [&](const lv::app::Windows& made) {
+    windows = made;
+    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete2, windows.launcher, [urls](const QString& url) {
       urls->append(url);
       Say(QStringLiteral("navigated ") + url);
     });
     if (mode == "close") {
-      ClickWhenReady(Form1, Form1->GraphicButton5, [urls] {
-        if (!Form1->isVisible() || urls->size() < 2) return false;
+      ClickWhenReady(windows.launcher, windows.launcher->closeButton_, [urls] {
+        if (!windows.launcher->isVisible() || urls->size() < 2) return false;
         QStringList visible;
         for (QWidget* w : QApplication::topLevelWidgets()) {
           if (w->isVisible()) visible << QString::fromLatin1(w->metaObject()->className());
         }
         Say(QStringLiteral("visible ") + visible.join(QLatin1Char(',')));
-        Say(QStringLiteral("form2 %1 form3 %2").arg(Form2 != nullptr).arg(Form3 != nullptr));
+        Say(QStringLiteral("game window %1 countdown window %2").arg(windows.game != nullptr).arg(windows.countdown != nullptr));
         return true;
       });
     } else if (mode == "countdown-button") {
-      ClickWhenReady(Form3, Form3->GraphicButton1, [] { return Form1->isVisible(); });
+      ClickWhenReady(windows.countdown, windows.countdown->closeButton_, [] { return windows.launcher->isVisible(); });
     } else if (mode == "countdown-timer") {
       QTimer::singleShot(0, [] {
         Say(QStringLiteral("timer %1 %2 label %3")
-                .arg(Form3->Timer1->isActive())
-                .arg(Form3->Timer1->interval())
-                .arg(Form3->Label2->text()));
+                .arg(windows.countdown->countdownTimer_->isActive())
+                .arg(windows.countdown->countdownTimer_->interval())
+                .arg(windows.countdown->secondsLabel_->text()));
         for (int i = 0; i < 8; ++i) {
-          Form3->Timer1Timer();
-          Say(QStringLiteral("tick ") + Form3->Label2->text());
+          windows.countdown->onCountdownTick();
+          Say(QStringLiteral("tick ") + windows.countdown->secondsLabel_->text());
         }
       });
     }
-  });
+  };
+  const int code = lv::app::Run(argc, argv, options);
   Say(QStringLiteral("returned"));
   return code;
 }
@@ -130,7 +135,7 @@ class StartupTest : public QObject {
     QVERIFY2(match.hasMatch(), qPrintable(navigations.at(1)));
     QVERIFY(match.captured(1).toInt() <= 32767);
     QVERIFY(out.lines.contains(QStringLiteral("visible LauncherWindow")));
-    QVERIFY(out.lines.contains(QStringLiteral("form2 1 form3 1")));
+    QVERIFY(out.lines.contains(QStringLiteral("game window 1 countdown window 1")));
     QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
 
@@ -159,13 +164,13 @@ class StartupTest : public QObject {
     QCOMPARE(form.size(), QSize(350, 133));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.Image1->geometry(), QRect(32, 32, 281, 73));
-    QCOMPARE(form.Image4->geometry(), QRect(271, 78, 66, 41));
-    QCOMPARE(form.Label1->text(), QStringLiteral("秒之后自动关闭。"));
-    QCOMPARE(form.Label2->geometry(), QRect(128, 77, 7, 16));
-    QCOMPARE(form.Panel1->geometry(), QRect(20, 20, 34, 34));
-    QCOMPARE(form.GraphicButton1->geometry(), QRect(0, 0, 35, 34));
-    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.plaqueImage_->geometry(), QRect(32, 32, 281, 73));
+    QCOMPARE(form.arrowDownRightImage_->geometry(), QRect(271, 78, 66, 41));
+    QCOMPARE(form.messageLabel_->text(), QStringLiteral("秒之后自动关闭。"));
+    QCOMPARE(form.secondsLabel_->geometry(), QRect(128, 77, 7, 16));
+    QCOMPARE(form.closePanel_->geometry(), QRect(20, 20, 34, 34));
+    QCOMPARE(form.closeButton_->geometry(), QRect(0, 0, 35, 34));
+    QVERIFY(!form.countdownTimer_->isActive());
   }
 
   void anExceptionIsShownInOneBoxWithItsMessage() {
