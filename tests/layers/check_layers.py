@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Fails on an #include in src/ that the layer table does not allow.
+
+Each folder of src/ belongs to one layer; a file may include its own folder, the folders its
+layer may use (below it), the generated build settings and system or toolkit headers
+(angle brackets). Arrows go one way: application -> windows -> widgets, skins, Qt adapters ->
+control servers -> system services and logic. The windows do not include each other: only the
+application knows more than one of them.
+
+Usage: check_layers.py SRC_DIR
+"""
+import pathlib
+import re
+import sys
+
+# folder -> folders it may include besides itself
+ALLOWED = {
+    "platform": set(),
+    "core": {"platform"},
+    "control": {"core", "platform"},
+    "adapters": {"core", "platform"},
+    "skins": set(),
+    "widgets": {"core", "platform", "skins"},
+    "launcher": {"widgets", "skins", "adapters", "control", "core", "platform"},
+    "game": {"widgets", "skins", "adapters", "control", "core", "platform"},
+    "countdown": {"widgets", "skins", "adapters", "core", "platform"},
+    "app": {"launcher", "game", "countdown", "widgets", "skins", "adapters", "control", "core",
+            "platform"},
+}
+# Written by the build from the publisher's settings; every layer may read it.
+GENERATED = {"lanternvale"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def main() -> int:
+    src = pathlib.Path(sys.argv[1]).resolve()
+    failures = []
+    checked = 0
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in {".h", ".cpp"}:
+            continue
+        folder = path.relative_to(src).parts[0]
+        if folder not in ALLOWED:
+            failures.append(f"{path.relative_to(src)}: folder '{folder}' is in no layer")
+            continue
+        text = path.read_text(encoding="utf-8")
+        for match in INCLUDE.finditer(text):
+            target = match.group(1)
+            target_folder = target.split("/")[0] if "/" in target else folder
+            checked += 1
+            if target_folder == folder or target_folder in GENERATED:
+                continue
+            if target_folder not in ALLOWED[folder]:
+                line = text.count("\n", 0, match.start()) + 1
+                failures.append(f"{path.relative_to(src)}:{line}: {folder} may not include {target}")
+    for failure in failures:
+        print(failure)
+    print(f"{checked} includes checked, {len(failures)} against the layer table")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
