@@ -36,6 +36,13 @@ bool IsPolicyRequest(std::string_view message) {
   return std::u16string_view(text).substr(begin, end - begin) == kPolicyRequest;
 }
 
+std::string PolicyRequestBytes() {
+  std::string bytes;
+  for (const char16_t c : kPolicyRequest) bytes.push_back(static_cast<char>(c));  // all ASCII
+  bytes.push_back('\0');
+  return bytes;
+}
+
 bool OpensCommandConnection(std::string_view first_message) {
   if (first_message.size() < 2) return false;
   const auto first = static_cast<unsigned char>(first_message[0]);
@@ -92,9 +99,9 @@ std::vector<std::u16string> SplitFields(std::u16string_view text) {
 }
 
 Command LookupCommand(ServerKind server, std::u16string_view field0) {
-  if (field0 == u"check") return Command::Check;
-  if (field0 == u"jumpto" && server == ServerKind::Launcher) return Command::JumpTo;
-  if (field0 == u"showTip" && server == ServerKind::Game) return Command::ShowTip;
+  if (field0 == kCheckCommand) return Command::Check;
+  if (field0 == kJumpToCommand && server == ServerKind::Launcher) return Command::JumpTo;
+  if (field0 == kShowTipCommand && server == ServerKind::Game) return Command::ShowTip;
   return Command::Echo;
 }
 

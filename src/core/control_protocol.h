@@ -30,8 +30,17 @@ inline constexpr std::string_view kPolicyReply =
 // "服务器：" in code page 936: what precedes every echo.
 inline constexpr std::string_view kEchoPrefix = "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA";
 
-// The characters that "jumpto" drops from field 1: the length of "client://loadgame|".
-inline constexpr std::size_t kJumpPrefixLength = 18;
+// The command names (field 0) and the character between fields.
+inline constexpr std::u16string_view kCheckCommand = u"check";
+inline constexpr std::u16string_view kJumpToCommand = u"jumpto";
+inline constexpr std::u16string_view kShowTipCommand = u"showTip";
+inline constexpr char16_t kFieldSeparator = u'#';
+
+// The scheme a page puts before the address in "jumpto"; the server drops that many characters
+// of field 1, whatever they are.
+inline constexpr std::u16string_view kJumpPrefix = u"client://loadgame|";
+inline constexpr std::size_t kJumpPrefixLength = kJumpPrefix.size();
+static_assert(kJumpPrefixLength == 18);
 
 // What the tray icon keeps of a balloon's title and text (UTF-16 code units).
 inline constexpr std::size_t kBalloonTitleMax = 63;
@@ -40,6 +49,9 @@ inline constexpr std::size_t kBalloonTextMax = 255;
 // True when the message, decoded with code page 936 and stripped of U+0000..U+0020 at both
 // ends, is exactly the policy request.
 bool IsPolicyRequest(std::string_view message);
+
+// The policy request as a client sends it: single bytes and a final NUL.
+std::string PolicyRequestBytes();
 
 // What a connection is, decided by its first message: every real command is UTF-16LE text that
 // starts with a printable ASCII character, so its first two bytes are that character and a zero.

@@ -7,6 +7,7 @@
 // arrived until the server closed the connection or was quiet for the wait time.
 #include <asio.hpp>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -28,8 +29,8 @@ using lv::protocol::QuoteField;
 void Usage() {
   std::fputs(
       "usage: lvctl [--port N] [--wait MS] COMMAND [COMMAND ...]\n"
-      "  --port N   server port (default 3581, the launcher's; the game window's is 10803)\n"
-      "  --wait MS  how long to wait for more reply bytes after each command (default 500)\n"
+      "  --port N   server port, 1 to 65535 (default 3581, the launcher's; the game window's is 10803)\n"
+      "  --wait MS  how long to wait for more reply bytes after each command, 0 to 60000 (default 500)\n"
       "commands (all sent on one connection, in order):\n"
       "  policy                  the socket-policy request, single bytes with a final NUL\n"
       "  check                   \"check\": the server answers count:<clients>\n"
@@ -122,68 +123,118 @@ std::string Collect(asio::io_context& io, asio::ip::tcp::socket& socket,
   return got;
 }
 
-}  // namespace
+// The longest wait for reply bytes: a minute, the launcher server's whole life.
+constexpr unsigned long kMaxWaitMs = 60000;
 
-int main(int argc, char** argv) {
+struct Options {
   std::uint16_t port = lv::kLauncherPortStart;
-  std::chrono::milliseconds wait(500);
+  std::chrono::milliseconds wait{500};
   std::vector<Request> requests;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  auto need = [&](std::size_t i, std::size_t n) {
-    if (i + n >= args.size()) {
-      std::fprintf(stderr, "lvctl: '%s' needs %zu argument(s)\n", args[i].c_str(), n);
-      std::exit(2);
-    }
+  bool help = false;
+};
+
+// A whole decimal number within [low, high]; anything else (signs, blanks, letters, overflow)
+// is no number.
+std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long low, unsigned long high) {
+  unsigned long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::u16string Utf16(std::u16string_view text) { return std::u16string(text); }
+
+// The options and commands, or the reason they are not usable.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+  using namespace lv::protocol;
+  Options options;
+  // The next n arguments belong to args[i]; false (and the reason) when they are missing.
+  auto take = [&](std::size_t i, std::size_t n) {
+    if (i + n < args.size()) return true;
+    error = "'" + args[i] + "' needs " + std::to_string(n) + (n == 1 ? " argument" : " arguments");
+    return false;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--port" && i + 1 < args.size()) {
-      port = static_cast<std::uint16_t>(std::stoul(args[++i]));
-    } else if (a == "--wait" && i + 1 < args.size()) {
-      wait = std::chrono::milliseconds(std::stoul(args[++i]));
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
+    if (a == "-h" || a == "--help") {
+      options.help = true;
+    } else if (a == "--port") {
+      if (!take(i, 1)) return std::nullopt;
+      const auto port = ParseNumber(args[++i], 1, 65535);
+      if (!port) {
+        error = "--port takes a port number from 1 to 65535, not '" + args[i] + "'";
+        return std::nullopt;
+      }
+      options.port = static_cast<std::uint16_t>(*port);
+    } else if (a == "--wait") {
+      if (!take(i, 1)) return std::nullopt;
+      const auto wait = ParseNumber(args[++i], 0, kMaxWaitMs);
+      if (!wait) {
+        error = "--wait takes milliseconds from 0 to " + std::to_string(kMaxWaitMs) + ", not '" + args[i] + "'";
+        return std::nullopt;
+      }
+      options.wait = std::chrono::milliseconds(*wait);
     } else if (a == "policy") {
-      requests.push_back({"policy request", std::string("<policy-file-request/>\0", 23)});
+      options.requests.push_back({"policy request", PolicyRequestBytes()});
     } else if (a == "check") {
-      requests.push_back({"check", EncodeCommandText(u"check")});
+      options.requests.push_back({"check", EncodeCommandText(kCheckCommand)});
     } else if (a == "jumpto") {
-      need(i, 1);
+      if (!take(i, 1)) return std::nullopt;
       const std::u16string address = lv::codepage::FromUtf8(args[++i]);
-      requests.push_back({"jumpto", EncodeCommandText(u"jumpto#client://loadgame|" + address)});
+      options.requests.push_back(
+          {"jumpto", EncodeCommandText(Utf16(kJumpToCommand) + kFieldSeparator + Utf16(kJumpPrefix) + address)});
     } else if (a == "showtip") {
-      need(i, 3);
+      if (!take(i, 3)) return std::nullopt;
       const std::u16string title = lv::codepage::FromUtf8(args[i + 1]);
       const std::u16string text = lv::codepage::FromUtf8(args[i + 2]);
       const std::u16string kind = lv::codepage::FromUtf8(args[i + 3]);
       i += 3;
-      requests.push_back({"showTip", EncodeCommandText(u"showTip#" + QuoteField(title) + u"#" +
-                                                       QuoteField(text) + u"#" + kind)});
+      options.requests.push_back({"showTip", EncodeCommandText(Utf16(kShowTipCommand) + kFieldSeparator +
+                                                               QuoteField(title) + kFieldSeparator +
+                                                               QuoteField(text) + kFieldSeparator + kind)});
     } else if (a == "text") {
-      need(i, 1);
-      requests.push_back({"text", EncodeCommandText(lv::codepage::FromUtf8(args[++i]))});
+      if (!take(i, 1)) return std::nullopt;
+      options.requests.push_back({"text", EncodeCommandText(lv::codepage::FromUtf8(args[++i]))});
     } else if (a == "bytes") {
-      need(i, 1);
-      requests.push_back({"bytes", args[++i]});
+      if (!take(i, 1)) return std::nullopt;
+      options.requests.push_back({"bytes", args[++i]});
     } else if (a == "hex") {
-      need(i, 1);
+      if (!take(i, 1)) return std::nullopt;
       auto bytes = ParseHex(args[++i]);
       if (!bytes) {
-        std::fprintf(stderr, "lvctl: '%s' is not hexadecimal\n", args[i].c_str());
-        return 2;
+        error = "'" + args[i] + "' is not hexadecimal";
+        return std::nullopt;
       }
-      requests.push_back({"hex", *bytes});
+      options.requests.push_back({"hex", *bytes});
     } else {
-      std::fprintf(stderr, "lvctl: unknown command '%s'\n", a.c_str());
-      Usage();
-      return 2;
+      error = (a.starts_with("-") ? "unknown option '" : "unknown command '") + a + "'";
+      return std::nullopt;
     }
   }
-  if (requests.empty()) {
-    Usage();
+  if (!options.help && options.requests.empty()) {
+    error = "no command given";
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<Options> parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::fprintf(stderr, "lvctl: %s (lvctl --help lists the options and commands)\n", error.c_str());
     return 2;
   }
+  if (parsed->help) {
+    Usage();
+    return 0;
+  }
+  const std::uint16_t port = parsed->port;
+  const std::chrono::milliseconds wait = parsed->wait;
+  const std::vector<Request>& requests = parsed->requests;
 
   try {
     asio::io_context io;
@@ -214,8 +265,8 @@ int main(int argc, char** argv) {
       }
       std::printf("  connection %s\n", closed ? "closed by the server" : "open");
     }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "lvctl: %s\n", error.what());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "lvctl: %s\n", failure.what());
     return 1;
   }
   return 0;
