@@ -14,7 +14,7 @@ if [[ "${LV_WINDOWS_X86:-0}" == 1 ]]; then
   cmake --build --preset windows-x86
 fi
 
-# Wine takes the ANSI code page (936, as for the original's users) and the character set of
+# Wine takes the ANSI code page (936, the one our players' pages are written in) and the character set of
 # file names from the locale: compile zh_CN.UTF-8 once into the build tree.
 locales="$PWD/build/windows-x64/wine-locale"
 if [[ ! -d "$locales/zh_CN.UTF-8" ]]; then

@@ -121,7 +121,7 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::CreateControls() {
   titleBar_ = MakePanel(this, Qt::black);
-  // Created in the design's order so that later pieces lie on top of earlier ones.
+  // Created bottom first: later pieces lie on top of earlier ones.
   titleImage_ = MakeImage(titleBar_, "game/title_texture", true);
   titleLabel_ = new QLabel(QStringLiteral("       "), titleBar_);
   {

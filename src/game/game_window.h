@@ -51,7 +51,7 @@ class GameWindow : public QWidget {
   void StartServer();
   void StopServer();
 
-  // Controls, named as in the window's design.
+  // Controls, top to bottom of the window.
   QWidget* titleBar_;
   QLabel* titleImage_;
   QLabel* titleLabel_;

@@ -153,25 +153,24 @@ void LauncherWindow::CreateControls() {
 }
 
 void LauncherWindow::Initialize() {
-  // 1. The launcher's application-wide filter, until the first hand-off replaces it.
+  // The launcher's application-wide filter, until the first hand-off replaces it.
   InstallMessageFilter();
   // The cache button keeps every cookie: watch them from before the first page.
   lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
-  // 2. The blank page first.
+  // The blank page first: once it is there it becomes the loading page, and a start page asked
+  // for before it would cancel it.
   browser_->Navigate(QStringLiteral("about:blank"));
-  // 3. The debug address box and its button only show in debug mode.
+  // The debug address box and its button only show in debug mode (LoadStartPage shows them).
   addressBox_->hide();
   goButton_->hide();
-  // 4.
   versionLabel_->setText(QString::fromUtf8(lv::config::kVersionLabel.data(),
-                                    static_cast<qsizetype>(lv::config::kVersionLabel.size())));
+                                           static_cast<qsizetype>(lv::config::kVersionLabel.size())));
   versionLabel_->adjustSize();
-  // 5.
   LoadStartPage();
-  // 6.
   EnsureShortcuts();
+  // After every child that may show has its place: the shape keeps their rectangles.
   UpdateShape();
-  // 7.
+  // Last: the server's "jumpto" steers a browser that already has its first pages.
   StartServer();
 }
 
