@@ -18,7 +18,7 @@
 #include "launcher/launcher_window.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
-#include "support/local_page_server.h"
+#include "support/page_server.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class GameWindowTest : public QObject {
   static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
  private:
-  lv::test::LocalPageServer pages_;
+  lvtest::PageServer pages_;
   std::unique_ptr<LauncherWindow> launcher_;
   std::unique_ptr<GameWindow> form_;
   QRect work_;
@@ -184,7 +184,7 @@ class GameWindowTest : public QObject {
     launcher_ = std::make_unique<LauncherWindow>(settings);
     form_ = std::make_unique<GameWindow>();
     lv::app::ConnectWindows(*launcher_, *form_, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
 
   void constructionSizesFromTheWorkAreaAndStaysHidden() {
@@ -365,21 +365,21 @@ class GameWindowTest : public QObject {
 
   void refreshKeyAndButton() {
     QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
-    int served = pages_.Requests("/titled");
+    int served = pages_.Count("/titled");
     form_->browser_->Navigate(pages_.Url("/titled?n=1"));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 1 && completed.count() == 1, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1, kLongWait);
     form_->RefreshGame();
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 2 && completed.count() == 2, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2, kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
     form_->browser_->Navigate(pages_.Url("/titled?back=about:blank"));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 3 && completed.count() == 3, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3, kLongWait);
     QVERIFY(form_->browser_->LocationURL().contains("back=about:blank"));
     form_->RefreshGame();
     QTest::qWait(500);  // a reload would have reached the page server by now
-    QCOMPARE(pages_.Requests("/titled"), served + 3);
+    QCOMPARE(pages_.Count("/titled"), served + 3);
     QTest::mouseClick(form_->refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests("/titled") == served + 4 && completed.count() == 4, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 4 && completed.count() == 4, kLongWait);
   }
 
   void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
@@ -461,11 +461,11 @@ class GameWindowTest : public QObject {
     form_->StartGame(pages_.Url("/titled?windowsize=max"));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
     QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
-    const int start_pages = pages_.Requests("/hot_update/url_redirect/jump32.html");
+    const int start_pages = pages_.Count("/hot_update/url_redirect/jump32.html");
     QTest::mouseClick(form_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
     // The launcher is back and loads its start page again.
     QVERIFY(launcher_->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(pages_.Requests("/hot_update/url_redirect/jump32.html"), start_pages + 1, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html"), start_pages + 1, kLongWait);
     QVERIFY(!form_->isVisible());
     QVERIFY(!form_->trayIcon_->Visible());
     QVERIFY(form_->gameLoaded_);

@@ -22,6 +22,12 @@ QString PageServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(Por
 
 QString PageServer::Url(const QString& path) const { return QStringLiteral("http://") + Host() + path; }
 
+int PageServer::Count(const QString& path) const {
+  int count = 0;
+  for (const QString& target : requests_) count += target.section(QLatin1Char('?'), 0, 0) == path;
+  return count;
+}
+
 void PageServer::AddPage(const QString& path, const QByteArray& body, const QByteArray& type) {
   pages_.insert(path, {type, body});
 }

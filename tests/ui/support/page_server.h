@@ -28,6 +28,8 @@ class PageServer : public QObject {
 
   // Every request target seen so far, query included, in arrival order.
   QStringList Requests() const { return requests_; }
+  // How many requests asked for path (the query left aside).
+  int Count(const QString& path) const;
 
  private:
   void Serve(class QTcpSocket* socket);
