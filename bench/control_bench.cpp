@@ -4,7 +4,6 @@
 // Each figure is the median over the runs that follow one warm-up run.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "control/control_server.h"
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
+#include "support/loopback_client.h"
 
 namespace {
 
@@ -36,36 +36,17 @@ using Clock = std::chrono::steady_clock;
   std::exit(1);
 }
 
-int Connect(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) Fail("socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Fail("connect");
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
+const std::string kCheck = lv::protocol::EncodeCommandText(lv::protocol::kCheckCommand);
+
+std::unique_ptr<lvtest::LoopbackClient> Connect(std::uint16_t port) {
+  auto client = std::make_unique<lvtest::LoopbackClient>(port);
+  if (!client->connected()) Fail("connect");
+  return client;
 }
 
-void SendAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) Fail("send");
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-void ReadExactly(int fd, std::size_t count) {
-  char buffer[256];
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, count - got), 0);
-    if (n <= 0) Fail("recv");
-    got += static_cast<std::size_t>(n);
-  }
+// One "check" and its whole reply; a benchmark has no use for a short one.
+void Check(lvtest::LoopbackClient& client, std::size_t reply_size) {
+  if (client.Exchange(kCheck, reply_size).size() != reply_size) Fail("check");
 }
 
 // The baseline: accept, then per client a thread that writes back whatever it reads.
@@ -181,7 +162,6 @@ class OurServer {
   std::uint16_t port_;
 };
 
-const std::string kCheck = lv::protocol::EncodeCommandText(u"check");
 constexpr std::uint16_t kFirstPort = 3581;
 
 struct Stats {
@@ -201,16 +181,14 @@ double Median(std::vector<double> v) {
 
 // One connection, `count` checks in a row; microseconds per round trip.
 Stats RoundTrips(std::uint16_t port, std::size_t reply_size, int count) {
-  const int fd = Connect(port);
+  const auto client = Connect(port);
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const auto start = Clock::now();
-    SendAll(fd, kCheck);
-    ReadExactly(fd, reply_size);
+    Check(*client, reply_size);
     times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
-  ::close(fd);
   return Summarize(std::move(times));
 }
 
@@ -218,10 +196,7 @@ Stats RoundTrips(std::uint16_t port, std::size_t reply_size, int count) {
 double ConnectionRate(std::uint16_t port, std::size_t reply_size, int count) {
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
-    const int fd = Connect(port);
-    SendAll(fd, kCheck);
-    ReadExactly(fd, reply_size);
-    ::close(fd);
+    Check(*Connect(port), reply_size);
   }
   return count / std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -230,17 +205,14 @@ double ConnectionRate(std::uint16_t port, std::size_t reply_size, int count) {
 template <typename Server>
 double StopTime(std::function<std::size_t(std::uint16_t)> reply_size_for, int clients) {
   Server server(kFirstPort);
-  std::vector<int> fds;
+  std::vector<std::unique_ptr<lvtest::LoopbackClient>> connected;
   for (int i = 0; i < clients; ++i) {
-    const int fd = Connect(server.port());
-    SendAll(fd, kCheck);
-    ReadExactly(fd, reply_size_for(static_cast<std::uint16_t>(i + 1)));
-    fds.push_back(fd);
+    connected.push_back(Connect(server.port()));
+    Check(*connected.back(), reply_size_for(static_cast<std::uint16_t>(i + 1)));
   }
   const auto start = Clock::now();
   server.Stop();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  for (int fd : fds) ::close(fd);
   return ms;
 }
 

@@ -1,4 +1,4 @@
-// A blocking TCP client on 127.0.0.1 for tests of the control servers. Failures are returned,
+// A blocking TCP client on 127.0.0.1 for the control servers' tests, lvctl and the benchmark. Failures are returned,
 // never asserted, so that it can run on any thread; every wait is bounded by its deadline.
 #pragma once
 
@@ -8,6 +8,7 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,6 +69,9 @@ class LoopbackClient {
       : fd_(OpenTcpSocket()), deadline_(deadline) {
     const sockaddr_in addr = LoopbackAddress(port);
     connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    // Small commands go out at once, as a page's program sends them.
+    const int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
   }
   ~LoopbackClient() { CloseSocket(fd_); }
   LoopbackClient(const LoopbackClient&) = delete;
@@ -105,6 +109,14 @@ class LoopbackClient {
   std::string ReadArrived() {
     std::string got;
     if (!eof_) ReadSome(&got, kChunk);
+    return got;
+  }
+  // Everything until the peer closes or sends nothing for the deadline.
+  std::string ReadUntilQuiet() {
+    std::string got;
+    while (!eof_) {
+      if (!ReadSome(&got, kChunk)) break;
+    }
     return got;
   }
   // The reply to `request`; short when the send failed, the peer closed or the deadline passed.

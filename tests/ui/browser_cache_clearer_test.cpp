@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "adapters/browser_cache_clearer.h"
-#include "support/cookie_page_server.h"
+#include "support/page_server.h"
 
 namespace {
 
@@ -43,8 +43,9 @@ class BrowserCacheClearerTest : public QObject {
   }
 
   void cacheEmptiedCookiesKept() {
-    lvtest::CookiePageServer server;
-    QVERIFY(server.Listening());
+    lvtest::PageServer server;
+    QVERIFY(server.Start());
+    lvtest::AddCookiePages(server, {QStringLiteral("/page")});
     lv::BrowserCacheClearer* clearer = lv::BrowserCacheClearer::ForProfile(profile_);
     QCOMPARE(lv::BrowserCacheClearer::ForProfile(profile_), clearer);
 
@@ -60,23 +61,24 @@ class BrowserCacheClearerTest : public QObject {
     QCOMPARE(finished.size(), 1);
     QVERIFY(!clearer->clearing());
 
-    const qsizetype first_after = server.requests.size();
+    const qsizetype first_after = server.Log().size();
     Load(server.Url("/page"));
     QCOMPARE(server.Count("/res.js"), 2);  // the cache is empty
     // Both cookies were sent with the first request after the clearing, before the page
     // could set them again; the probe never reached a server.
-    QCOMPARE(server.requests.at(first_after).path, QByteArray("/page"));
-    const QByteArray sent = server.requests.at(first_after).cookies;
+    QCOMPARE(server.Log().at(first_after).path, QStringLiteral("/page"));
+    const QByteArray sent = server.Log().at(first_after).cookies;
     QVERIFY2(sent.contains("keep=persistent") && sent.contains("login=session-token"), sent);
-    for (const lvtest::CookiePageServer::Request& r : server.requests)
+    for (const lvtest::PageServer::Request& r : server.Log())
       QVERIFY2(!r.cookies.contains("lanternvale_cache_probe"), r.cookies);
   }
 
   // Without the clearer's restoring, the engine's clearing loses the session cookie: the
   // reason the clearer exists. Guards against the first test passing for the wrong reason.
   void engineAloneDropsTheSessionCookie() {
-    lvtest::CookiePageServer server;
-    QVERIFY(server.Listening());
+    lvtest::PageServer server;
+    QVERIFY(server.Start());
+    lvtest::AddCookiePages(server, {QStringLiteral("/page")});
     Load(server.Url("/page"));
     profile_->clearHttpCache();
     // Every load sets the session cookie again, so only the request made right after the

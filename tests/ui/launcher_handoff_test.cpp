@@ -9,8 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -19,50 +17,25 @@
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "app/startup.h"
+#include "support/page_server.h"
 #include "adapters/web_browser.h"
 
 namespace {
 
-// Serves the game pages and the game index page; the start page (any other path) is never
-// answered, so the loading page stays in view.
-class Publisher : public QObject {
- public:
-  bool Start() {
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-          const QByteArray request = socket->readAll();
-          const QByteArray path = request.split(' ').value(1);
-          QByteArray body;
-          if (path.startsWith("/index")) {
-            body = "<html><head><title>index</title></head><body>index</body></html>";
-          } else if (path.startsWith("/game")) {
-            body = "<html><head><title>game</title></head><body>game</body></html>";
-          } else if (path.startsWith("/framed")) {
-            // A frame that hands off by itself once it has loaded.
-            body = "<html><body><iframe src=\"/frame.html\"></iframe></body></html>";
-          } else if (path.startsWith("/frame.html")) {
-            body = "<html><body><script>onload = () => location.href = "
-                   "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
-                   "</script></body></html>";
-          } else {
-            return;  // the start page: never answered
-          }
-          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
-          socket->disconnectFromHost();
-        });
-      }
-    });
-    return server_.listen(QHostAddress::LocalHost);
-  }
-  QString Host() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
-  QString Url(const QString& path) const { return QStringLiteral("http://") + Host() + path; }
-
- private:
-  QTcpServer server_;
-};
+// The game pages and the game index page; the start page (any other path) is never answered,
+// so the loading page stays in view.
+void AddPublisherPages(lvtest::PageServer& publisher) {
+  publisher.HoldUnknownPaths();
+  publisher.AddPage(QStringLiteral("/index.html"), "<html><head><title>index</title></head><body>index</body></html>");
+  for (const QString& game : {QStringLiteral("/game"), QStringLiteral("/game/elsewhere")})
+    publisher.AddPage(game, "<html><head><title>game</title></head><body>game</body></html>");
+  // A frame that hands off by itself once it has loaded.
+  publisher.AddPage(QStringLiteral("/framed"), "<html><body><iframe src=\"/frame.html\"></iframe></body></html>");
+  publisher.AddPage(QStringLiteral("/frame.html"),
+                    "<html><body><script>onload = () => location.href = "
+                    "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
+                    "</script></body></html>");
+}
 
 bool Near(QRgb a, QColor b, int tolerance = 6) {
   return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
@@ -78,7 +51,7 @@ class LauncherHandoffTest : public QObject {
   LauncherSettings settings_;
   LauncherWindow* launcher_ = nullptr;
   GameWindow* game_ = nullptr;
-  Publisher publisher_;
+  lvtest::PageServer publisher_;
 
   // A fresh pair of windows, as start-up makes them.
   void CreateWindows() {
@@ -109,6 +82,7 @@ class LauncherHandoffTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(publisher_.Start());
+    AddPublisherPages(publisher_);
     settings_.startPageHost = publisher_.Host();
   }
   void cleanup() { DestroyWindows(); }

@@ -14,7 +14,7 @@
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/url_opener.h"
 #include "adapters/web_browser.h"
-#include "support/cookie_page_server.h"
+#include "support/page_server.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class LauncherSideActionsTest : public QObject {
 
  private:
   LauncherSettings settings_;
-  lvtest::CookiePageServer server_;
+  lvtest::PageServer server_;
   RecordingOpener opener_;
 
   // Answers the next message box with the given button, as soon as it is up.
@@ -73,8 +73,8 @@ class LauncherSideActionsTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(server_.Listening());
-    server_.AddPagePath("/hot_update/url_redirect/jump32.html");
+    QVERIFY(server_.Start());
+    lvtest::AddCookiePages(server_, {QStringLiteral("/page"), QStringLiteral("/hot_update/url_redirect/jump32.html")});
     settings_.startPageHost = server_.Host();
     lv::SetUrlOpener(&opener_);
   }
@@ -171,11 +171,11 @@ class LauncherSideActionsTest : public QObject {
     for (Qt::CursorShape shape : during) QCOMPARE(shape, Qt::WaitCursor);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);  // back to the default
 
-    const qsizetype first_after = server_.requests.size();
+    const qsizetype first_after = server_.Log().size();
     QVERIFY(LoadInNewPage());
     QCOMPARE(server_.Count("/res.js"), fetched + 1);
-    QCOMPARE(server_.requests.at(first_after).path, QByteArray("/page"));
-    const QByteArray sent = server_.requests.at(first_after).cookies;
+    QCOMPARE(server_.Log().at(first_after).path, QStringLiteral("/page"));
+    const QByteArray sent = server_.Log().at(first_after).cookies;
     QVERIFY2(sent.contains("keep=persistent") && sent.contains("login=session-token"), sent);
   }
 };

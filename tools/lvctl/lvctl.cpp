@@ -5,11 +5,9 @@
 //
 // Several commands run one after another on one connection; after each, lvctl prints what
 // arrived until the server closed the connection or was quiet for the wait time.
-#include <asio.hpp>
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +18,7 @@
 #include "core/control_protocol.h"
 #include "core/port_probe.h"
 #include "platform/code_page.h"
+#include "support/loopback_client.h"
 
 namespace {
 
@@ -88,41 +87,6 @@ struct Request {
   std::string bytes;
 };
 
-// Reads what arrives until the peer closes or stays quiet for `wait`.
-std::string Collect(asio::io_context& io, asio::ip::tcp::socket& socket,
-                    std::chrono::milliseconds wait, bool* closed) {
-  std::string got;
-  std::vector<char> buffer(65536);
-  asio::steady_timer timer(io);
-  bool done = false;
-  std::function<void()> read_more = [&] {
-    timer.expires_after(wait);
-    timer.async_wait([&](const asio::error_code& error) {
-      if (!error) socket.cancel();
-    });
-    socket.async_read_some(asio::buffer(buffer), [&](const asio::error_code& error, std::size_t n) {
-      timer.cancel();
-      if (error == asio::error::operation_aborted) {
-        done = true;
-        return;
-      }
-      if (error) {
-        *closed = true;
-        done = true;
-        return;
-      }
-      got.append(buffer.data(), n);
-      read_more();
-    });
-  };
-  read_more();
-  io.restart();
-  while (!done && io.run_one() > 0) {
-  }
-  io.run();  // let the cancelled timer finish
-  return got;
-}
-
 // The longest wait for reply bytes: a minute, the launcher server's whole life.
 constexpr unsigned long kMaxWaitMs = 60000;
 
@@ -143,7 +107,7 @@ std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long 
   return value;
 }
 
-std::u16string Utf16(std::u16string_view text) { return std::u16string(text); }
+std::u16string U16(std::u16string_view text) { return std::u16string(text); }
 
 // The options and commands, or the reason they are not usable.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -183,14 +147,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       if (!take(i, 1)) return std::nullopt;
       const std::u16string address = lv::codepage::FromUtf8(args[++i]);
       options.requests.push_back(
-          {"jumpto", EncodeCommandText(Utf16(kJumpToCommand) + kFieldSeparator + Utf16(kJumpPrefix) + address)});
+          {"jumpto", EncodeCommandText(U16(kJumpToCommand) + kFieldSeparator + U16(kJumpPrefix) + address)});
     } else if (a == "showtip") {
       if (!take(i, 3)) return std::nullopt;
       const std::u16string title = lv::codepage::FromUtf8(args[i + 1]);
       const std::u16string text = lv::codepage::FromUtf8(args[i + 2]);
       const std::u16string kind = lv::codepage::FromUtf8(args[i + 3]);
       i += 3;
-      options.requests.push_back({"showTip", EncodeCommandText(Utf16(kShowTipCommand) + kFieldSeparator +
+      options.requests.push_back({"showTip", EncodeCommandText(U16(kShowTipCommand) + kFieldSeparator +
                                                                QuoteField(title) + kFieldSeparator +
                                                                QuoteField(text) + kFieldSeparator + kind)});
     } else if (a == "text") {
@@ -236,38 +200,31 @@ int main(int argc, char** argv) {
   const std::chrono::milliseconds wait = parsed->wait;
   const std::vector<Request>& requests = parsed->requests;
 
-  try {
-    asio::io_context io;
-    asio::ip::tcp::socket socket(io);
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    std::printf("connected to 127.0.0.1:%u\n", port);
-    bool closed = false;
-    for (const auto& request : requests) {
-      if (closed) {
-        std::printf("(connection closed; '%s' not sent)\n", request.label.c_str());
-        break;
-      }
-      std::printf("> %s, %zu bytes: %s\n", request.label.c_str(), request.bytes.size(),
-                  Hex(request.bytes).c_str());
-      asio::error_code error;
-      asio::write(socket, asio::buffer(request.bytes), error);
-      if (error) {
-        std::printf("(send failed: %s)\n", error.message().c_str());
-        return 1;
-      }
-      const std::string reply = Collect(io, socket, wait, &closed);
-      if (reply.empty()) {
-        std::printf("< no bytes\n");
-      } else {
-        std::printf("< %zu bytes: %s\n", reply.size(), Hex(reply).c_str());
-        std::printf("  as code page 936: %s\n",
-                    Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
-      }
-      std::printf("  connection %s\n", closed ? "closed by the server" : "open");
-    }
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "lvctl: %s\n", failure.what());
+  // Quiet for the wait time: the reply is complete.
+  lvtest::LoopbackClient client(port, wait);
+  if (!client.connected()) {
+    std::fprintf(stderr, "lvctl: cannot connect to 127.0.0.1:%u\n", port);
     return 1;
+  }
+  std::printf("connected to 127.0.0.1:%u\n", port);
+  for (const auto& request : requests) {
+    if (client.eof()) {
+      std::printf("(connection closed; '%s' not sent)\n", request.label.c_str());
+      break;
+    }
+    std::printf("> %s, %zu bytes: %s\n", request.label.c_str(), request.bytes.size(), Hex(request.bytes).c_str());
+    if (!client.Send(request.bytes)) {
+      std::printf("(send failed)\n");
+      return 1;
+    }
+    const std::string reply = client.ReadUntilQuiet();
+    if (reply.empty()) {
+      std::printf("< no bytes\n");
+    } else {
+      std::printf("< %zu bytes: %s\n", reply.size(), Hex(reply).c_str());
+      std::printf("  as code page 936: %s\n", Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
+    }
+    std::printf("  connection %s\n", client.eof() ? "closed by the server" : "open");
   }
   return 0;
 }
