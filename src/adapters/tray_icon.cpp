@@ -36,7 +36,7 @@ QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
 }  // namespace
 
 TrayIcon::TrayIcon(const QIcon& fallback_icon, QObject* owner)
-    : QObject(owner), icon_(new QSystemTrayIcon(this)), fallback_icon_(fallback_icon) {
+    : QObject(owner), icon_(new QSystemTrayIcon(this)), fallbackIcon_(fallback_icon) {
   icon_->setToolTip(QApplication::applicationDisplayName());
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick) emit dblClick();
@@ -47,7 +47,7 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::SetVisible(bool visible) {
   // The application's icon may be set after this object was made; take it when first shown.
-  if (visible && icon_->icon().isNull()) icon_->setIcon(ApplicationIcon(fallback_icon_));
+  if (visible && icon_->icon().isNull()) icon_->setIcon(ApplicationIcon(fallbackIcon_));
   icon_->setVisible(visible);
 }
 

@@ -56,7 +56,7 @@ class TrayIcon : public QObject {
 
  private:
   QSystemTrayIcon* icon_;
-  QIcon fallback_icon_;
+  QIcon fallbackIcon_;
   QString balloon_title_;
   QString balloon_hint_;
   BalloonFlags balloon_flags_ = BalloonFlags::None;
