@@ -49,7 +49,7 @@ namespace {
 std::FILE* g_out = nullptr;
 std::mutex g_mutex;
 int g_load_finished = -1;     // signal index of QWebEnginePage::loadFinished
-[[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete2
+[[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
 
@@ -145,7 +145,7 @@ void Install() {
   g_click = std::getenv("LV_TRACE_CLICK");
   g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
 #ifdef LV_TRACE_WEB_BROWSER
-  g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete2");
+  g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
 #endif
   qt_register_signal_spy_callbacks(&g_spies);
   QCoreApplication::instance()->installEventFilter(new ExposeWatch);

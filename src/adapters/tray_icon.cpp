@@ -39,7 +39,7 @@ TrayIcon::TrayIcon(const QIcon& fallback_icon, QObject* owner)
     : QObject(owner), icon_(new QSystemTrayIcon(this)), fallbackIcon_(fallback_icon) {
   icon_->setToolTip(QApplication::applicationDisplayName());
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) emit dblClick();
+    if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
   });
 }
 

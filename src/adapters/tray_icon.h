@@ -51,7 +51,7 @@ class TrayIcon : public QObject {
   QSystemTrayIcon* SystemIcon() const { return icon_; }
 
  signals:
-  void dblClick();
+  void doubleClicked();
   void balloonRequested(const QString& title, const QString& text, int flags, bool shown);
 
  private:

@@ -111,7 +111,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
   layout->addWidget(view_);
   auto* page = new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
     if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-      emit navigateComplete2(url);
+      emit navigateComplete(url);
     } else if (kind == QLatin1String("frameload")) {
       emit documentComplete();
     }
@@ -135,7 +135,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
     const bool reached = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                          (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
     if (reached) {
-      emit navigateComplete2(info.url().toString());
+      emit navigateComplete(info.url().toString());
       emit documentComplete();
     }
     if (was_blank_pending && deferred_.has_value()) {
@@ -172,7 +172,7 @@ void WebBrowser::Navigate(const QString& address) {
   if (IsHandOff(address)) {
     // What the page hook does for the page's own navigations, done here directly: the address is
     // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
-    QMetaObject::invokeMethod(this, [this, address] { emit navigateComplete2(address); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, address] { emit navigateComplete(address); }, Qt::QueuedConnection);
     return;
   }
   const QUrl url(address, QUrl::StrictMode);

@@ -24,7 +24,7 @@ class WebBrowser : public QWidget {
   static QWebEngineProfile* SharedProfile();
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
-  // those are handed to the page's own navigation so that navigateComplete2 reports them.
+  // those are handed to the page's own navigation so that navigateComplete reports them.
   // A script address ("javascript:...") is never opened, whoever asks: one debug line instead.
   void Navigate(const QString& address);
   void Stop();
@@ -46,7 +46,7 @@ class WebBrowser : public QWidget {
   // A navigation of the page or of a frame reached its target. Navigate() reports a hand-off
   // address ("client:...") exactly as given; a page's own hand-off link is reported as the
   // engine writes the address (the same string unless it holds quotes, spaces or angle brackets).
-  void navigateComplete2(const QString& url);
+  void navigateComplete(const QString& url);
   // A document of the page or of a frame finished loading.
   void documentComplete();
 

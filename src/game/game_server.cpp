@@ -16,15 +16,24 @@ using lv::protocol::ServerKind;
 std::unique_ptr<lv::control::ControlServer> GameWindow::CreateServer() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Game);
-  lv::control::ServerEvents events;
-  events.on_connect = [this](lv::control::ClientContext& c) { onClientConnect(c); };
-  events.on_execute = [this](lv::control::ClientContext& c) { onClientCommand(c); };
-  events.on_disconnect = [this](lv::control::ClientContext& c) { onClientDisconnect(c); };
-  events.on_exception = [this](lv::control::ClientContext& c, const std::exception& e) {
-    onClientException(c, e);
+  lv::control::UiActions ui;
+  // Posted, never awaited: StopServer blocks the user-interface thread until the client's
+  // thread ends. A balloon read just before the server stopped (the exit flow) is not shown.
+  ui.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, balloon = std::move(balloon)]() mutable {
+          if (!server_->Active()) return;
+          const auto now = lv::protocol::BalloonPacer::Clock::now();
+          if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
+            ShowProtocolBalloon(*due);
+          } else if (!balloonTimer_->isActive()) {
+            balloonTimer_->start(TimeUntilWaitingBalloon());
+          }
+        },
+        Qt::QueuedConnection);
   };
-  events.on_listen_exception = [this](const std::exception& e) { onListenException(e); };
-  server->SetEvents(std::move(events));
+  server->SetEvents(lv::control::StandardEvents(*server, ServerKind::Game, std::move(ui)));
   return server;
 }
 
@@ -71,39 +80,3 @@ void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon
 
 void GameWindow::StopServer() { lv::control::StopServer(*server_); }
 
-void GameWindow::onClientConnect(lv::control::ClientContext&) {
-  lv::control::WriteConnectLine(ServerKind::Game);
-}
-
-void GameWindow::onClientDisconnect(lv::control::ClientContext&) {
-  lv::control::WriteDisconnectLine(ServerKind::Game);
-}
-
-void GameWindow::onClientException(lv::control::ClientContext&, const std::exception& error) {
-  lv::control::WriteExceptionLine(error);
-}
-
-void GameWindow::onListenException(const std::exception& error) {
-  lv::control::WriteListenExceptionLine(error);
-}
-
-void GameWindow::onClientCommand(lv::control::ClientContext& client) {
-  lv::control::UiActions ui;
-  // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
-  // A balloon read just before the server stopped (the exit flow) is not shown.
-  ui.show_tip = [this](lv::protocol::BalloonRequest balloon) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, balloon = std::move(balloon)]() mutable {
-          if (!server_->Active()) return;
-          const auto now = lv::protocol::BalloonPacer::Clock::now();
-          if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
-            ShowProtocolBalloon(*due);
-          } else if (!balloonTimer_->isActive()) {
-            balloonTimer_->start(TimeUntilWaitingBalloon());
-          }
-        },
-        Qt::QueuedConnection);
-  };
-  lv::control::ExecuteCommand(*server_, client, ServerKind::Game, ui);
-}

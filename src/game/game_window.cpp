@@ -166,7 +166,7 @@ void GameWindow::CreateControls() {
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
 
   trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
-  connect(trayIcon_, &lv::TrayIcon::dblClick, this, [this] { onTrayDoubleClick(); });
+  connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_), static_cast<QWidget*>(titleLabel_)})
     w->installEventFilter(this);

@@ -153,13 +153,8 @@ class GameWindow : public QWidget {
 
  private:
 
-  // The control server's events, on its threads (game_server.cpp).
+  // The control server, wired to the standard events (game_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateServer();
-  void onClientConnect(lv::control::ClientContext& client);
-  void onClientDisconnect(lv::control::ClientContext& client);
-  void onClientException(lv::control::ClientContext& client, const std::exception& error);
-  void onListenException(const std::exception& error);
-  void onClientCommand(lv::control::ClientContext& client);
 
   // Balloons from the control protocol, at most one a second (game_server.cpp).
   QTimer* CreateBalloonTimer();

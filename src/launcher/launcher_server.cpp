@@ -17,15 +17,19 @@ using lv::protocol::ServerKind;
 std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateServer() {
   auto server = std::make_unique<lv::control::ControlServer>();
   lv::control::ConfigureServer(*server, ServerKind::Launcher);
-  lv::control::ServerEvents events;
-  events.on_connect = [this](lv::control::ClientContext& c) { onClientConnect(c); };
-  events.on_execute = [this](lv::control::ClientContext& c) { onClientCommand(c); };
-  events.on_disconnect = [this](lv::control::ClientContext& c) { onClientDisconnect(c); };
-  events.on_exception = [this](lv::control::ClientContext& c, const std::exception& e) {
-    onClientException(c, e);
+  lv::control::UiActions ui;
+  // Posted, never awaited: StopServer blocks the user-interface thread until the client's
+  // thread ends. A jump read just before the server stopped must not steer a launcher that
+  // has moved on.
+  ui.jump_to = [this](std::u16string address) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, address = QString::fromStdU16String(address)] {
+          if (server_->Active()) browser_->Navigate(address);
+        },
+        Qt::QueuedConnection);
   };
-  events.on_listen_exception = [this](const std::exception& e) { onListenException(e); };
-  server->SetEvents(std::move(events));
+  server->SetEvents(lv::control::StandardEvents(*server, ServerKind::Launcher, std::move(ui)));
   return server;
 }
 
@@ -51,35 +55,4 @@ void LauncherWindow::StopServer() {
 void LauncherWindow::onServerTimeout() {
   StopServer();
   serverTimer_->stop();
-}
-
-void LauncherWindow::onClientConnect(lv::control::ClientContext&) {
-  lv::control::WriteConnectLine(ServerKind::Launcher);  // writes nothing for this server
-}
-
-void LauncherWindow::onClientDisconnect(lv::control::ClientContext&) {
-  lv::control::WriteDisconnectLine(ServerKind::Launcher);
-}
-
-void LauncherWindow::onClientException(lv::control::ClientContext&, const std::exception& error) {
-  lv::control::WriteExceptionLine(error);
-}
-
-void LauncherWindow::onListenException(const std::exception& error) {
-  lv::control::WriteListenExceptionLine(error);
-}
-
-void LauncherWindow::onClientCommand(lv::control::ClientContext& client) {
-  lv::control::UiActions ui;
-  // Posted, never awaited: StopServer blocks the user-interface thread until this thread ends.
-  // A jump read just before the server stopped must not steer a launcher that has moved on.
-  ui.jump_to = [this](std::u16string address) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, address = QString::fromStdU16String(address)] {
-          if (server_->Active()) browser_->Navigate(address);
-        },
-        Qt::QueuedConnection);
-  };
-  lv::control::ExecuteCommand(*server_, client, ServerKind::Launcher, ui);
 }

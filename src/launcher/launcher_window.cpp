@@ -130,7 +130,7 @@ void LauncherWindow::CreateControls() {
   // Larger than its panel: the panel cuts off where the scroll bars would be.
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
-  connect(browser_, &lv::WebBrowser::navigateComplete2, this, &LauncherWindow::onNavigateComplete);
+  connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
 
   minimizePanel_ = NewPanel(this, QRect(1020, 143, 31, 33));
   minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));

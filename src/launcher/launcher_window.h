@@ -128,13 +128,8 @@ class LauncherWindow : public QWidget {
   QPoint moveStartGlobal_;
   QPoint moveStartPos_;
 
-  // The control server's events, on its threads (launcher_server.cpp).
+  // The control server, wired to the standard events (launcher_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateServer();
-  void onClientConnect(lv::control::ClientContext& client);
-  void onClientDisconnect(lv::control::ClientContext& client);
-  void onClientException(lv::control::ClientContext& client, const std::exception& error);
-  void onListenException(const std::exception& error);
-  void onClientCommand(lv::control::ClientContext& client);
 
  public:
   // Last, so that it stops (and its threads end) before anything else of the window goes.

@@ -76,7 +76,7 @@ class LauncherServerTest : public QObject {
     lvtest::DebugLines lines;
     LauncherWindow form;
     form.show();
-    QSignalSpy navigations(form.browser_, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy navigations(form.browser_, &lv::WebBrowser::navigateComplete);
     Client client(LauncherPort);
     const std::u16string refused[] = {
         u"javascript:document.title='pwned'",

@@ -126,7 +126,7 @@ class LauncherWindowTest : public QObject {
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
     LauncherWindow form(settings_);
-    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -159,7 +159,7 @@ class LauncherWindowTest : public QObject {
     LauncherWindow form(debug);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete);
     form.LoadStartPage();
     QVERIFY(form.addressBox_->isVisible());
     QVERIFY(form.goButton_->isVisible());

@@ -45,7 +45,7 @@ int Main(int argc, char** argv, const QByteArray& mode) {
   auto urls = std::make_shared<QStringList>();
   options.started = [&](const lv::app::Windows& made) {
     windows = made;
-    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete2, windows.launcher, [urls](const QString& url) {
+    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete, windows.launcher, [urls](const QString& url) {
       urls->append(url);
       Say(QStringLiteral("navigated ") + url);
     });

@@ -50,7 +50,7 @@ class WebBrowserTest : public QObject {
     lv::WebBrowser browser;
     browser.resize(630, 400);
     browser.show();
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     QSignalSpy documents(&browser, &lv::WebBrowser::documentComplete);
     const QString page = server_.Url(QStringLiteral("/plain.html?type=0&ver=12345"));
     // Asked for back to back, the blank page must still complete first.
@@ -68,7 +68,7 @@ class WebBrowserTest : public QObject {
 
   void untitledPageHasAnEmptyTitleAndScriptsRun() {
     lv::WebBrowser browser;
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/untitled.html"));
     browser.Navigate(page);
     QVERIFY(WaitFor(spy, page));
@@ -84,7 +84,7 @@ class WebBrowserTest : public QObject {
     lv::WebBrowser browser;
     browser.resize(630, 400);
     browser.show();
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString start = server_.Url(QStringLiteral("/start.html"));
     browser.Navigate(start);
     QVERIFY(WaitFor(spy, start));
@@ -110,7 +110,7 @@ class WebBrowserTest : public QObject {
   void navigateWithAnAddressQUrlRejectsIsReportedExactly() {
     QFETCH(bool, from_blank);
     lv::WebBrowser browser;
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString first = from_blank ? QStringLiteral("about:blank") : server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(first);
     QVERIFY(WaitFor(spy, first));
@@ -123,7 +123,7 @@ class WebBrowserTest : public QObject {
 
   void anAddressWithoutSchemeGoesThroughThePageAndResolvesAgainstIt() {
     lv::WebBrowser browser;
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(page);
     QVERIFY(WaitFor(spy, page));
@@ -133,7 +133,7 @@ class WebBrowserTest : public QObject {
 
   void stopAfterBlankStillEndsOnTheBlankPage() {
     lv::WebBrowser browser;
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete2);
+    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(page);
     QVERIFY(WaitFor(spy, page));
