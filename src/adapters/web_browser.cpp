@@ -92,10 +92,15 @@ bool IsBlank(const QString& address) { return address == QStringLiteral("about:b
 // The hand-off scheme is served by nothing: such a navigation is reported, never loaded.
 bool IsHandOff(const QString& address) { return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive); }
 
+QPointer<QWebEngineProfile>& SharedProfileSlot() {
+  static QPointer<QWebEngineProfile> profile;
+  return profile;
+}
+
 }  // namespace
 
 QWebEngineProfile* WebBrowser::SharedProfile() {
-  static QPointer<QWebEngineProfile> profile;
+  QPointer<QWebEngineProfile>& profile = SharedProfileSlot();
   if (profile.isNull()) {
     // A named profile keeps cookies and storage on disk, so a login survives a restart.
     profile = new QWebEngineProfile(QStringLiteral("lanternvale"), QCoreApplication::instance());
@@ -104,6 +109,8 @@ QWebEngineProfile* WebBrowser::SharedProfile() {
   }
   return profile;
 }
+
+void WebBrowser::DestroySharedProfile() { delete SharedProfileSlot().data(); }
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
   auto* layout = new QVBoxLayout(this);

@@ -22,6 +22,9 @@ class WebBrowser : public QWidget {
 
   // The named, persistent profile shared by every browser of the process.
   static QWebEngineProfile* SharedProfile();
+  // Deletes that profile, if it was made, which writes its stores (cookies, local storage) to
+  // disk. Only once no browser is left; a later SharedProfile() makes a new one.
+  static void DestroySharedProfile();
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that navigateComplete reports them.

@@ -6,9 +6,19 @@
 #include <memory>
 #include <vector>
 
+#include "adapters/exit_requests.h"
+#include "app/teardown.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "skins/skins.h"
+
+#ifdef _WIN32
+#include <chrono>
+#include <cstdlib>
+
+#include "core/teardown_watchdog.h"
+#include "platform/win/session_end_win.h"
+#endif
 
 namespace lv::app {
 
@@ -57,13 +67,28 @@ void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWi
 }
 
 int Run(int& argc, char** argv, const RunOptions& options) {
-  std::unique_ptr<Application> app;
-  // Destroyed last created first, before the application object goes.
+  std::unique_ptr<QApplication> app;
   std::unique_ptr<LauncherWindow> launcher;
   std::unique_ptr<GameWindow> game;
   std::unique_ptr<CloseCountdownWindow> countdown;
+  // Last created first, before the profile and the application object go.
+  const auto destroy_windows = [&] {
+    countdown.reset();
+    game.reset();
+    launcher.reset();
+  };
+  bool ending = false;
+#ifdef _WIN32
+  std::unique_ptr<lv::platform::SessionEndWatch> session_end;
+#endif
   RunGuarded([&] {
     app = std::make_unique<Application>(argc, argv);
+    // SIGTERM, SIGINT and SIGHUP end the program as its own ways out do.
+    auto* requests = new lv::ExitRequests(app.get());
+    QObject::connect(requests, &lv::ExitRequests::requested, [&ending] {
+      ending = true;
+      QCoreApplication::exit(0);
+    });
     // After the application object: image decoding looks up format plugins through it.
     lv::skins::Preload();
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
@@ -77,12 +102,25 @@ int Run(int& argc, char** argv, const RunOptions& options) {
     ConnectWindows(*launcher, *game, countdown.get());
     QObject::connect(launcher.get(), &LauncherWindow::closed, app.get(), &QCoreApplication::quit);
     if (options.started) options.started({launcher.get(), game.get(), countdown.get()});
+#ifdef _WIN32
+    // Windows may end the process as soon as it has said that the session ends or the console
+    // closes, so the teardown runs right there and the process ends after it.
+    session_end = std::make_unique<lv::platform::SessionEndWatch>(
+        [&] {
+          TearDown(destroy_windows, std::move(app));
+          std::exit(0);
+        },
+        lv::shutdown::kTeardownBound + std::chrono::seconds(1));
+#endif
+    // A request that came while no loop ran yet (during a box shown at start-up) still counts.
+    if (ending) return;
     launcher->show();
     QApplication::exec();
   });
-  countdown.reset();
-  game.reset();
-  launcher.reset();
+#ifdef _WIN32
+  session_end.reset();
+#endif
+  TearDown(destroy_windows, std::move(app));
   return 0;
 }
 

@@ -46,7 +46,9 @@ struct RunOptions {
 };
 
 // The whole program: the launcher first (the main window: the program ends when it closes),
-// then the game window and the close-countdown window, both hidden.
+// then the game window and the close-countdown window, both hidden. Every way out (the loop's
+// end, an exception that escapes start-up) ends in the ordered teardown that writes the
+// browser's stores; the windows end the program by ending the loop.
 int Run(int& argc, char** argv, const RunOptions& options = {});
 
 }  // namespace lv::app

@@ -1,10 +1,10 @@
 #include "countdown/close_countdown_window.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
-#include <cstdlib>
 
 #include "widgets/skinned_button.h"
 #include "core/close_countdown.h"
@@ -92,8 +92,14 @@ CloseCountdownWindow::~CloseCountdownWindow() = default;
 
 void CloseCountdownWindow::onCountdownTick() {
   const lv::game::CountdownTick tick = lv::game::CloseTipTick(secondsLeft_);
-  if (tick.end_process) std::exit(0);
+  if (tick.end_process) {
+    // Through the loop's end and start-up's teardown, so that the pages' stores are written.
+    QCoreApplication::exit(0);
+    return;
+  }
   secondsLabel_->setText(QString::fromStdString(tick.label));
 }
 
-void CloseCountdownWindow::onCloseClicked(SkinnedButton* /*sender*/) { std::exit(0); }
+void CloseCountdownWindow::onCloseClicked(SkinnedButton* /*sender*/) {
+  QCoreApplication::exit(0);
+}

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <cstdlib>
 
 #include "core/exit_flow.h"
 #include "game/game_window.h"
@@ -42,6 +41,7 @@ void GameWindow::onCloseClicked(SkinnedButton*) {
   steps.mark_destroying = [] {
     for (QWidget* widget : QApplication::allWidgets()) widget->blockSignals(true);
   };
-  steps.end_process = [] { std::exit(0); };
+  // Start-up tears the program down once the loop has ended, which writes the pages' stores.
+  steps.end_process = [] { QCoreApplication::exit(0); };
   lv::game::RunExitFlow(steps);
 }

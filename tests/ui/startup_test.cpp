@@ -68,10 +68,12 @@ int Main(int argc, char** argv, const QByteArray& mode) {
                 .arg(windows.countdown->countdownTimer_->isActive())
                 .arg(windows.countdown->countdownTimer_->interval())
                 .arg(windows.countdown->secondsLabel_->text()));
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 7; ++i) {
           windows.countdown->onCountdownTick();
           Say(QStringLiteral("tick ") + windows.countdown->secondsLabel_->text());
         }
+        // The eighth ends the program (a child that went on would never finish).
+        windows.countdown->onCountdownTick();
       });
     }
   };
@@ -139,11 +141,12 @@ class StartupTest : public QObject {
     QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
 
-  void countdownCloseButtonEndsAtOnceWithZero() {
+  // The countdown window ends the loop; start-up then tears the program down and returns 0.
+  void countdownCloseButtonEndsWithZero() {
     const Outcome out = RunChild("countdown-button");
     QCOMPARE(out.status, QProcess::NormalExit);
     QCOMPARE(out.code, 0);
-    QVERIFY(!out.lines.contains(QStringLiteral("returned")));
+    QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
 
   void countdownTimerShowsSevenToOneThenEndsWithZero() {
@@ -155,7 +158,7 @@ class StartupTest : public QObject {
              (QStringList{QStringLiteral("tick 7"), QStringLiteral("tick 6"), QStringLiteral("tick 5"),
                           QStringLiteral("tick 4"), QStringLiteral("tick 3"), QStringLiteral("tick 2"),
                           QStringLiteral("tick 1")}));
-    QVERIFY(!out.lines.contains(QStringLiteral("returned")));
+    QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
 
   void countdownWindowLayout() {
