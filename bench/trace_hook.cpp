@@ -9,13 +9,21 @@
 //   LV_TRACE_CLICK  an element id to click, by script, in the first page of the launcher that
 //                   finishes loading from http: (starts the hand-off)
 //   LV_TRACE_CLICK_DELAY_MS  how long after that load to click (default 0)
+//   LV_TRACE_EXIT   a top-level class: once a page of that window has loaded from http:, the
+//                   hook clicks the window at LV_TRACE_EXIT_AT and answers the next message box
+//                   with Yes (a "yes" line, just before the click on Yes)
+//   LV_TRACE_EXIT_AT  "dx,dy": the click's place, dx from the window's right edge, dy from its top
+//   LV_TRACE_EXIT_DELAY_MS  how long after that load to click (default 0)
 //
 // Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]"; a load's detail is
 // "<address> <view width>x<view height>".
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QMetaMethod>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -52,6 +60,8 @@ int g_load_finished = -1;     // signal index of QWebEnginePage::loadFinished
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
+const char* g_exit_class = nullptr;
+bool g_exit_clicked = false;
 
 long long Now() {
   timespec ts{};
@@ -86,6 +96,23 @@ QString TopLevelClass(QObject* object) {
   return {};
 }
 
+int EnvInt(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : fallback;
+}
+
+// A press and a release of the left button at a point of the window, on the widget there.
+void ClickWindowAt(QWidget* window, QPoint at) {
+  QWidget* target = window->childAt(at);
+  if (target == nullptr) target = window;
+  const QPointF local(target->mapFrom(window, at));
+  const QPointF global(window->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
+}
+
 void SignalBegin(QObject* caller, int signal_index, void** argv) {
   if (signal_index == g_load_finished && caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     auto* page = static_cast<QWebEnginePage*>(caller);
@@ -106,6 +133,16 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
         if (guard) guard->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
       });
     }
+    if (g_exit_class && !g_exit_clicked && ok && cls == QLatin1String(g_exit_class) && url.startsWith(QLatin1String("http:"))) {
+      g_exit_clicked = true;
+      const QString at = QString::fromLocal8Bit(std::getenv("LV_TRACE_EXIT_AT"));
+      const int dx = at.section(QLatin1Char(','), 0, 0).toInt(), dy = at.section(QLatin1Char(','), 1, 1).toInt();
+      QWebEngineView* exit_view = QWebEngineView::forPage(page);
+      QPointer<QWidget> window = exit_view ? exit_view->window() : nullptr;
+      QTimer::singleShot(EnvInt("LV_TRACE_EXIT_DELAY_MS", 0), [window, dx, dy] {
+        if (window) ClickWindowAt(window, QPoint(window->width() + dx, dy));
+      });
+    }
     return;
   }
 #ifdef LV_TRACE_WEB_BROWSER
@@ -121,6 +158,17 @@ QSignalSpyCallbackSet g_spies{SignalBegin, nullptr, nullptr, nullptr};
 class ExposeWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (g_exit_clicked && event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        QPointer<QMessageBox> guard(box);
+        // Once the box runs its own loop.
+        QTimer::singleShot(0, box, [guard] {
+          if (!guard || guard->button(QMessageBox::Yes) == nullptr) return;
+          Line("yes", TopLevelClass(guard->parentWidget()));
+          guard->button(QMessageBox::Yes)->click();
+        });
+      }
+    }
     if (event->type() == QEvent::Expose) {
       auto* window = qobject_cast<QWindow*>(watched);
       if (window && window->isExposed() && seen_.insert(window).second) {
@@ -143,6 +191,7 @@ void Install() {
   g_out = path ? std::fopen(path, "a") : nullptr;
   if (!g_out) g_out = stderr;
   g_click = std::getenv("LV_TRACE_CLICK");
+  g_exit_class = std::getenv("LV_TRACE_EXIT");
   g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
 #ifdef LV_TRACE_WEB_BROWSER
   g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");

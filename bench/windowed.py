@@ -22,6 +22,11 @@ SETTLE_S = 1.5        # after a page's load, before memory is read
 CLICK_DELAY_MS = 3000  # after the start page's load, the hand-off link is clicked
 DEADLINE_S = 90        # any awaited event; the machine is shared
 HANDOFF_DEADLINE_S = 20  # each hand-off step; a program that does not hand off leaves them empty
+# After the game page's load (and the memory reading), the game window's close button is clicked
+# and the box answered Yes; the button's place from the window's top-right corner.
+EXIT_DELAY_MS = int((SETTLE_S + 1.0) * 1000)
+EXIT_CLOSE_AT = "-38,16"
+GAME_CLASS = "GameWindow"
 
 
 def tree(root):
@@ -95,6 +100,15 @@ class Run:
                 return None
             time.sleep(0.005)
 
+    def wait_exit(self, deadline):
+        """CLOCK_MONOTONIC ns at which the process was seen ended (polled every ms), or None."""
+        end = time.monotonic() + deadline
+        while self.proc.poll() is None:
+            if time.monotonic() > end:
+                return None
+            time.sleep(0.001)
+        return time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+
     def ms(self, ev, since=None):
         return (ev[0] - (self.t0 if since is None else since[0])) / 1e6
 
@@ -124,7 +138,9 @@ def shown(cls):
 
 
 def run_ours(program):
-    r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS)})
+    r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS),
+                        "LV_TRACE_EXIT": GAME_CLASS, "LV_TRACE_EXIT_AT": EXIT_CLOSE_AT,
+                        "LV_TRACE_EXIT_DELAY_MS": str(EXIT_DELAY_MS)})
     out = {}
     try:
         ev_shown = r.wait(shown("LauncherWindow"))
@@ -146,6 +162,10 @@ def run_ours(program):
                 out["game_view"] = ev_gloaded[3].split(" ")[-1].split("x")
                 time.sleep(SETTLE_S)
                 out["mem_game"] = memory_kib(r.proc.pid)
+                ended = r.wait_exit(HANDOFF_DEADLINE_S)
+                ev_yes = r.wait(lambda ev: ev[1] == "yes", 1)
+                if ended and ev_yes:
+                    out["exit"] = (ended - ev_yes[0]) / 1e6
     finally:
         r.stop()
     return out
@@ -200,6 +220,7 @@ def main():
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
     line("hand-off: game window shown", col(ours, "hand_shown"), None, "ms")
     line("hand-off: game page loaded", col(ours, "hand_loaded"), None, "ms")
+    line("exit: Yes to process end", col(ours, "exit"), None, "ms")
     for key, bkey, rows, what in (("mem_start", "mem", bare_start, "start page"),
                                   ("mem_game", "mem", bare_game, "game page")):
         line(f"memory, {what}: RSS of process tree", col(ours, key, 0) and col(ours, key, 0) / 1024,
