@@ -19,9 +19,11 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/types.h>
+#include <thread>
 
 #include "adapters/web_browser.h"
 #include "app/startup.h"
+#include "app/teardown.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
@@ -64,6 +66,11 @@ void WhenTitle(lv::WebBrowser* browser, const QString& title, const std::functio
 // the page has stored its values ("check": the next start, which leaves by the launcher's close
 // button once the page has read them back).
 int ChildMain(int argc, char** argv, const QByteArray& way) {
+  if (way == "hung-teardown") {
+    // An engine that never finishes its shutdown, as the teardown meets it.
+    lv::app::TearDown([] { std::this_thread::sleep_for(std::chrono::minutes(2)); }, nullptr);
+    return 1;
+  }
   lv::app::RunOptions options;
   options.launcher.startPageHost = qEnvironmentVariable("LV_TEST_HOST");
   options.started = [way](const lv::app::Windows& windows) {
@@ -258,6 +265,24 @@ class ExitKeepsStorageTest : public QObject {
     QVERIFY2(cookies.contains("start=kept"), cookies);
     QCOMPARE(cookies.contains("game=kept"), game_page);
     QCOMPARE(held, game_page ? QStringLiteral("kept,kept") : QStringLiteral("kept,-"));
+  }
+
+  // A teardown that hangs does not keep the program alive: after its bound it says so in one
+  // debug line and ends with exit code 0.
+  void aHungTeardownStillEndsTheProgram() {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LV_STORAGE_CHILD"), QStringLiteral("hung-teardown"));
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), {});
+    // Well short of the two minutes the teardown would take.
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(errors.contains(QStringLiteral(
+                 "Exit: browser storage not written within 3000 ms, leaving without it")),
+             qPrintable(errors));
   }
 
   // The same road ended at the same moment by the process alone: what the engine has not yet
