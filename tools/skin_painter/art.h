@@ -75,7 +75,7 @@ QImage CountdownPlaque();
 enum class ArrowDirection { kUpLeft, kUpRight, kDownRight, kDownLeft };
 QImage CountdownArrow(ArrowDirection direction, int width, int height);
 QImage CountdownClose(bool glowing);
-// Program icon.
-QImage AppIcon();
+// Program icon, `size` pixels square (48 is the one embedded in the program).
+QImage AppIcon(int size = 48);
 
 }  // namespace skin_painter

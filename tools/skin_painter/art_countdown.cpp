@@ -180,12 +180,14 @@ QImage CountdownClose(bool glowing) {
   return Finish(image);
 }
 
-QImage AppIcon() {
+QImage AppIcon(int size) {
   Rng rng(0x1c0u);
-  QImage image = Canvas(48, 48);
+  QImage image = Canvas(size, size);
   {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 48-unit grid; other sizes scale the same shapes rather than the 48-pixel result.
+    if (size != 48) p.scale(size / 48.0, size / 48.0);
     QPainterPath square;
     square.addRoundedRect(QRectF(1, 1, 46, 46), 9, 9);
     QLinearGradient sky(0, 0, 0, 48);
@@ -241,18 +243,21 @@ QImage AppIcon() {
     p.drawLine(QPointF(8, 43.5), QPointF(12, 40));
     p.setPen(QPen(QColor(210, 180, 100), 1.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(10.5, 38), QPointF(14, 42));
-    // The name in black brush lettering running down the right side, squeezed to the icon's height.
-    QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(13), QPointF(0, 0), 0.0, rng);
-    const QRectF tb = text.boundingRect();
-    QTransform place;
-    place.translate(44.5 - tb.height(), 5);
-    place.rotate(90);
-    place.scale(38.0 / tb.width(), 1.0);
-    place.translate(-tb.left(), -tb.bottom());
-    text = place.map(text);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawPath(text);
+    // The name in black brush lettering running down the right side, squeezed to the icon's
+    // height. Below 32 pixels it would only be grey noise beside the figure, so it is left out.
+    if (size >= 32) {
+      QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(13), QPointF(0, 0), 0.0, rng);
+      const QRectF tb = text.boundingRect();
+      QTransform place;
+      place.translate(44.5 - tb.height(), 5);
+      place.rotate(90);
+      place.scale(38.0 / tb.width(), 1.0);
+      place.translate(-tb.left(), -tb.bottom());
+      text = place.map(text);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ink);
+      p.drawPath(text);
+    }
     p.setClipping(false);
     p.setPen(QPen(QColor(70, 100, 140), 1));
     p.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 // Paints every skin picture and writes it under the given images folder, for example
-//   build/ci/tools/skin_painter/skin_painter src/skins/images
-// which also rewrites src/skins/skins.qrc beside it. The output is the same bytes on every run;
+//   build/ci/tools/skin_painter/skin_painter src/skins/images packaging/icons
+// which also rewrites src/skins/skins.qrc beside it. The optional second folder receives the
+// program icon at the sizes of the desktop's icon theme, as <N>x<N>/lanternvale.png. The output is the same bytes on every run;
 // check_reproducible.sh compares a fresh run with the committed files.
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ std::vector<Picture> Catalogue() {
   add("countdown/close_normal", 35, 34, rgba, false, [] { return CountdownClose(false); });
   add("countdown/close_over", 35, 34, rgba, false, [] { return CountdownClose(true); });
 
-  add("app/icon", 48, 48, rgba, true, AppIcon);
+  add("app/icon", 48, 48, rgba, true, [] { return AppIcon(); });
   return all;
 }
 
@@ -98,6 +99,23 @@ bool WriteResourceList(const QDir& images, std::vector<Picture> pictures) {
   return true;
 }
 
+// The icon theme's usual sizes; the desktop picks the nearest one for menus, docks and shortcuts.
+constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+int WriteThemeIcons(const QDir& root) {
+  int failures = 0;
+  for (const int size : kThemeIconSizes) {
+    const QString path = root.filePath(QStringLiteral("%1x%1/lanternvale.png").arg(size));
+    QDir().mkpath(QFileInfo(path).path());
+    const QString error = WritePng(AppIcon(size), path, PngKind::kRgba, false);
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      ++failures;
+    }
+  }
+  return failures;
+}
+
 }  // namespace
 }  // namespace skin_painter
 
@@ -106,8 +124,8 @@ int main(int argc, char** argv) {
   // Painting needs fonts but no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <images folder> [<theme icons folder>]\n", argv[0]);
     return 2;
   }
   if (!LoadFonts()) return 1;
@@ -138,5 +156,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write app/icon.ico: %s\n", qPrintable(ico.errorString()));
     ++failures;
   }
+  if (argc == 3) failures += WriteThemeIcons(QDir(QString::fromLocal8Bit(argv[2])));
   return failures == 0 ? 0 : 1;
 }
