@@ -10,6 +10,7 @@
 #include "app/teardown.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
+#include "lanternvale/build_config.h"
 #include "skins/skins.h"
 
 #ifdef _WIN32
@@ -92,6 +93,9 @@ int Run(int& argc, char** argv, const RunOptions& options) {
     // After the application object: image decoding looks up format plugins through it.
     lv::skins::Preload();
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
+    // Ties the windows to the installed desktop entry (Wayland's app id, startup notification).
+    QApplication::setDesktopFileName(QString::fromUtf8(lv::config::kAppId.data(),
+                                                       static_cast<qsizetype>(lv::config::kAppId.size())));
     QApplication::setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));
     // The launcher is the main window: the program ends when it closes, not when the last
     // visible window does (the launcher is hidden while the game runs).

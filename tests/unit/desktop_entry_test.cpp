@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <sstream>
 
 #include "core/desktop_shortcut.h"
+#include "lanternvale/build_config.h"
 #include "platform/code_page.h"
 #endif
 
@@ -40,6 +43,40 @@ TEST(DesktopEntry, ExecQuotesTheProgramAndValuesAreEscaped) {
   EXPECT_EQ(lv::DesktopEntryText("Lanternvale", "/p", "C:\\x\n\ty", "lanternvale"),
             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Lanternvale\n"
             "Comment=C:\\\\x\\n\\ty\nExec=\"/p\"\nIcon=lanternvale\nTerminal=false\n");
+}
+
+TEST(DesktopEntry, ShortcutIconNamesTheThemeIconOnlyWhereTheDesktopFindsIt) {
+  const std::set<std::string> files = {
+      "/usr/share/icons/hicolor/48x48/apps/net.example.Game.png",
+      "/opt/lv/share/icons/hicolor/48x48/apps/net.example.Game.png",
+      "/home/p/build/src/lanternvale.png",
+      "/home/p/.local/share/icons/hicolor/48x48/apps/net.example.Game.png",
+  };
+  const auto is_file = [&files](const std::string& path) { return files.count(path) > 0; };
+  struct Case {
+    const char* program;
+    const char* searched;
+    const char* icon;
+  };
+  const Case cases[] = {
+      // Installed where the desktop looks: the theme name.
+      {"/usr/bin/lanternvale", "/home/p/.local/share:/usr/local/share/:/usr/share/", "net.example.Game"},
+      {"/home/p/.local/bin/lanternvale", "/home/p/.local/share:/usr/share", "net.example.Game"},
+      // Installed into a prefix the desktop does not search: the installed icon's own path.
+      {"/opt/lv/bin/lanternvale", "/home/p/.local/share:/usr/share",
+       "/opt/lv/share/icons/hicolor/48x48/apps/net.example.Game.png"},
+      {"/opt/lv/bin/lanternvale", "/usr/share:/opt/lv/share//", "net.example.Game"},
+      // A build tree: the picture beside the program.
+      {"/home/p/build/src/lanternvale", "/usr/share", "/home/p/build/src/lanternvale.png"},
+      // Neither: the theme name, in case the icon came some other way.
+      {"/tmp/lanternvale", "/usr/share", "net.example.Game"},
+      {"lanternvale", "/usr/share", "net.example.Game"},
+      {"", "", "net.example.Game"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lv::ShortcutIcon(c.program, "net.example.Game", c.searched, is_file), c.icon)
+        << c.program << " with " << c.searched;
+  }
 }
 
 #ifndef _WIN32
@@ -98,7 +135,9 @@ TEST_F(LinuxShortcut, WritesAnExecutableEntryOnceIntoTheDesktopFromUserDirs) {
   EXPECT_NE(text.find("\nExec=\"/opt/my games/lanternvale\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nComment=" + desktop + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nName=Lanternvale\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nIcon="), std::string::npos) << text;
+  // Neither installed nor in a build tree: the theme name.
+  EXPECT_NE(text.find(std::string("\nIcon=") + std::string(lv::config::kAppId) + "\n"), std::string::npos)
+      << text;
   struct stat info {};
   ASSERT_EQ(::stat(entry.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
@@ -120,12 +159,16 @@ TEST_F(LinuxShortcut, FallsBackToHomeDesktopAndSkipsTheDesktopItself) {
             lv::ShortcutOutcome::kRunsFromDesktop);
   EXPECT_FALSE(std::filesystem::exists(home_ + "/Desktop/Lanternvale.desktop"));
 
-  const lv::ShortcutPaths paths = Paths("/opt/lv/lanternvale");
+  // A program in a build tree, with the picture the build puts beside it.
+  std::filesystem::create_directories(home_ + "/build/src");
+  std::ofstream(home_ + "/build/src/lanternvale.png") << "png";
+  const lv::ShortcutPaths paths = Paths(home_ + "/build/src/lanternvale");
   EXPECT_EQ(paths.programsFolder, home_ + "/.local/share/applications");
   EXPECT_EQ(paths.startupFolder, home_ + "/.config/autostart");
   EXPECT_EQ(lv::EnsureShortcuts(paths, *writer), lv::ShortcutOutcome::kWritten);
-  EXPECT_NE(Read(home_ + "/Desktop/Lanternvale.desktop").find("\nComment=" + home_ + "/Desktop\n"),
-            std::string::npos);
+  const std::string text = Read(home_ + "/Desktop/Lanternvale.desktop");
+  EXPECT_NE(text.find("\nComment=" + home_ + "/Desktop\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon=" + home_ + "/build/src/lanternvale.png\n"), std::string::npos) << text;
 }
 
 TEST_F(LinuxShortcut, ExistingFileOrMissingDesktopMeansNoWrite) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lanternvale/build_config.h"
 #include "platform/desktop_entry.h"
 #include "platform/code_page.h"
 #include "platform/desktop_shortcut_writer.h"
@@ -42,6 +43,18 @@ std::string DataHome() {
   std::string data = EnvironmentValue("XDG_DATA_HOME");
   if (data.empty() || data.front() != '/') data = HomeDirectory() + "/.local/share";
   return data;
+}
+
+// Where desktops look up icons: the user's data folder first, then XDG_DATA_DIRS or its default.
+std::string SearchedDataDirs() {
+  std::string system = EnvironmentValue("XDG_DATA_DIRS");
+  if (system.empty()) system = "/usr/local/share/:/usr/share/";
+  return DataHome() + ":" + system;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // XDG_DESKTOP_DIR from user-dirs.dirs: a line XDG_DESKTOP_DIR="$HOME/..." or "/...".
@@ -120,9 +133,11 @@ class DesktopEntryWriter final : public DesktopShortcutWriter {
     const std::string final_path = ToSystemPath(path);
     const auto slash = final_path.rfind('/');
     if (slash == std::string::npos) return false;
+    const std::string program = ToSystemPath(target);
+    const std::string icon =
+        ShortcutIcon(program, config::kAppId, SearchedDataDirs(), IsRegularFile);
     const std::string text =
-        DesktopEntryText("Lanternvale", ToSystemPath(target), ToSystemPath(description),
-                         "lanternvale");
+        DesktopEntryText("Lanternvale", program, ToSystemPath(description), icon);
 
     // O_EXCL: an existing file of that name is never replaced, not even one made meanwhile.
     const int fd = ::open(final_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
