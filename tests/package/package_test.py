@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""The client as a player gets it: the Debian package, installed, run and removed again.
+
+Usage: package_test.py SOURCE_DIR
+
+Builds the package with the release preset (cmake, cmake --build, cpack), checks it with
+lintian, desktop-file-validate and appstreamcli, installs it with apt-get as a player would,
+starts the installed program through its menu entry's command inside a private X session
+against the demo publisher (127.0.0.1:18580), waits for the launcher with its start page and
+for the desktop shortcut (installed program, an icon the theme resolves), then purges the
+package and checks that it left no file behind. The X session's home holds the shortcut and
+the web profile and goes with the session.
+
+Installing needs root or password-less sudo; without either the test is skipped (exit 77).
+$LV_PACKAGE_SHOTS keeps a screenshot of the installed launcher.
+"""
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import main_road_test as road  # noqa: E402  (the X and program helpers of the end-to-end test)
+
+SKIP = 77
+PACKAGE = "lanternvale"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+# Files that the system's own triggers rebuild whenever any package adds or removes entries.
+SYSTEM_CACHES = ("/usr/share/applications/mimeinfo.cache", "/usr/share/icons/hicolor/icon-theme.cache")
+# Where a package's files land; dpkg's and apt's own records are checked apart.
+WATCHED_ROOTS = ("/usr", "/etc", "/opt", "/var/lib", "/var/games")
+UNWATCHED = ("/var/lib/dpkg", "/var/lib/apt", "/var/lib/ucf", "/var/lib/systemd")
+
+
+class Failure(Exception):
+    pass
+
+
+def log(*parts):
+    print("[package]", *parts, flush=True)
+
+
+def run(args, check=True, cwd=None):
+    result = subprocess.run(args, capture_output=True, text=True, cwd=cwd)
+    if check and result.returncode != 0:
+        raise Failure(f"{shlex.join(args)} failed ({result.returncode}):\n"
+                      f"{result.stdout[-4000:]}{result.stderr[-4000:]}")
+    return result
+
+
+def privileged_prefix():
+    """[] as root, sudo -n where it works without a password, else None."""
+    if os.geteuid() == 0:
+        return []
+    if shutil.which("sudo") and subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+        return ["sudo", "-n"]
+    return None
+
+
+def cache_value(build_dir, name):
+    with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].rstrip("\n")
+    raise Failure(f"{name} not in {build_dir}/CMakeCache.txt")
+
+
+# ---------------------------------------------------------------- building and checking
+
+def build_package(source_dir):
+    steps = (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"],
+             ["cpack", "--preset", "release"])
+    for step in steps:
+        started = time.monotonic()
+        run(step, cwd=source_dir)
+        log(f"{shlex.join(step)}: {time.monotonic() - started:.0f} s")
+    build_dir = os.path.join(source_dir, "build", "release")
+    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+    version = cache_value(build_dir, "CMAKE_PROJECT_VERSION")
+    deb = os.path.join(build_dir, f"{PACKAGE}_{version}_{arch}.deb")
+    if not os.path.isfile(deb):
+        raise Failure(f"cpack made no {os.path.basename(deb)}: {sorted(os.listdir(build_dir))}")
+    return build_dir, deb
+
+
+def check_control(deb, build_dir):
+    info = run(["dpkg-deb", "-I", deb]).stdout
+    log("dpkg -I:\n" + info)
+    fields = dict(re.findall(r"^ ([A-Za-z-]+): (.*)$", info, re.M))
+    expected = {
+        "Package": PACKAGE,
+        "Section": "games",
+        "Maintainer": cache_value(build_dir, "LANTERNVALE_MAINTAINER"),
+        "Homepage": cache_value(build_dir, "LANTERNVALE_HOMEPAGE"),
+    }
+    for key, value in expected.items():
+        if fields.get(key) != value:
+            raise Failure(f"control field {key} is {fields.get(key)!r}, expected {value!r}")
+    depends = fields.get("Depends", "")
+    # From the binary (shlibdeps) and the font that linking cannot show.
+    for needed in ("libqt6webenginewidgets6", "libc6", cache_value(build_dir, "LANTERNVALE_CJK_FONT_PACKAGES")):
+        if needed not in depends:
+            raise Failure(f"Depends lacks {needed!r}: {depends}")
+
+
+def expected_files(app_id):
+    files = ["/usr/bin/lanternvale", f"/usr/share/applications/{app_id}.desktop",
+             f"/usr/share/metainfo/{app_id}.metainfo.xml", "/usr/share/man/man6/lanternvale.6.gz",
+             "/usr/share/doc/lanternvale/copyright", "/usr/share/doc/lanternvale/changelog.gz"]
+    files += [f"/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES]
+    return files
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path} is not a PNG file")
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def check_contents(deb, app_id, scratch):
+    root = os.path.join(scratch, "contents")
+    run(["dpkg-deb", "-x", deb, root])
+    for path in expected_files(app_id):
+        if not os.path.isfile(root + path):
+            raise Failure(f"the package lacks {path}")
+    for n in ICON_SIZES:
+        size = png_size(f"{root}/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png")
+        if size != (n, n):
+            raise Failure(f"the {n}x{n} icon is {size[0]}x{size[1]}")
+    run(["desktop-file-validate", f"{root}/usr/share/applications/{app_id}.desktop"])
+    checked = run(["appstreamcli", "validate", "--no-net", f"{root}/usr/share/metainfo/{app_id}.metainfo.xml"])
+    log("appstreamcli validate:", checked.stdout.strip().splitlines()[-1])
+    return root
+
+
+def check_lintian(deb):
+    started = time.monotonic()
+    result = run(["lintian", "--fail-on", "error", "--display-level", ">=warning", "--no-tag-display-limit", deb],
+                 check=False)
+    report = (result.stdout + result.stderr).strip()
+    log(f"lintian ({time.monotonic() - started:.0f} s): " + (report or "no tags"))
+    if result.returncode != 0:
+        raise Failure(f"lintian reports errors:\n{report}")
+
+
+# ---------------------------------------------------------------- the system before and after
+
+def system_files():
+    found = set()
+    for top in WATCHED_ROOTS:
+        for folder, dirs, files in os.walk(top):
+            if folder.startswith(UNWATCHED):
+                dirs[:] = []
+                continue
+            dirs[:] = [d for d in dirs if not os.path.join(folder, d).startswith(UNWATCHED)]
+            found.update(os.path.join(folder, name) for name in files + dirs)
+    return found
+
+
+def owned_by_a_package(paths):
+    """The subset of paths that some installed package lists (a dependency installed meanwhile)."""
+    owned = set()
+    paths = sorted(paths)
+    for i in range(0, len(paths), 200):
+        out = run(["dpkg-query", "-S", *paths[i:i + 200]], check=False).stdout
+        for line in out.splitlines():
+            if ": " in line:
+                owned.update(p.strip() for p in line.split(": ", 1)[1].split(","))
+    return owned
+
+
+def package_state():
+    out = run(["dpkg-query", "-W", "-f", "${db:Status-Status}", PACKAGE], check=False)
+    return out.stdout.strip() if out.returncode == 0 else "not-installed"
+
+
+def apt_get(sudo, *args):
+    # Waits for a dpkg lock that another apt run holds instead of failing at once.
+    return run([*sudo, "env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-y", "-q",
+                "-o", "DPkg::Lock::Timeout=300", *args])
+
+
+# ---------------------------------------------------------------- the installed program
+
+def desktop_entry(path):
+    entry = {}
+    with open(path, encoding="utf-8") as f:
+        group = None
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                entry[key.strip()] = value
+    return entry
+
+
+def resolve_icon(name):
+    """The file that an icon name stands for, looked up as desktops do in the hicolor theme."""
+    if name.startswith("/"):
+        return name if os.path.isfile(name) else None
+    data_home = os.environ.get("XDG_DATA_HOME") or os.path.expanduser("~/.local/share")
+    data_dirs = os.environ.get("XDG_DATA_DIRS") or "/usr/local/share/:/usr/share/"
+    for base in [data_home, *data_dirs.split(":")]:
+        for size in ("48x48", "64x64", "32x32", "scalable", "256x256", "128x128", "24x24", "16x16"):
+            for ext in ("png", "svg", "xpm"):
+                path = os.path.join(base, "icons", "hicolor", size, "apps", f"{name}.{ext}")
+                if os.path.isfile(path):
+                    return path
+    return None
+
+
+def run_installed(source_dir, app_id, shots_dir):
+    """Inside the X session: the menu entry's command, the launcher, the shortcut."""
+    menu = desktop_entry(f"/usr/share/applications/{app_id}.desktop")
+    command = shlex.split(menu["Exec"])
+    program_path = shutil.which(command[0])
+    if program_path != "/usr/bin/lanternvale":
+        raise Failure(f"the menu entry's Exec={menu['Exec']} finds {program_path}")
+    menu_icon = resolve_icon(menu["Icon"])
+    if menu_icon is None:
+        raise Failure(f"the menu entry's Icon={menu['Icon']} resolves to no file")
+
+    publisher = road.start_publisher(source_dir)
+    program = road.Program(program_path, shots_dir)
+    try:
+        road.wait_for_start_page(program, "installed_launcher")
+        log("the installed launcher shows the start page")
+        shortcut_path = os.path.join(os.environ["HOME"], "Desktop", "Lanternvale.desktop")
+        road.wait_for("the desktop shortcut", lambda: os.path.isfile(shortcut_path))
+        shortcut = desktop_entry(shortcut_path)
+        if shlex.split(shortcut.get("Exec", ""))[:1] != ["/usr/bin/lanternvale"]:
+            raise Failure(f"the shortcut's Exec is {shortcut.get('Exec')!r}")
+        if shortcut.get("Icon") != app_id:
+            raise Failure(f"the shortcut's Icon is {shortcut.get('Icon')!r}, expected the theme name {app_id}")
+        shortcut_icon = resolve_icon(shortcut["Icon"])
+        if shortcut_icon is None:
+            raise Failure(f"the shortcut's Icon={shortcut['Icon']} resolves to no file")
+        run(["desktop-file-validate", shortcut_path])
+        log(f"shortcut: Exec={shortcut['Exec']} Icon={shortcut['Icon']} -> {shortcut_icon}")
+        profile = os.path.join(os.environ["XDG_DATA_HOME"], "Lanternvale", "QtWebEngine", "lanternvale")
+        road.wait_for("the web profile folder", lambda: os.path.isdir(profile))
+        if shots_dir:
+            show_menu_entry(shots_dir, menu, menu_icon)
+    except Exception:
+        program.report_failure("failure_installed")
+        raise
+    finally:
+        program.stop()
+        publisher.terminate()
+        publisher.wait()
+
+
+def show_menu_entry(shots_dir, menu, icon):
+    """The launcher's screenshot with the menu entry as a desktop draws it beside it."""
+    launcher = os.path.join(shots_dir, "installed_launcher.png")
+    out = os.path.join(shots_dir, "installed_launcher_with_menu_entry.png")
+    run(["convert", launcher, "-crop", "1200x700+360+190", "+repage",
+         "(", "-size", "220x120", "xc:#2b2f3a", "(", icon, "-resize", "48x48", ")",
+         "-gravity", "north", "-geometry", "+0+16", "-composite",
+         "-fill", "white", "-pointsize", "16", "-annotate", "+0+78", menu["Name"], ")",
+         "-gravity", "northwest", "-geometry", "+20+20", "-composite", out])
+    log("screenshot:", out)
+
+
+# ---------------------------------------------------------------- the road
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    source_dir = os.path.abspath(sys.argv[1])
+    shots_dir = os.environ.get("LV_PACKAGE_SHOTS")
+    if os.environ.get("LV_PACKAGE_INNER") == "1":
+        try:
+            run_installed(source_dir, os.environ["LV_APP_ID"], shots_dir)
+        except Failure as failure:
+            log("FAILED inside the X session:", failure)
+            return 1
+        return 0
+
+    sudo = privileged_prefix()
+    if sudo is None:
+        log("SKIPPED: installing the package needs root or password-less sudo")
+        return SKIP
+    for tool in ("apt-get", "dpkg-deb", "lintian", "desktop-file-validate", "appstreamcli"):
+        if not shutil.which(tool):
+            raise Failure(f"{tool} is missing; scripts/install-deps.sh installs it")
+    if package_state() != "not-installed":
+        log(f"SKIPPED: {PACKAGE} is installed on this system ({package_state()}); "
+            "the test installs and purges its own build and leaves that one alone")
+        return SKIP
+    if shots_dir:
+        os.makedirs(shots_dir, exist_ok=True)
+
+    started = time.monotonic()
+    build_dir, deb = build_package(source_dir)
+    app_id = cache_value(build_dir, "LANTERNVALE_APP_ID")
+    check_control(deb, build_dir)
+    with tempfile.TemporaryDirectory() as scratch:
+        check_contents(deb, app_id, scratch)
+        check_lintian(deb)
+        # apt reads a local package as its own unprivileged user.
+        os.chmod(scratch, 0o755)
+        local_deb = os.path.join(scratch, os.path.basename(deb))
+        shutil.copyfile(deb, local_deb)
+        os.chmod(local_deb, 0o644)
+
+        before = system_files()
+        try:
+            apt_get(sudo, "install", local_deb)
+            if package_state() != "installed":
+                raise Failure(f"after apt-get install the package is {package_state()}")
+            listed = set(run(["dpkg-query", "-L", PACKAGE]).stdout.split())
+            for path in expected_files(app_id):
+                if path not in listed or not os.path.isfile(path):
+                    raise Failure(f"{path} is not installed")
+            log(f"installed {os.path.basename(deb)}: {len(listed)} paths")
+            env = dict(os.environ, LV_PACKAGE_INNER="1", LV_APP_ID=app_id)
+            env.pop("XDG_DATA_DIRS", None)
+            xsession = os.path.join(source_dir, "tests", "support", "xsession.sh")
+            if subprocess.call([xsession, "wm", "--", sys.executable, os.path.abspath(__file__), source_dir],
+                               env=env) != 0:
+                raise Failure("the installed program did not pass (see above)")
+        finally:
+            # Also after an install that failed half way.
+            if package_state() != "not-installed":
+                apt_get(sudo, "purge", PACKAGE)
+        if package_state() != "not-installed":
+            raise Failure(f"after apt-get purge the package is {package_state()}")
+        new = system_files() - before
+        left = sorted(p for p in new - owned_by_a_package(new) if p not in SYSTEM_CACHES)
+        left += [p for p in expected_files(app_id) if os.path.exists(p)]
+        left += [p for p in os.listdir("/var/lib/dpkg/info") if p.startswith(PACKAGE + ".")]
+        if left:
+            raise Failure("the purged package left files behind:\n  " + "\n  ".join(left))
+        log(f"purged; no files left behind ({len(new)} new paths, all owned by dependencies"
+            " or system caches)" if new else "purged; no files left behind")
+    log(f"passed in {time.monotonic() - started:.0f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        log("FAILED:", failure)
+        sys.exit(1)
