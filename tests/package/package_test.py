@@ -3,13 +3,15 @@
 
 Usage: package_test.py SOURCE_DIR
 
-Builds the package with the release preset (cmake, cmake --build, cpack), checks it with
-lintian, desktop-file-validate and appstreamcli, installs it with apt-get as a player would,
-starts the installed program through its menu entry's command inside a private X session
-against the demo publisher (127.0.0.1:18580), waits for the launcher with its start page and
-for the desktop shortcut (installed program, an icon the theme resolves), then purges the
-package and checks that it left no file behind. The X session's home holds the shortcut and
-the web profile and goes with the session.
+Builds the package with the release preset (cmake, cmake --build, cpack) and runs the built
+program from its build tree (its desktop shortcut names the icon beside it); checks the
+package with lintian, desktop-file-validate and appstreamcli; installs it with apt-get as a
+player would and starts the installed program through its menu entry's command; both runs go
+inside a private X session against the demo publisher (127.0.0.1:18580) and wait for the
+launcher with its start page and for the desktop shortcut (the program that ran, an icon that
+resolves, valid for desktop-file-validate). Then it purges the package, and what apt-get
+brought along with it, and checks that no file was left behind. Each X session's home holds
+the shortcut and the web profile and goes with the session.
 
 Installing needs root or password-less sudo; without either the test is skipped (exit 77).
 $LV_PACKAGE_SHOTS keeps a screenshot of the installed launcher.
@@ -71,6 +73,10 @@ def cache_value(build_dir, name):
 
 # ---------------------------------------------------------------- building and checking
 
+def arch():
+    return run(["dpkg", "--print-architecture"]).stdout.strip()
+
+
 def build_package(source_dir):
     steps = (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"],
              ["cpack", "--preset", "release"])
@@ -79,9 +85,8 @@ def build_package(source_dir):
         run(step, cwd=source_dir)
         log(f"{shlex.join(step)}: {time.monotonic() - started:.0f} s")
     build_dir = os.path.join(source_dir, "build", "release")
-    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     version = cache_value(build_dir, "CMAKE_PROJECT_VERSION")
-    deb = os.path.join(build_dir, f"{PACKAGE}_{version}_{arch}.deb")
+    deb = os.path.join(build_dir, f"{PACKAGE}_{version}_{arch()}.deb")
     if not os.path.isfile(deb):
         raise Failure(f"cpack made no {os.path.basename(deb)}: {sorted(os.listdir(build_dir))}")
     return build_dir, deb
@@ -141,9 +146,11 @@ def check_contents(deb, app_id, scratch):
 
 def check_lintian(deb):
     started = time.monotonic()
-    result = run(["lintian", "--fail-on", "error", "--display-level", ">=warning", "--no-tag-display-limit", deb],
+    result = run(["lintian", "--fail-on", "error", "--display-level", ">=info", "--tag-display-limit", "0", deb],
                  check=False)
-    report = (result.stdout + result.stderr).strip()
+    # Lintian's remark about running as root is no finding about the package.
+    report = "\n".join(line for line in (result.stdout + result.stderr).splitlines()
+                       if line.strip() and "root privileges" not in line)
     log(f"lintian ({time.monotonic() - started:.0f} s): " + (report or "no tags"))
     if result.returncode != 0:
         raise Failure(f"lintian reports errors:\n{report}")
@@ -173,6 +180,11 @@ def owned_by_a_package(paths):
             if ": " in line:
                 owned.update(p.strip() for p in line.split(": ", 1)[1].split(","))
     return owned
+
+
+def installed_packages():
+    out = run(["dpkg-query", "-W", "-f", "${db:Status-Status} ${binary:Package}\n"]).stdout
+    return {line.split()[1] for line in out.splitlines() if line.startswith("installed ")}
 
 
 def package_state():
@@ -217,40 +229,35 @@ def resolve_icon(name):
     return None
 
 
-def run_installed(source_dir, app_id, shots_dir):
-    """Inside the X session: the menu entry's command, the launcher, the shortcut."""
-    menu = desktop_entry(f"/usr/share/applications/{app_id}.desktop")
-    command = shlex.split(menu["Exec"])
-    program_path = shutil.which(command[0])
-    if program_path != "/usr/bin/lanternvale":
-        raise Failure(f"the menu entry's Exec={menu['Exec']} finds {program_path}")
-    menu_icon = resolve_icon(menu["Icon"])
-    if menu_icon is None:
-        raise Failure(f"the menu entry's Icon={menu['Icon']} resolves to no file")
+def check_shortcut(program_path, expected_icon):
+    """The launcher's desktop shortcut: it starts program_path and names an icon that resolves."""
+    shortcut_path = os.path.join(os.environ["HOME"], "Desktop", "Lanternvale.desktop")
+    road.wait_for("the desktop shortcut", lambda: os.path.isfile(shortcut_path))
+    shortcut = desktop_entry(shortcut_path)
+    if shlex.split(shortcut.get("Exec", "")) != [program_path]:
+        raise Failure(f"the shortcut's Exec is {shortcut.get('Exec')!r}, expected {program_path}")
+    if shortcut.get("Icon") != expected_icon:
+        raise Failure(f"the shortcut's Icon is {shortcut.get('Icon')!r}, expected {expected_icon}")
+    icon_file = resolve_icon(shortcut["Icon"])
+    if icon_file is None:
+        raise Failure(f"the shortcut's Icon={shortcut['Icon']} resolves to no file")
+    png_size(icon_file)
+    run(["desktop-file-validate", shortcut_path])
+    log(f"shortcut: Exec={shortcut['Exec']} Icon={shortcut['Icon']} -> {icon_file}")
 
+
+def run_program(source_dir, program_path, expected_icon, shots_dir, shot_name):
+    """Inside the X session: the launcher with its start page, then the shortcut."""
     publisher = road.start_publisher(source_dir)
     program = road.Program(program_path, shots_dir)
     try:
-        road.wait_for_start_page(program, "installed_launcher")
-        log("the installed launcher shows the start page")
-        shortcut_path = os.path.join(os.environ["HOME"], "Desktop", "Lanternvale.desktop")
-        road.wait_for("the desktop shortcut", lambda: os.path.isfile(shortcut_path))
-        shortcut = desktop_entry(shortcut_path)
-        if shlex.split(shortcut.get("Exec", ""))[:1] != ["/usr/bin/lanternvale"]:
-            raise Failure(f"the shortcut's Exec is {shortcut.get('Exec')!r}")
-        if shortcut.get("Icon") != app_id:
-            raise Failure(f"the shortcut's Icon is {shortcut.get('Icon')!r}, expected the theme name {app_id}")
-        shortcut_icon = resolve_icon(shortcut["Icon"])
-        if shortcut_icon is None:
-            raise Failure(f"the shortcut's Icon={shortcut['Icon']} resolves to no file")
-        run(["desktop-file-validate", shortcut_path])
-        log(f"shortcut: Exec={shortcut['Exec']} Icon={shortcut['Icon']} -> {shortcut_icon}")
+        road.wait_for_start_page(program, shot_name)
+        log(f"{program_path}: the launcher shows the start page")
+        check_shortcut(program_path, expected_icon)
         profile = os.path.join(os.environ["XDG_DATA_HOME"], "Lanternvale", "QtWebEngine", "lanternvale")
         road.wait_for("the web profile folder", lambda: os.path.isdir(profile))
-        if shots_dir:
-            show_menu_entry(shots_dir, menu, menu_icon)
     except Exception:
-        program.report_failure("failure_installed")
+        program.report_failure("failure_" + shot_name)
         raise
     finally:
         program.stop()
@@ -258,11 +265,39 @@ def run_installed(source_dir, app_id, shots_dir):
         publisher.wait()
 
 
+def run_inside(source_dir, shots_dir):
+    app_id = os.environ["LV_APP_ID"]
+    if os.environ["LV_PACKAGE_INNER"] == "build-tree":
+        # The release build's own program, not installed: the icon the build put beside it.
+        program_path = os.environ["LV_BUILD_TREE_PROGRAM"]
+        run_program(source_dir, program_path, program_path + ".png", shots_dir, "build_tree_launcher")
+        return
+    # Installed: started as the menu entry says, the icon named by its theme name.
+    menu = desktop_entry(f"/usr/share/applications/{app_id}.desktop")
+    program_path = shutil.which(shlex.split(menu["Exec"])[0])
+    if program_path != "/usr/bin/lanternvale":
+        raise Failure(f"the menu entry's Exec={menu['Exec']} finds {program_path}")
+    menu_icon = resolve_icon(menu["Icon"])
+    if menu_icon is None:
+        raise Failure(f"the menu entry's Icon={menu['Icon']} resolves to no file")
+    run_program(source_dir, program_path, app_id, shots_dir, "installed_launcher")
+    if shots_dir:
+        show_menu_entry(shots_dir, menu, menu_icon)
+
+
+def in_x_session(source_dir, mode, app_id, **extra):
+    env = dict(os.environ, LV_PACKAGE_INNER=mode, LV_APP_ID=app_id, **extra)
+    env.pop("XDG_DATA_DIRS", None)
+    xsession = os.path.join(source_dir, "tests", "support", "xsession.sh")
+    if subprocess.call([xsession, "wm", "--", sys.executable, os.path.abspath(__file__), source_dir], env=env) != 0:
+        raise Failure(f"the {mode} program did not pass (see above)")
+
+
 def show_menu_entry(shots_dir, menu, icon):
     """The launcher's screenshot with the menu entry as a desktop draws it beside it."""
     launcher = os.path.join(shots_dir, "installed_launcher.png")
     out = os.path.join(shots_dir, "installed_launcher_with_menu_entry.png")
-    run(["convert", launcher, "-crop", "1200x700+360+190", "+repage",
+    run(["convert", launcher, "-crop", "1420x700+140+190", "+repage",
          "(", "-size", "220x120", "xc:#2b2f3a", "(", icon, "-resize", "48x48", ")",
          "-gravity", "north", "-geometry", "+0+16", "-composite",
          "-fill", "white", "-pointsize", "16", "-annotate", "+0+78", menu["Name"], ")",
@@ -278,9 +313,9 @@ def main():
         return 2
     source_dir = os.path.abspath(sys.argv[1])
     shots_dir = os.environ.get("LV_PACKAGE_SHOTS")
-    if os.environ.get("LV_PACKAGE_INNER") == "1":
+    if os.environ.get("LV_PACKAGE_INNER"):
         try:
-            run_installed(source_dir, os.environ["LV_APP_ID"], shots_dir)
+            run_inside(source_dir, shots_dir)
         except Failure as failure:
             log("FAILED inside the X session:", failure)
             return 1
@@ -304,6 +339,8 @@ def main():
     build_dir, deb = build_package(source_dir)
     app_id = cache_value(build_dir, "LANTERNVALE_APP_ID")
     check_control(deb, build_dir)
+    build_tree_program = os.path.join(build_dir, "src", "lanternvale")
+    in_x_session(source_dir, "build-tree", app_id, LV_BUILD_TREE_PROGRAM=build_tree_program)
     with tempfile.TemporaryDirectory() as scratch:
         check_contents(deb, app_id, scratch)
         check_lintian(deb)
@@ -314,8 +351,17 @@ def main():
         os.chmod(local_deb, 0o644)
 
         before = system_files()
+        packages_before = installed_packages()
+        brought_along = set()
         try:
-            apt_get(sudo, "install", local_deb)
+            try:
+                apt_get(sudo, "install", local_deb)
+            finally:
+                # Taken right after the install: apt held the dpkg lock meanwhile, so nobody
+                # else installed anything.
+                brought_along = installed_packages() - packages_before - {PACKAGE, f"{PACKAGE}:{arch()}"}
+            if brought_along:
+                log("apt-get also installed:", " ".join(sorted(brought_along)))
             if package_state() != "installed":
                 raise Failure(f"after apt-get install the package is {package_state()}")
             listed = set(run(["dpkg-query", "-L", PACKAGE]).stdout.split())
@@ -323,26 +369,25 @@ def main():
                 if path not in listed or not os.path.isfile(path):
                     raise Failure(f"{path} is not installed")
             log(f"installed {os.path.basename(deb)}: {len(listed)} paths")
-            env = dict(os.environ, LV_PACKAGE_INNER="1", LV_APP_ID=app_id)
-            env.pop("XDG_DATA_DIRS", None)
-            xsession = os.path.join(source_dir, "tests", "support", "xsession.sh")
-            if subprocess.call([xsession, "wm", "--", sys.executable, os.path.abspath(__file__), source_dir],
-                               env=env) != 0:
-                raise Failure("the installed program did not pass (see above)")
+            in_x_session(source_dir, "installed", app_id)
         finally:
             # Also after an install that failed half way.
             if package_state() != "not-installed":
                 apt_get(sudo, "purge", PACKAGE)
-        if package_state() != "not-installed":
-            raise Failure(f"after apt-get purge the package is {package_state()}")
+            state = package_state()
+            # What the install brought along goes too, so the system is as before (and files
+            # that their own scripts made, such as alternatives, are not taken for ours).
+            if brought_along:
+                apt_get(sudo, "purge", *sorted(brought_along))
+        if state != "not-installed":
+            raise Failure(f"after apt-get purge the package is {state}")
         new = system_files() - before
         left = sorted(p for p in new - owned_by_a_package(new) if p not in SYSTEM_CACHES)
         left += [p for p in expected_files(app_id) if os.path.exists(p)]
         left += [p for p in os.listdir("/var/lib/dpkg/info") if p.startswith(PACKAGE + ".")]
         if left:
             raise Failure("the purged package left files behind:\n  " + "\n  ".join(left))
-        log(f"purged; no files left behind ({len(new)} new paths, all owned by dependencies"
-            " or system caches)" if new else "purged; no files left behind")
+        log("purged; no files left behind")
     log(f"passed in {time.monotonic() - started:.0f} s")
     return 0
 
