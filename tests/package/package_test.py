@@ -246,13 +246,23 @@ def check_shortcut(program_path, expected_icon):
     log(f"shortcut: Exec={shortcut['Exec']} Icon={shortcut['Icon']} -> {icon_file}")
 
 
-def run_program(source_dir, program_path, expected_icon, shots_dir, shot_name):
+def window_class(wid):
+    """The class half of a window's WM_CLASS, which docks match with StartupWMClass."""
+    out = run(["xprop", "-id", str(wid), "WM_CLASS"]).stdout
+    names = re.findall(r'"([^"]*)"', out)
+    return names[1] if len(names) == 2 else None
+
+
+def run_program(source_dir, program_path, expected_icon, shots_dir, shot_name, wm_class=None):
     """Inside the X session: the launcher with its start page, then the shortcut."""
     publisher = road.start_publisher(source_dir)
     program = road.Program(program_path, shots_dir)
     try:
-        road.wait_for_start_page(program, shot_name)
+        wid, _ = road.wait_for_start_page(program, shot_name)
         log(f"{program_path}: the launcher shows the start page")
+        if wm_class is not None and window_class(wid) != wm_class:
+            raise Failure(f"the launcher's window class is {window_class(wid)!r}; the menu entry"
+                          f" groups windows of class {wm_class!r}")
         check_shortcut(program_path, expected_icon)
         profile = os.path.join(os.environ["XDG_DATA_HOME"], "Lanternvale", "QtWebEngine", "lanternvale")
         road.wait_for("the web profile folder", lambda: os.path.isdir(profile))
@@ -280,7 +290,7 @@ def run_inside(source_dir, shots_dir):
     menu_icon = resolve_icon(menu["Icon"])
     if menu_icon is None:
         raise Failure(f"the menu entry's Icon={menu['Icon']} resolves to no file")
-    run_program(source_dir, program_path, app_id, shots_dir, "installed_launcher")
+    run_program(source_dir, program_path, app_id, shots_dir, "installed_launcher", menu["StartupWMClass"])
     if shots_dir:
         show_menu_entry(shots_dir, menu, menu_icon)
 
