@@ -77,14 +77,24 @@ def arch():
     return run(["dpkg", "--print-architecture"]).stdout.strip()
 
 
+class Skip(Exception):
+    pass
+
+
 def build_package(source_dir):
+    build_dir = os.path.join(source_dir, "build", "release")
     steps = (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"],
              ["cpack", "--preset", "release"])
     for step in steps:
         started = time.monotonic()
         run(step, cwd=source_dir)
         log(f"{shlex.join(step)}: {time.monotonic() - started:.0f} s")
-    build_dir = os.path.join(source_dir, "build", "release")
+        if step == steps[0]:
+            host = cache_value(build_dir, "LANTERNVALE_START_PAGE_HOST")
+            if host != f"127.0.0.1:{road.PUBLISHER_PORT}":
+                # A publisher's own release build: its program would look for the real site.
+                raise Skip(f"build/release is set up for the start page host {host}, "
+                           f"not the demo publisher; the test does not build, install or run it")
     version = cache_value(build_dir, "CMAKE_PROJECT_VERSION")
     deb = os.path.join(build_dir, f"{PACKAGE}_{version}_{arch()}.deb")
     if not os.path.isfile(deb):
@@ -346,7 +356,11 @@ def main():
         os.makedirs(shots_dir, exist_ok=True)
 
     started = time.monotonic()
-    build_dir, deb = build_package(source_dir)
+    try:
+        build_dir, deb = build_package(source_dir)
+    except Skip as reason:
+        log("SKIPPED:", reason)
+        return SKIP
     app_id = cache_value(build_dir, "LANTERNVALE_APP_ID")
     check_control(deb, build_dir)
     build_tree_program = os.path.join(build_dir, "src", "lanternvale")
