@@ -70,21 +70,21 @@ QString JsonString(const QString& text) {
 class BrowserPage : public QWebEnginePage {
  public:
   BrowserPage(QWebEngineProfile* profile, QObject* parent, std::function<void(QString, QString)> on_report)
-      : QWebEnginePage(profile, parent), on_report_(std::move(on_report)) {}
+      : QWebEnginePage(profile, parent), onReport_(std::move(on_report)) {}
 
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                 const QString& source) override {
     if (message.startsWith(kReportTag)) {
       const QJsonArray fields = QJsonDocument::fromJson(message.mid(kReportTag.size()).toUtf8()).array();
-      if (fields.size() == 2) on_report_(fields.at(0).toString(), fields.at(1).toString());
+      if (fields.size() == 2) onReport_(fields.at(0).toString(), fields.at(1).toString());
       return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
   }
 
  private:
-  std::function<void(QString, QString)> on_report_;
+  std::function<void(QString, QString)> onReport_;
 };
 
 bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
@@ -136,8 +136,8 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
         break;
     }
     busy_ = false;
-    const bool was_blank_pending = blank_pending_;
-    blank_pending_ = false;
+    const bool was_blank_pending = blankPending_;
+    blankPending_ = false;
     // A page that reached its target: loaded, or replaced by the engine's error page.
     const bool reached = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                          (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
@@ -166,13 +166,13 @@ void WebBrowser::Navigate(const QString& address) {
   Reactivate();
   // The blank page is meant to show at once; a navigation asked for while it is still on its
   // way would cancel it, so that one waits until the blank page is there.
-  if (blank_pending_ && !IsBlank(address)) {
+  if (blankPending_ && !IsBlank(address)) {
     deferred_ = address;
     return;
   }
   if (IsBlank(address)) {
     deferred_.reset();
-    blank_pending_ = true;
+    blankPending_ = true;
     view_->setUrl(QUrl(address));
     return;
   }
@@ -196,7 +196,7 @@ void WebBrowser::Navigate(const QString& address) {
 void WebBrowser::Stop() {
   deferred_.reset();
   // A blank page on its way is left to arrive, so "blank and stop" ends on the blank page.
-  if (!blank_pending_) view_->triggerPageAction(QWebEnginePage::Stop);
+  if (!blankPending_) view_->triggerPageAction(QWebEnginePage::Stop);
 }
 
 void WebBrowser::Refresh() {

@@ -62,7 +62,7 @@ class WebBrowser : public QWidget {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool busy_ = false;
   // A navigation to "about:blank" has started and not yet finished.
-  bool blank_pending_ = false;
+  bool blankPending_ = false;
   // The address asked for while the blank page was on its way; opened once it is there.
   std::optional<QString> deferred_;
 };

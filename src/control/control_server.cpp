@@ -113,7 +113,7 @@ ControlServer::~ControlServer() {
 
 void ControlServer::SetEvents(ServerEvents events) { events_ = std::move(events); }
 
-void ControlServer::SetMaxConnections(std::size_t max) { max_connections_ = max; }
+void ControlServer::SetMaxConnections(std::size_t max) { maxConnections_ = max; }
 
 void ControlServer::ClearBindings() { bindings_.clear(); }
 
@@ -122,13 +122,13 @@ void ControlServer::AddBinding(const std::string& ip, std::uint16_t port) {
 }
 
 bool ControlServer::Active() const {
-  std::lock_guard lock(state_mutex_);
+  std::lock_guard lock(stateMutex_);
   return active_;
 }
 
 std::uint16_t ControlServer::ListeningPort() const {
-  std::lock_guard lock(state_mutex_);
-  return listening_port_;
+  std::lock_guard lock(stateMutex_);
+  return listeningPort_;
 }
 
 void ControlServer::SetActive(bool active) {
@@ -190,7 +190,7 @@ void ControlServer::SetActive(bool active) {
               const auto remote = socket.remote_endpoint(ignored);
               auto client = std::shared_ptr<ClientContext>(
                   new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
-              client->remote_port_ = remote.port();
+              client->remotePort_ = remote.port();
               Accepted(std::move(client));
             } catch (...) {
               failure = std::current_exception();
@@ -238,16 +238,16 @@ void ControlServer::SetActive(bool active) {
       }
     });
 
-    std::lock_guard lock(state_mutex_);
+    std::lock_guard lock(stateMutex_);
     listener_ = std::move(listener);
-    listening_port_ = first_port;
+    listeningPort_ = first_port;
     active_ = true;
     return;
   }
 
   std::unique_ptr<Listener> listener;
   {
-    std::lock_guard lock(state_mutex_);
+    std::lock_guard lock(stateMutex_);
     if (!listener_) return;
     active_ = false;
     listener = std::move(listener_);
@@ -266,13 +266,13 @@ void ControlServer::SetActive(bool active) {
   listener.reset();
 
   {
-    std::lock_guard lock(list_mutex_);
+    std::lock_guard lock(listMutex_);
     for (const auto& client : clients_) client->Disconnect();
   }
 
   std::vector<std::shared_ptr<ClientContext>> to_join;
   {
-    std::lock_guard lock(threads_mutex_);
+    std::lock_guard lock(threadsMutex_);
     to_join = running_;
     to_join.insert(to_join.end(), finished_.begin(), finished_.end());
     running_.clear();
@@ -283,17 +283,17 @@ void ControlServer::SetActive(bool active) {
   }
 }
 
-ControlServer::LockedList ControlServer::LockList() { return LockedList(list_mutex_, clients_); }
+ControlServer::LockedList ControlServer::LockList() { return LockedList(listMutex_, clients_); }
 
 std::size_t ControlServer::ClientCount() {
-  std::lock_guard lock(list_mutex_);
+  std::lock_guard lock(listMutex_);
   return clients_.size();
 }
 
 void ControlServer::ReapFinished() {
   std::vector<std::shared_ptr<ClientContext>> done;
   {
-    std::lock_guard lock(threads_mutex_);
+    std::lock_guard lock(threadsMutex_);
     done.swap(finished_);
   }
   for (const auto& client : done) {
@@ -301,7 +301,7 @@ void ControlServer::ReapFinished() {
   }
 }
 
-void ControlServer::ReportListenFailure(std::exception_ptr failure) const {
+void ControlServer::ReportListenFailure(const std::exception_ptr& failure) const {
   if (!events_.on_listen_exception) return;
   try {
     std::rethrow_exception(failure);
@@ -328,8 +328,8 @@ void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
   };
   std::optional<std::size_t> refused_with;
   {
-    std::lock_guard lock(list_mutex_);
-    if (max_connections_ > 0 && clients_.size() >= max_connections_) {
+    std::lock_guard lock(listMutex_);
+    if (maxConnections_ > 0 && clients_.size() >= maxConnections_) {
       refused_with = clients_.size();
     } else {
       clients_.push_back(client);  // a throw leaves the list as it was
@@ -347,16 +347,16 @@ void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
     return;
   }
   try {
-    std::lock_guard lock(threads_mutex_);
+    std::lock_guard lock(threadsMutex_);
     running_.push_back(client);
     client->thread_ = std::thread([this, client] { RunClient(client); });
   } catch (...) {
     {
-      std::lock_guard lock(threads_mutex_);
+      std::lock_guard lock(threadsMutex_);
       std::erase(running_, client);
     }
     {
-      std::lock_guard lock(list_mutex_);
+      std::lock_guard lock(listMutex_);
       std::erase(clients_, client);
     }
     close_socket();
@@ -399,7 +399,7 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
   // Out of the list before anything is written about it: a slow line must not keep a closed
   // connection counted (the game's server, which takes one client, would refuse the next).
   {
-    std::lock_guard lock(list_mutex_);
+    std::lock_guard lock(listMutex_);
     std::erase(clients_, client);
   }
   if (events_.on_disconnect) {
@@ -425,7 +425,7 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
     }
   }
 
-  std::lock_guard lock(threads_mutex_);
+  std::lock_guard lock(threadsMutex_);
   if (std::erase(running_, client) > 0) finished_.push_back(client);
 }
 

@@ -46,7 +46,7 @@ class ClientContext {
   bool Connected() const;
 
   // The peer's port, for telling clients apart in diagnostics.
-  std::uint16_t RemotePort() const { return remote_port_; }
+  std::uint16_t RemotePort() const { return remotePort_; }
 
   // What the connection's first message made of it; only the client's own thread uses it.
   protocol::ConnectionKind& Kind() { return kind_; }
@@ -57,7 +57,7 @@ class ClientContext {
   explicit ClientContext(std::unique_ptr<Impl> impl);
 
   std::unique_ptr<Impl> impl_;
-  std::uint16_t remote_port_ = 0;
+  std::uint16_t remotePort_ = 0;
   protocol::ConnectionKind kind_ = protocol::ConnectionKind::kUndecided;
   mutable std::mutex mutex_;
   std::string input_;
@@ -128,23 +128,23 @@ class ControlServer {
   struct Listener;
   // Throws when the client cannot be taken; its socket is closed by then.
   void Accepted(std::shared_ptr<ClientContext> client);
-  void ReportListenFailure(std::exception_ptr failure) const;
+  void ReportListenFailure(const std::exception_ptr& failure) const;
   void RunClient(const std::shared_ptr<ClientContext>& client);
   void ReapFinished();
 
   ServerEvents events_;
-  std::size_t max_connections_ = 0;
+  std::size_t maxConnections_ = 0;
   std::vector<std::pair<std::string, std::uint16_t>> bindings_;
 
-  mutable std::mutex state_mutex_;  // active_, listening_port_
+  mutable std::mutex stateMutex_;  // active_, listeningPort_
   bool active_ = false;
-  std::uint16_t listening_port_ = 0;
+  std::uint16_t listeningPort_ = 0;
   std::unique_ptr<Listener> listener_;
 
-  std::mutex list_mutex_;  // the client list
+  std::mutex listMutex_;  // the client list
   std::vector<std::shared_ptr<ClientContext>> clients_;
 
-  std::mutex threads_mutex_;  // every client whose thread has not been joined yet
+  std::mutex threadsMutex_;  // every client whose thread has not been joined yet
   std::vector<std::shared_ptr<ClientContext>> running_;
   std::vector<std::shared_ptr<ClientContext>> finished_;
 };

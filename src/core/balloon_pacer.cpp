@@ -5,8 +5,8 @@
 namespace lv::protocol {
 
 std::optional<BalloonRequest> BalloonPacer::Offer(BalloonRequest balloon, Clock::time_point now) {
-  if (!waiting_ && (!last_shown_ || now - *last_shown_ >= interval_)) {
-    last_shown_ = now;
+  if (!waiting_ && (!lastShown_ || now - *lastShown_ >= interval_)) {
+    lastShown_ = now;
     return balloon;
   }
   waiting_ = std::move(balloon);
@@ -15,13 +15,13 @@ std::optional<BalloonRequest> BalloonPacer::Offer(BalloonRequest balloon, Clock:
 
 std::optional<BalloonPacer::Clock::time_point> BalloonPacer::WaitingUntil() const {
   if (!waiting_) return std::nullopt;
-  return last_shown_ ? *last_shown_ + interval_ : Clock::time_point{};
+  return lastShown_ ? *lastShown_ + interval_ : Clock::time_point{};
 }
 
 std::optional<BalloonRequest> BalloonPacer::TakeDue(Clock::time_point now) {
   const auto until = WaitingUntil();
   if (!until || now < *until) return std::nullopt;
-  last_shown_ = now;
+  lastShown_ = now;
   return std::exchange(waiting_, std::nullopt);
 }
 

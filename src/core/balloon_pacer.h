@@ -28,7 +28,7 @@ class BalloonPacer {
 
  private:
   Clock::duration interval_;
-  std::optional<Clock::time_point> last_shown_;
+  std::optional<Clock::time_point> lastShown_;
   std::optional<BalloonRequest> waiting_;
 };
 

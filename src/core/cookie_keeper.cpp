@@ -38,8 +38,8 @@ void CookieKeeper::CookieAdded(const KeptCookie& cookie) {
 
 void CookieKeeper::CookieRemoved(const KeptCookie& cookie) {
   if (IsProbe(cookie.key)) {
-    last_probe_was_removal_ = true;
-    last_removed_value_ = cookie.value;
+    lastProbeWasRemoval_ = true;
+    lastRemovedValue_ = cookie.value;
     return;
   }
   if (cookies_.erase(cookie.key) > 0) std::erase(order_, cookie.key);
@@ -47,9 +47,9 @@ void CookieKeeper::CookieRemoved(const KeptCookie& cookie) {
 }
 
 void CookieKeeper::ProbeAdded(const std::string& value) {
-  const bool after_removal = last_probe_was_removal_;
-  const std::string removed_value = last_removed_value_;
-  last_probe_was_removal_ = false;
+  const bool after_removal = lastProbeWasRemoval_;
+  const std::string removed_value = lastRemovedValue_;
+  lastProbeWasRemoval_ = false;
   if (value != std::to_string(sent_)) return;  // a late answer to an earlier set
   answered_ = true;
   if (state_ == State::kMarking) {
@@ -60,7 +60,7 @@ void CookieKeeper::ProbeAdded(const std::string& value) {
   if (state_ != State::kPolling || blind_) return;
   // In the old jar this set replaced the previous one: the store reported that removal just
   // before. Anything else means the set met a jar without the probe: the new one.
-  const bool old_jar = after_removal && removed_value == std::to_string(previous_sent_);
+  const bool old_jar = after_removal && removed_value == std::to_string(previousSent_);
   if (!old_jar) Restore(true);
 }
 
@@ -75,19 +75,19 @@ bool CookieKeeper::BeginClear() {
 }
 
 void CookieKeeper::SendProbe() {
-  previous_sent_ = sent_;
+  previousSent_ = sent_;
   ++sent_;
   answered_ = false;
-  ticks_since_send_ = 0;
+  ticksSinceSend_ = 0;
   engine_.SetCookie(Probe(std::to_string(sent_)));
 }
 
 void CookieKeeper::Tick() {
   if (state_ == State::kIdle) return;
   ++ticks_;
-  ++ticks_since_send_;
+  ++ticksSinceSend_;
   if (state_ == State::kMarking) {
-    if (!answered_ && ticks_since_send_ >= kRetryTicks && ticks_ < kMarkTicks) {
+    if (!answered_ && ticksSinceSend_ >= kRetryTicks && ticks_ < kMarkTicks) {
       --sent_;  // the mark keeps value 0
       SendProbe();
     } else if (ticks_ >= kMarkTicks) {
@@ -103,7 +103,7 @@ void CookieKeeper::Tick() {
     Restore(false);
     return;
   }
-  if (!blind_ && (answered_ || ticks_since_send_ >= kRetryTicks)) SendProbe();
+  if (!blind_ && (answered_ || ticksSinceSend_ >= kRetryTicks)) SendProbe();
 }
 
 void CookieKeeper::Restore(bool confirmed) {

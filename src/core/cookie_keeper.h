@@ -96,13 +96,13 @@ class CookieKeeper {
   bool confirmed_ = false;
   bool blind_ = false;  // the mark never showed: no detection, only the longest wait
   int sent_ = -1;          // the probe value of the last set
-  int previous_sent_ = -1; // the one before it
+  int previousSent_ = -1; // the one before it
   bool answered_ = false;
   int ticks_ = 0;
-  int ticks_since_send_ = 0;
+  int ticksSinceSend_ = 0;
   // The store's last report about the probe: removed (with its value) or added.
-  bool last_probe_was_removal_ = false;
-  std::string last_removed_value_;
+  bool lastProbeWasRemoval_ = false;
+  std::string lastRemovedValue_;
 };
 
 }  // namespace lv

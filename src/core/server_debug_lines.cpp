@@ -107,11 +107,11 @@ std::u16string RefusedLine(std::size_t connected, std::size_t unreported) {
 
 std::optional<std::size_t> LineThrottle::Admit(Clock::time_point now) {
   if (last_ && now - *last_ < interval_) {
-    ++held_back_;
+    ++heldBack_;
     return std::nullopt;
   }
   last_ = now;
-  return std::exchange(held_back_, 0);
+  return std::exchange(heldBack_, 0);
 }
 
 }  // namespace lv

@@ -60,7 +60,7 @@ class LineThrottle {
  private:
   Clock::duration interval_;
   std::optional<Clock::time_point> last_;
-  std::size_t held_back_ = 0;
+  std::size_t heldBack_ = 0;
 };
 
 }  // namespace lv

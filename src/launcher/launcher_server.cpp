@@ -21,7 +21,7 @@ std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateServer() {
   // Posted, never awaited: StopServer blocks the user-interface thread until the client's
   // thread ends. A jump read just before the server stopped must not steer a launcher that
   // has moved on.
-  ui.jump_to = [this](std::u16string address) {
+  ui.jump_to = [this](const std::u16string& address) {
     QMetaObject::invokeMethod(
         this,
         [this, address = QString::fromStdU16String(address)] {
