@@ -238,19 +238,33 @@ void LauncherWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint global = event->globalPosition().toPoint();
   if (HitTest(global) != static_cast<int>(lv::launcher::LauncherHit::kCaption)) return;
-  // Sizing strips do nothing on press: the window's size is fixed.
-  if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
-  moving_ = true;
+  // Sizing strips do nothing on press: the window's size is fixed. The move starts with the
+  // first motion, not with the press: a click that does not move never hands the pointer to
+  // the window manager, which may take it late and swallow the following click.
+  move_ = Move::kArmed;
   moveStartGlobal_ = global;
   moveStartPos_ = pos();
 }
 
 void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
+  // The release may have gone to the window manager during its move: the move is over.
+  if (!event->buttons().testFlag(Qt::LeftButton)) move_ = Move::kNone;
   const QPoint global = event->globalPosition().toPoint();
-  if (moving_) {
+  if (move_ == Move::kArmed) {
+    if (global == moveStartGlobal_) return;
+    // The window manager takes over from the pointer's place now; without one, the window is
+    // moved by hand from the press on.
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+      move_ = Move::kSystem;
+      return;
+    }
+    move_ = Move::kByHand;
+  }
+  if (move_ == Move::kByHand) {
     move(moveStartPos_ + (global - moveStartGlobal_));
     return;
   }
+  if (move_ == Move::kSystem) return;
   switch (static_cast<lv::launcher::LauncherHit>(HitTest(global))) {
     case lv::launcher::LauncherHit::kBottomRight:
       setCursor(Qt::SizeFDiagCursor);
@@ -268,5 +282,5 @@ void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LauncherWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) moving_ = false;
+  if (event->button() == Qt::LeftButton) move_ = Move::kNone;
 }

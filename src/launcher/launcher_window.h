@@ -123,8 +123,10 @@ class LauncherWindow : public QWidget {
   // The hit test of a screen point against the window's outer rectangle.
   int HitTest(QPoint global) const;
 
-  // Moving by hand where the window system offers no move of its own.
-  bool moving_ = false;
+  // kArmed: pressed on the artwork, not yet moved; kSystem: the window system runs the move;
+  // kByHand: moved here, where the window system offers no move of its own.
+  enum class Move { kNone, kArmed, kSystem, kByHand };
+  Move move_ = Move::kNone;
   QPoint moveStartGlobal_;
   QPoint moveStartPos_;
 

@@ -19,27 +19,15 @@
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "support/page_server.h"
+#include "support/window_manager_drag.h"
 
 namespace {
 
 constexpr int kLongWait = 20000;
 
-// Runs a helper program while the event loop goes on, so that the window reacts to the input
-// in real time (as it would to a person) instead of finding it all queued afterwards.
-QString Run(const QString& program, const QStringList& args, bool* ok = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  const bool finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
-  if (ok) *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
+using lv::test::Xdo;
 
-// Runs xdotool with the given arguments; true when it succeeded.
-bool Xdo(const QStringList& args) {
-  bool ok = false;
-  Run(QStringLiteral("xdotool"), args, &ok);
-  return ok;
-}
+QString Run(const QString& program, const QStringList& args) { return lv::test::RunHelper(program, args); }
 
 // The ids of a window's ancestors below the root, from xwininfo.
 QList<qulonglong> AncestorIds(WId window) {
@@ -114,52 +102,11 @@ class GameWindowTest : public QObject {
                            kLongWait);
   }
 
-  // The window's rectangle as the X server has it at this moment (a window manager moves its
-  // frame during a drag and tells the program only when the drag ends).
-  QRect XGeometry() {
-    const QString info = Run("xwininfo", {"-id", QString::number(form_->winId())});
-    auto field = [&](const QString& name) {
-      const int at = info.indexOf(name);
-      return at < 0 ? -99999 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
-    };
-    return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
+  // Drags with the real pointer; the window manager moves the window. Empty when the window
+  // followed, otherwise what was awaited and seen.
+  QString Drag(QPoint from, QPoint to, const std::function<QRect(QPoint offset)>& expected_at) {
+    return lv::test::DragByWindowManager(form_->windowHandle(), from, to, expected_at);
   }
-
-  // Presses the left button at `from`, drags to `to` in four steps and releases; true when the
-  // window took `expected`, computed from the offset of each step. The window system may take
-  // over the drag only some time after the press, so each step wiggles until the window follows.
-  bool Drag(QPoint from, QPoint to, const std::function<QRect(QPoint offset)>& expected_at) {
-    PressWatcher press;
-    qApp->installEventFilter(&press);
-    const bool down = Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
-    const bool seen = down && QTest::qWaitFor([&] { return press.seen; }, kLongWait);
-    qApp->removeEventFilter(&press);
-    // A hand never holds perfectly still: the first pixel of motion, where a title-bar move
-    // hands over to the window manager.
-    Xdo({"mousemove", QString::number(from.x() + 1), QString::number(from.y())});
-    QTest::qWait(20);
-    bool ok = seen;
-    for (int step = 1; step <= 4 && ok; ++step) {
-      const QPoint p = from + (to - from) * step / 4;
-      const QRect expected = expected_at(p - from);
-      ok = false;
-      for (int attempt = 0; attempt < 20 && !ok; ++attempt) {
-        const QPoint wiggle = p + QPoint(attempt % 2, 0);
-        Xdo({"mousemove", QString::number(wiggle.x()), QString::number(wiggle.y())});
-        if (attempt % 2 == 0) ok = QTest::qWaitFor([&] { return XGeometry() == expected; }, 500);
-      }
-    }
-    Xdo({"mouseup", "1"});
-    return ok && WaitForGeometry(expected_at(to - from));
-  }
-
-  struct PressWatcher : QObject {
-    bool seen = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::MouseButtonPress) seen = true;
-      return false;
-    }
-  };
 
  private slots:
   void initTestCase() {
@@ -298,7 +245,9 @@ class GameWindowTest : public QObject {
     const QRect start = form_->geometry();
     const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     // The window follows the pointer from the first pixel of motion on.
-    QVERIFY(Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d - QPoint(1, 0)); }));
+    const QString moved_by_title =
+        Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d - QPoint(1, 0)); });
+    QVERIFY2(moved_by_title.isEmpty(), qPrintable(moved_by_title));
     QCOMPARE(form_->size(), start.size());
     QVERIFY(!form_->maximized_);
 
@@ -315,12 +264,13 @@ class GameWindowTest : public QObject {
     QVERIFY(form_->maximized_);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
     const QPoint grip3 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
-    QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) { return QRect(d, work_.size()); }));
+    QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) { return QRect(d, work_.size()); }).isEmpty());
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     // ...nor do its edges resize it: the corner is not the frame's while maximized.
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(!Drag(corner, corner - QPoint(100, 100),
-                  [&](QPoint d) { return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y())); }));
+                  [&](QPoint d) { return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y())); })
+                 .isEmpty());
 
     // Toggling back returns to the centred normal window: the dragged place is lost.
     form_->ApplyWindowMode(2);
@@ -331,15 +281,17 @@ class GameWindowTest : public QObject {
   void edgesResizeAndTheBrowserOverhangsBySix() {
     const QRect start = form_->geometry();
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
-    QVERIFY(Drag(corner, corner - QPoint(100, 80),
-                 [&](QPoint d) { return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y())); }));
+    const QString resized = Drag(corner, corner - QPoint(100, 80),
+                                 [&](QPoint d) { return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y())); });
+    QVERIFY2(resized.isEmpty(), qPrintable(resized));
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
     QCOMPARE(form_->buttonStrip_->x() + form_->buttonStrip_->width(), form_->titleBar_->width());
 
     // The left edge moves the window's left side and keeps its right side.
     const QRect before = form_->geometry();
     const QPoint left = form_->mapToGlobal(QPoint(0, form_->height() / 2));
-    QVERIFY(Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); }));
+    const QString left_moved = Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); });
+    QVERIFY2(left_moved.isEmpty(), qPrintable(left_moved));
 
     form_->ApplyWindowMode(0);
     QVERIFY(WaitForGeometry(normal_));

@@ -1,8 +1,8 @@
 // xsession: wm
-#include <QProcess>
 #include <QtTest>
 
 #include "launcher/launcher_window.h"
+#include "support/window_manager_drag.h"
 
 // Dragging with a real pointer under a window manager: the window system moves the window.
 class LauncherDragTest : public QObject {
@@ -10,32 +10,39 @@ class LauncherDragTest : public QObject {
 
  private:
   LauncherSettings settings_;
-  static bool Xdotool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), args);
-    // Keep the event loop running: the move is a conversation between us and the manager.
-    if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000)) return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  }
-  static bool MoveTo(QPoint p) {
-    return Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-  }
 
  private slots:
+  void initTestCase() { settings_.startPageHost = QStringLiteral("127.0.0.1:9"); }  // nothing to load here
+
   void dragFromTheArtworkMovesTheWindow() {
-    settings_.startPageHost = QStringLiteral("127.0.0.1:9");  // nothing to load here
     LauncherWindow form(settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.isActiveWindow() || form.windowHandle()->isExposed(), 30000);
-    const QPoint start = form.frameGeometry().topLeft();
-    const QPoint grip = start + QPoint(200, 400);  // the skin, outside every child window
-    QVERIFY(MoveTo(grip));
-    QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-    for (int step = 1; step <= 10; ++step) QVERIFY(MoveTo(grip + QPoint(-8 * step, 5 * step)));
-    QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().topLeft(), start + QPoint(-80, 50), 30000);
+    // Where the window manager has placed it: the X server and Qt agree.
+    QTRY_COMPARE_WITH_TIMEOUT(lv::test::XGeometry(form.winId()), form.geometry(), 20000);
+    const QRect start = form.geometry();
+    const QPoint grip = start.topLeft() + QPoint(200, 400);  // the skin, outside every child window
+    // The manager takes over at the first pixel of motion; the window follows from there.
+    const QString failure = lv::test::DragByWindowManager(form.windowHandle(), grip, grip + QPoint(-80, 50),
+                                                          [&](QPoint d) { return start.translated(d - QPoint(1, 0)); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(form.size(), QSize(1127, 621));
+  }
+
+  void clickOnTheArtworkLeavesThePointerToTheWindow() {
+    // A press and release without motion never hands the pointer to the window manager: the
+    // next click right after it reaches a button of the window.
+    LauncherWindow form(settings_);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE_WITH_TIMEOUT(lv::test::XGeometry(form.winId()), form.geometry(), 20000);
+    const QRect start = form.geometry();
+    const QPoint grip = start.topLeft() + QPoint(200, 400);
+    const QPoint minimize = form.minimizePanel_->mapToGlobal(QPoint(15, 16));
+    QVERIFY(lv::test::Xdo({"mousemove", QString::number(grip.x()), QString::number(grip.y()), "click", "1",
+                           "mousemove", QString::number(minimize.x()), QString::number(minimize.y()), "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form.windowState().testFlag(Qt::WindowMinimized), 20000);
+    QCOMPARE(form.geometry(), start);
   }
 };
 
