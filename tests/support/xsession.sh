@@ -56,17 +56,40 @@ fi
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
+# The window manager and the tray host are ready when the X server says so (x_ready asks it for
+# the manager's check window and the tray selection's owner), not after some time.
+if [[ $want_wm -eq 1 || $want_tray -eq 1 ]] && [[ ! -x "${LV_X_READY:-}" ]]; then
+  echo "xsession.sh: LV_X_READY must name the built x_ready helper (tests/support/x_ready.cpp)" >&2
+  exit 2
+fi
 if [[ $want_wm -eq 1 ]]; then
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$runtime/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  if ! "$LV_X_READY" wm 30; then cat "$runtime/openbox.log" >&2; exit 1; fi
 fi
 if [[ $want_tray -eq 1 ]]; then
-  trayer --edge bottom --align right --widthtype request --height 32 >/dev/null 2>&1 &
+  trayer --edge bottom --align right --widthtype request --height 32 >"$runtime/trayer.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 300); do xprop -root 2>/dev/null | grep -q '_NET_SYSTEM_TRAY_S0' && break
-    xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+  if ! "$LV_X_READY" tray 30; then cat "$runtime/trayer.log" >&2; exit 1; fi
 fi
+
+# What a failed test leaves behind: the screen as it was and the windows on it.
+report_failure() {
+  local dir=${LV_FAILURE_DIR:-$PWD} name
+  name=$(basename "$1")-$(date +%H%M%S)-$$
+  mkdir -p "$dir"
+  if import -window root "$dir/$name.png" 2>/dev/null; then
+    echo "xsession.sh: the command failed; the screen is in $dir/$name.png" >&2
+  fi
+  echo "xsession.sh: mapped windows (id x,y width x height name):" >&2
+  for wid in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
+    echo "  $wid ${X:-?},${Y:-?} ${WIDTH:-?}x${HEIGHT:-?} $(xdotool getwindowname "$wid" 2>/dev/null)" >&2
+  done
+}
 
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 "$@"
+status=$?
+[[ $status -eq 0 ]] || report_failure "$1"
+exit $status
