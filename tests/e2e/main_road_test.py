@@ -40,14 +40,17 @@ def run(*args, check=True):
     return result.stdout
 
 
-def wait_for(what, condition, deadline=DEADLINE, interval=0.1):
+def wait_for(what, condition, deadline=DEADLINE, interval=0.1, seen=None):
+    """Polls condition until it gives a true value; on timeout the failure says what it waited
+    for and what it saw last (seen() describes the state, when given)."""
     end = time.monotonic() + deadline
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
+            saw = seen() if seen else value
+            raise Failure(f"timed out after {deadline:.0f} s waiting for {what}; saw {saw!r}")
         time.sleep(interval)
 
 
@@ -136,6 +139,14 @@ def click(x, y):
     run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
 
+def focus(wid, what):
+    """Activates a window and waits until the keyboard focus is in it."""
+    run("xdotool", "windowactivate", "--sync", wid)
+    wait_for(f"the keyboard focus in {what} {wid}",
+             lambda: run("xdotool", "getwindowfocus", check=False).strip() == wid,
+             seen=lambda: "focus in " + run("xdotool", "getwindowfocus", check=False).strip())
+
+
 def park_pointer():
     run("xdotool", "mousemove", "1910", "5")
 
@@ -173,8 +184,13 @@ class Program:
 
     def report_failure(self, name):
         """The screen and the program's last lines, for a road that failed."""
+        shots_dir = self.shots_dir or os.environ.get("LV_FAILURE_DIR")
         try:
-            Screen(self.shots_dir, name)
+            if shots_dir:
+                os.makedirs(shots_dir, exist_ok=True)
+                name += time.strftime("-%H%M%S")
+                Screen(shots_dir, name)
+                log("the screen is in", os.path.join(shots_dir, name + ".png"))
         except Exception:  # no screen left to take: the lines still help
             pass
         with self.lock:
@@ -251,14 +267,16 @@ def start_publisher(source_dir):
 # ---------------------------------------------------------------- the road
 
 def wait_for_start_page(program, name):
-    wid = wait_for("the launcher window", lambda: (launcher_windows(program.pid) or [None])[0])
+    wid = wait_for("the launcher window", lambda: (launcher_windows(program.pid) or [None])[0],
+                   seen=lambda: visible_windows(program.pid))
     geometry = visible_windows(program.pid)[wid]
     park_pointer()
 
     def links():
         found = start_page_links(Screen(None, ""), geometry)
         return found if len(found) >= 3 else None
-    found = wait_for("the start page's server links", links, interval=0.3)
+    found = wait_for("the start page's server links", links, interval=0.3,
+                     seen=lambda: (geometry, start_page_links(Screen(None, ""), geometry)))
     Screen(program.shots_dir, name)
     return wid, found
 
@@ -282,12 +300,31 @@ def assert_no_launcher(program):
         raise Failure("the launcher window is shown while the game window is")
 
 
-def hand_off(program, link):
-    click(*link)
-    wid, geometry = wait_for("the game window", lambda: game_window(program))
+def normal_geometry(area):
+    """The normal game window: nine tenths (in single precision) of the work area, centred."""
+    nine_tenths = 0.8999999761581421
+    width, height = int(area[2] * nine_tenths), int(area[3] * nine_tenths)
+    return int((area[2] - width) * 0.5), int((area[3] - height) * 0.5), width, height
+
+
+def settled_game_window(program, expected):
+    """The game window once it has its final place and shows the game page, the launcher gone.
+    The window may be mapped at its former size and placed after; anything read or clicked
+    before it stands where it belongs could miss."""
+    def placed():
+        found = game_window(program)
+        return found if found and found[1][:4] == tuple(expected) else None
+    wid, geometry = wait_for(f"the game window at {tuple(expected)}", placed,
+                             seen=lambda: visible_windows(program.pid))
     wait_for("the game page in the game window", lambda: game_page_shown(program, geometry))
-    wait_for("the launcher to hide", lambda: not launcher_windows(program.pid))
-    return wid, visible_windows(program.pid)[wid]
+    wait_for("the launcher to hide", lambda: not launcher_windows(program.pid),
+             seen=lambda: visible_windows(program.pid))
+    return wid, geometry
+
+
+def hand_off(program, link, expected):
+    click(*link)
+    return settled_game_window(program, expected)
 
 
 def strip_button(geometry, x, y, w, h):
@@ -316,38 +353,20 @@ def close_game(program, game):
                 return wid
         return None
 
-    # A click while the window manager still settles the window can miss the button: click
-    # again at the window's current place until the box is there.
-    end = time.monotonic() + DEADLINE
-    box_wid = None
-    while box_wid is None:
-        geometry = visible_windows(program.pid).get(game)
-        if geometry:
-            log("clicking the close button of", geometry)
-            click(*strip_button(geometry, 358, 2, 57, 24))
-        try:
-            box_wid = wait_for("the confirmation box", box, deadline=8)
-        except Failure:
-            if time.monotonic() > end:
-                raise
+    # The caller waited for the window's final place: one click meets the button.
+    geometry = visible_windows(program.pid)[game]
+    log("clicking the close button of", geometry)
+    click(*strip_button(geometry, 358, 2, 57, 24))
+    box_wid = wait_for("the confirmation box", box, seen=lambda: visible_windows(program.pid))
     Screen(program.shots_dir, "confirm_exit")
-    # The box's native window can be replaced while it settles (a press then meets a window
-    # that is gone): find it again and press Yes until the program ends.
-    end = time.monotonic() + DEADLINE
-    code = None
-    while code is None:
-        wid = box() or box_wid
-        run("xdotool", "windowactivate", "--sync", wid, check=False)
-        run("xdotool", "key", "--window", wid, "Return", check=False)
-        # When the box is gone by the release (Yes acts on the press), xdotool gives up before
-        # releasing the key; a key left down repeats into whatever gets the focus next, such as
-        # the next run's confirmation box.
-        run("xdotool", "keyup", "Return", check=False)
-        try:
-            code = program.process.wait(timeout=3)
-        except subprocess.TimeoutExpired:
-            if time.monotonic() > end:
-                raise Failure("the program did not end after Yes")
+    # Return presses the box's default button, Yes, once the box has the keyboard focus.
+    focus(box_wid, "the confirmation box")
+    run("xdotool", "key", "Return")
+    try:
+        code = program.process.wait(timeout=DEADLINE)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end within {DEADLINE:.0f} s of Return in the box; "
+                      f"windows {visible_windows(program.pid)}")
     stop.set()
     watcher.join()
     if code != 0:
@@ -363,12 +382,10 @@ def road(program_path, shots_dir):
         launcher, links = wait_for_start_page(program, "start_page")
         log("start page with", len(links), "server links")
 
-        # Server 2 asks for the maximized window.
-        game, geometry = hand_off(program, links[1])
-        Screen(shots_dir, "game_maximized")
+        # Server 2 asks for the maximized window: all of the work area.
         area = work_area()
-        if geometry[:4] != area:
-            raise Failure(f"maximized game window is {geometry[:4]}, the work area {area}")
+        game, geometry = hand_off(program, links[1], area)
+        Screen(shots_dir, "game_maximized")
         assert_no_launcher(program)
         log("game window maximized to the work area", area)
 
@@ -385,7 +402,7 @@ def road(program_path, shots_dir):
         Screen(shots_dir, "balloon")
         log("balloon shown")
 
-        run("xdotool", "windowactivate", "--sync", game, check=False)
+        focus(game, "the game window")
         run("xdotool", "key", "F9")
         wait_for("F9 to hide the game window", lambda: game not in visible_windows(program.pid))
         run("xdotool", "key", "F9")
@@ -404,12 +421,8 @@ def road(program_path, shots_dir):
         log("back on the start page")
 
         # Server 1: the normal window, 90 % of the work area, centred.
-        game, geometry = hand_off(program, links[0])
+        game, geometry = hand_off(program, links[0], normal_geometry(area))
         Screen(shots_dir, "game_normal")
-        expected_w, expected_h = int(area[2] * 0.9), int(area[3] * 0.9)
-        if abs(geometry[2] - expected_w) > 2 or abs(geometry[3] - expected_h) > 2:
-            raise Failure(f"normal game window is {geometry[2]}x{geometry[3]}, "
-                          f"expected about {expected_w}x{expected_h}")
         client.sendall(utf16("check"))
         receive(client, b"count:1")
         if new_listening_port(GAME_PORT_BASE, games_before | {port})():
@@ -439,9 +452,7 @@ def jumpto_road(program_path, shots_dir):
             address = (f"client://loadgame|client://loadgame|http://127.0.0.1:{PUBLISHER_PORT}"
                        "/game/play.html?server=7")
             launcher_client.sendall(utf16("jumpto#" + address))
-            game, geometry = wait_for("the game window", lambda: game_window(program))
-            wait_for("the game page", lambda: game_page_shown(program, geometry))
-            wait_for("the launcher to hide", lambda: not launcher_windows(program.pid))
+            game, geometry = settled_game_window(program, normal_geometry(work_area()))
         Screen(shots_dir, "jumpto_game")
         game_port = wait_for("the game window's control server",
                              new_listening_port(GAME_PORT_BASE, games_before))
