@@ -7,8 +7,8 @@ scripts/install-deps.sh
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cmake --preset ci
 cmake --build --preset ci
-# Window tests drive a real window manager and tray host; one that loses a race with them is
-# run again (at most five runs), so a test fails only when it fails every time.
-ctest --preset ci --repeat until-pass:5 "$@"
+# Every test runs once: a failure has found something. A failed window test leaves its screen
+# in build/ci/test-failures and prints what it waited for and what it saw.
+ctest --preset ci "$@"
 scripts/test-sanitizers.sh
 scripts/test-windows.sh  # the Windows build of the logic, the servers and the Windows code, under Wine
