@@ -1,6 +1,7 @@
 // The launcher's link buttons, cache button and desktop shortcut, with the real engine and
 // the launcher's own shared browser profile.
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -161,12 +162,16 @@ class LauncherSideActionsTest : public QObject {
 
     std::optional<BoxSeen> seen;
     AnswerNextBox(QMessageBox::Yes, &seen);
+    QElapsedTimer clearing;
+    clearing.start();
     QTest::mouseClick(form.clearCacheButton_, Qt::LeftButton);
     watch.stop();
     QVERIFY(seen);
-    // The click returns once the clearing is over.
+    // The click returns once the clearing is over, having seen the engine's new cookie jar.
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY2(finished.first().first().toBool(),
+             qPrintable(QStringLiteral("the clearing ended after %1 ms without seeing the new cookie jar")
+                            .arg(clearing.elapsed())));
     QVERIFY(!during.isEmpty());
     for (Qt::CursorShape shape : during) QCOMPARE(shape, Qt::WaitCursor);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);  // back to the default
