@@ -1,11 +1,9 @@
-// Waits until an X session is ready for a test: a window manager that has announced itself, or
-// a tray host that owns the tray selection. Asks the X server directly, so it sees what a
-// program started next would see.
+// Waits until an X session is ready for a test: a window manager that has announced itself and
+// its work area, or a tray host that owns the tray selection. Asks the X server directly, so it
+// sees what a program started next would see.
 //
 // Usage: x_ready wm|tray [SECONDS]   (10 seconds by default)
 // Exits 0 once ready; on timeout prints what it waited for and what it saw last, and exits 1.
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -25,23 +24,25 @@ Reply<T> Own(T* reply) {
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
-  auto reply = Own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-                                         nullptr));
+  auto reply = Own(xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The window a WINDOW property names, or XCB_WINDOW_NONE.
 xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-  auto reply =
-      Own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
-  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return XCB_WINDOW_NONE;
+  auto reply = Own(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    return XCB_WINDOW_NONE;
   xcb_window_t value;
   std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
   return value;
 }
 
 bool Exists(xcb_connection_t* c, xcb_window_t window) {
-  return Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) != nullptr;
+  return Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) !=
+         nullptr;
 }
 
 std::string Hex(xcb_window_t window) {
@@ -68,7 +69,16 @@ bool WindowManagerReady(xcb_connection_t* c, xcb_window_t root, std::string& see
     seen = "the check window " + Hex(named) + " names " + Hex(self) + " instead of itself";
     return false;
   }
-  seen = "check window " + Hex(named);
+  // The manager publishes its work area after the check window; a program started before it
+  // would size itself by the whole screen.
+  static const xcb_atom_t work_area = Atom(c, "_NET_WORKAREA");
+  auto area = Own(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, work_area, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+  if (!area || xcb_get_property_value_length(area.get()) < 16) {
+    seen = "check window " + Hex(named) + ", no _NET_WORKAREA on the root window yet";
+    return false;
+  }
+  seen = "check window " + Hex(named) + " and a work area";
   return true;
 }
 
@@ -76,7 +86,8 @@ bool WindowManagerReady(xcb_connection_t* c, xcb_window_t root, std::string& see
 bool TrayReady(xcb_connection_t* c, int screen, std::string& seen) {
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
   static const xcb_atom_t selection = Atom(c, name);
-  auto reply = Own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+  auto reply =
+      Own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
   const xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
   if (owner == XCB_WINDOW_NONE) {
     seen = "no owner of the selection " + name;
@@ -112,7 +123,8 @@ int main(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::string seen;
   for (;;) {
-    const bool ready = what == "wm" ? WindowManagerReady(c, root, seen) : TrayReady(c, screen_number, seen);
+    const bool ready =
+        what == "wm" ? WindowManagerReady(c, root, seen) : TrayReady(c, screen_number, seen);
     if (ready) break;
     if (std::chrono::steady_clock::now() > deadline) {
       std::fprintf(stderr, "x_ready: timed out after %.1f s waiting for the %s; saw: %s\n", seconds,

@@ -12,7 +12,9 @@ class LauncherDragTest : public QObject {
   LauncherSettings settings_;
 
  private slots:
-  void initTestCase() { settings_.startPageHost = QStringLiteral("127.0.0.1:9"); }  // nothing to load here
+  void initTestCase() {
+    settings_.startPageHost = QStringLiteral("127.0.0.1:9");
+  }  // nothing to load here
 
   void dragFromTheArtworkMovesTheWindow() {
     LauncherWindow form(settings_);
@@ -23,8 +25,9 @@ class LauncherDragTest : public QObject {
     const QRect start = form.geometry();
     const QPoint grip = start.topLeft() + QPoint(200, 400);  // the skin, outside every child window
     // The manager takes over at the first pixel of motion; the window follows from there.
-    const QString failure = lv::test::DragByWindowManager(form.windowHandle(), grip, grip + QPoint(-80, 50),
-                                                          [&](QPoint d) { return start.translated(d - QPoint(1, 0)); });
+    const QString failure =
+        lv::test::DragByWindowManager(form.windowHandle(), grip, grip + QPoint(-80, 50),
+                                      [&](QPoint d) { return start.translated(d - QPoint(1, 0)); });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(form.size(), QSize(1127, 621));
   }
@@ -39,8 +42,9 @@ class LauncherDragTest : public QObject {
     const QRect start = form.geometry();
     const QPoint grip = start.topLeft() + QPoint(200, 400);
     const QPoint minimize = form.minimizePanel_->mapToGlobal(QPoint(15, 16));
-    QVERIFY(lv::test::Xdo({"mousemove", QString::number(grip.x()), QString::number(grip.y()), "click", "1",
-                           "mousemove", QString::number(minimize.x()), QString::number(minimize.y()), "click", "1"}));
+    QVERIFY(lv::test::Xdo({"mousemove", QString::number(grip.x()), QString::number(grip.y()),
+                           "click", "1", "mousemove", QString::number(minimize.x()),
+                           QString::number(minimize.y()), "click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(form.windowState().testFlag(Qt::WindowMinimized), 20000);
     QCOMPARE(form.geometry(), start);
   }

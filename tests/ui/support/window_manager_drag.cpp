@@ -15,7 +15,9 @@ QString Text(const QRect& r) {
   return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-QStringList MoveTo(QPoint p) { return {"mousemove", QString::number(p.x()), QString::number(p.y())}; }
+QStringList MoveTo(QPoint p) {
+  return {"mousemove", QString::number(p.x()), QString::number(p.y())};
+}
 
 struct PressWatcher : QObject {
   bool seen = false;
@@ -47,7 +49,8 @@ QRect XGeometry(WId window) {
     const int at = info.indexOf(name);
     return at < 0 ? -99999 : info.mid(at + name.size()).section('\n', 0, 0).trimmed().toInt();
   };
-  return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:"));
+  return QRect(field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+               field("Height:"));
 }
 
 QString DragByWindowManager(QWindow* window, QPoint from, QPoint to,
@@ -75,17 +78,28 @@ QString DragByWindowManager(QWindow* window, QPoint from, QPoint to,
     for (int attempt = 0; attempt < 20 && !followed; ++attempt) {
       Xdo(MoveTo(p + QPoint(attempt % 2, 0)));
       if (attempt % 2 == 0)
-        followed = QTest::qWaitFor([&] { return (seen_at = XGeometry(window->winId())) == expected; }, 500);
+        followed = QTest::qWaitFor(
+            [&] { return (seen_at = XGeometry(window->winId())) == expected; }, 500);
     }
     if (!followed)
-      failure = QStringLiteral("waited for the window at %1 with the pointer at %2,%3 (step %4); the X server has it at %5")
-                    .arg(Text(expected)).arg(p.x()).arg(p.y()).arg(step).arg(Text(seen_at));
+      failure = QStringLiteral(
+                    "waited for the window at %1 with the pointer at %2,%3 (step %4); the X server "
+                    "has it at %5")
+                    .arg(Text(expected))
+                    .arg(p.x())
+                    .arg(p.y())
+                    .arg(step)
+                    .arg(Text(seen_at));
   }
   Xdo({"mouseup", "1"});
   if (!failure.isEmpty()) return failure;
   const QRect last = expected_at(to - from);
-  if (!QTest::qWaitFor([&] { return window->geometry() == last && XGeometry(window->winId()) == last; }, kLongWait))
-    return QStringLiteral("waited for the window to settle at %1 after the release; Qt has %2, the X server %3")
+  if (!QTest::qWaitFor(
+          [&] { return window->geometry() == last && XGeometry(window->winId()) == last; },
+          kLongWait))
+    return QStringLiteral(
+               "waited for the window to settle at %1 after the release; Qt has %2, the X server "
+               "%3")
         .arg(Text(last), Text(window->geometry()), Text(XGeometry(window->winId())));
   return {};
 }
