@@ -1,0 +1,48 @@
+// Where the game window goes when the player hides it, and where balloons go, on desktops with
+// or without a notification area. Asked again at every hide and every balloon: a tray host can
+// come or go while the game runs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lv::game {
+
+enum class HideWay {
+  kHideToTray,  // hidden; the tray icon (double click) or F9 brings it back
+  kMinimize,    // no tray to come back from: minimized, so the taskbar brings it back
+};
+
+enum class BalloonWay {
+  kTray,          // the tray icon's balloon
+  kNotification,  // a desktop notification (no tray to carry the balloon)
+  kNone,          // neither: the words are dropped
+};
+
+struct DesktopOffer {
+  bool tray_available = false;
+  bool notification_service = false;
+};
+
+struct HideDecision {
+  HideWay way = HideWay::kHideToTray;
+  BalloonWay balloon = BalloonWay::kTray;
+  friend bool operator==(const HideDecision&, const HideDecision&) = default;
+};
+
+// The hide request on a visible window.
+HideDecision DecideHide(const DesktopOffer& desktop);
+
+// A balloon asked for by the control protocol.
+BalloonWay DecideBalloonWay(const DesktopOffer& desktop);
+
+// The hide balloon's text: the tray version tells to double-click the tray icon, which a
+// minimized window has not got.
+inline constexpr std::u16string_view kMinimizedBalloonText = u"恢复请点击任务栏上的游戏窗口。";
+std::u16string_view HiddenBalloonText(HideWay way);
+
+// A notification body from balloon text (already plain): servers that read markup in bodies get
+// &, < and > escaped so the text shows as written.
+std::u16string NotificationBody(std::u16string_view text, bool server_reads_markup);
+
+}  // namespace lv::game

@@ -1,0 +1,54 @@
+#include "core/tray_fallback.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace lv::game;
+
+TEST(TrayFallback, HideAndBalloonFollowWhatTheDesktopOffers) {
+  struct Case {
+    bool tray;
+    bool notifications;
+    HideWay hide;
+    BalloonWay balloon;
+  };
+  const Case cases[] = {
+      {true, true, HideWay::kHideToTray, BalloonWay::kTray},
+      {true, false, HideWay::kHideToTray, BalloonWay::kTray},
+      {false, true, HideWay::kMinimize, BalloonWay::kNotification},
+      {false, false, HideWay::kMinimize, BalloonWay::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tray " << c.tray << ", notifications " << c.notifications);
+    const DesktopOffer desktop{c.tray, c.notifications};
+    EXPECT_EQ(DecideHide(desktop), (HideDecision{c.hide, c.balloon}));
+    EXPECT_EQ(DecideBalloonWay(desktop), c.balloon);
+  }
+}
+
+TEST(TrayFallback, HideBalloonTellsTheWayBack) {
+  EXPECT_EQ(HiddenBalloonText(HideWay::kHideToTray), u"恢复请双击右下角游戏图标。");
+  EXPECT_EQ(HiddenBalloonText(HideWay::kMinimize), u"恢复请点击任务栏上的游戏窗口。");
+}
+
+TEST(TrayFallback, NotificationBodyEscapesOnlyForMarkupServers) {
+  struct Case {
+    std::u16string text;
+    bool markup;
+    std::u16string body;
+  };
+  const Case cases[] = {
+      {u"a < b & c > d", false, u"a < b & c > d"},
+      {u"a < b & c > d", true, u"a &lt; b &amp; c &gt; d"},
+      {u"&amp;", true, u"&amp;amp;"},
+      {u"<b>金币</b>", true, u"&lt;b&gt;金币&lt;/b&gt;"},
+      {u"\"引号\" 'x'", true, u"\"引号\" 'x'"},
+      {u"", true, u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NotificationBody(c.text, c.markup), c.body);
+}
+
+}  // namespace
