@@ -75,7 +75,7 @@ void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon
   if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
     trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
   }
-  trayIcon_->ShowBalloonHint();
+  ShowBalloon(lv::game::DecideBalloonWay(DesktopNow()));
 }
 
 void GameWindow::StopServer() { lv::control::StopServer(*server_); }

@@ -8,14 +8,17 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWebEngineView>
 #include <QWindow>
 #include <string_view>
 
 #include "widgets/skinned_button.h"
 #include "core/game_page_rules.h"
+#include "adapters/desktop_notifier.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
+#include "adapters/window_start_state.h"
 #include "skins/skins.h"
 
 namespace {
@@ -167,6 +170,7 @@ void GameWindow::CreateControls() {
 
   trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
   connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });
+  notifier_ = new lv::DesktopNotifier(this);
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_), static_cast<QWidget*>(titleLabel_)})
     w->installEventFilter(this);
@@ -354,18 +358,50 @@ void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
 
 void GameWindow::HideToTray() {
   if (!ShouldHideToTray(isVisible())) return;
-  // The grab goes out before the unmap on the same display connection, so an F9 pressed as soon
-  // as the window is gone already finds it.
-  UpdateRestoreKeyGrab(this);
-  hide();
+  const HideDecision decision = DecideHide(DesktopNow());
+  if (decision.way == HideWay::kHideToTray) {
+    // The grab goes out before the unmap on the same display connection, so an F9 pressed as
+    // soon as the window is gone already finds it.
+    UpdateRestoreKeyGrab(this);
+    hide();
+  } else {
+    // Nothing to bring a hidden window back from (no tray, and F9 may reach no one): the
+    // taskbar keeps it.
+    setWindowState(windowState() | Qt::WindowMinimized);
+  }
   trayIcon_->SetBalloonTitle(FromView(kHiddenBalloonTitle));
-  trayIcon_->SetBalloonHint(FromView(kHiddenBalloonText));
-  trayIcon_->ShowBalloonHint();
+  trayIcon_->SetBalloonHint(FromView(HiddenBalloonText(decision.way)));
+  ShowBalloon(decision.balloon);
+}
+
+DesktopOffer GameWindow::DesktopNow() const {
+  DesktopOffer offer;
+  offer.tray_available = QSystemTrayIcon::isSystemTrayAvailable();
+  // Only asked when it matters: the question is a round trip to the bus.
+  offer.notification_service = !offer.tray_available && notifier_->ServiceAvailable();
+  return offer;
+}
+
+void GameWindow::ShowBalloon(BalloonWay way) {
+  switch (way) {
+    case BalloonWay::kTray:
+      trayIcon_->ShowBalloonHint();
+      break;
+    case BalloonWay::kNotification:
+      notifier_->Notify(trayIcon_->BalloonTitle(), trayIcon_->BalloonHint());
+      break;
+    case BalloonWay::kNone:
+      break;
+  }
 }
 
 void GameWindow::RestoreFromTray() {
   const TrayRestore restore = DecideRestoreFromTray(isVisible(), windowState().testFlag(Qt::WindowMinimized));
-  if (restore.show) show();
+  if (restore.show) {
+    // After a minimize that the taskbar undid, X would still map the window minimized.
+    if (!windowState().testFlag(Qt::WindowMinimized)) lv::ClearIconicStart(this);
+    show();
+  }
   if (restore.set_maximized_state) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 

@@ -16,12 +16,14 @@
 #include "core/balloon_pacer.h"
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
+#include "core/tray_fallback.h"
 
 class QLabel;
 class QTimer;
 class SkinnedButton;
 
 namespace lv {
+class DesktopNotifier;
 class RestoreKeyGrab;
 class TrayIcon;
 class WebBrowser;
@@ -68,6 +70,8 @@ class GameWindow : public QWidget {
   QWidget* browserPanel_;
   lv::WebBrowser* browser_;
   lv::TrayIcon* trayIcon_;
+  // The balloons' way to the player where no notification area is there.
+  lv::DesktopNotifier* notifier_;
 
   int workAreaWidth_ = 0;
   int workAreaHeight_ = 0;
@@ -99,6 +103,10 @@ class GameWindow : public QWidget {
   void onRefreshClicked(SkinnedButton* sender);
   void onChangeServerClicked(SkinnedButton* sender);
   void onTrayDoubleClick();
+  // What the desktop offers right now; asked at every hide and balloon.
+  lv::game::DesktopOffer DesktopNow() const;
+  // Shows the tray icon's current balloon title and text the way the desktop allows.
+  void ShowBalloon(lv::game::BalloonWay way);
   // A press on the title bar's picture, its button strip or its title.
   void TitleBarMouseDown(QMouseEvent* event);
 

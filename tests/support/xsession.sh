@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X session: Xvfb on a free display, optionally a window
-# manager (wm) and a tray host (tray). Usage: xsession.sh [wm] [tray] -- command args...
+# manager (wm), a tray host (tray) and a private session bus (dbus; without it the command has
+# no session bus at all). Usage: xsession.sh [wm] [tray] [dbus] -- command args...
 # The session has its own HOME. Everything started here is stopped by process id at the end.
 set -uo pipefail
-want_wm=0 want_tray=0
+want_wm=0 want_tray=0 want_dbus=0
 while [[ $# -gt 0 && "$1" != "--" ]]; do
   case "$1" in
     wm) want_wm=1 ;;
     tray) want_tray=1 ;;
+    dbus) want_dbus=1 ;;
     *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -54,7 +56,7 @@ if [[ -z "$display" ]]; then
   exit 1
 fi
 export DISPLAY=":$display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
 # The window manager and the tray host are ready when the X server says so (x_ready asks it for
 # the manager's check window and the tray selection's owner), not after some time.
@@ -89,7 +91,12 @@ report_failure() {
 }
 
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-"$@"
+if [[ $want_dbus -eq 1 ]]; then
+  # The bus ends with the command, and with it whatever the test registered there.
+  dbus-run-session -- "$@"
+else
+  "$@"
+fi
 status=$?
 [[ $status -eq 0 ]] || report_failure "$1"
 exit $status
