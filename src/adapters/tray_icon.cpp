@@ -55,10 +55,10 @@ bool TrayIcon::Visible() const { return icon_->isVisible(); }
 
 void TrayIcon::ShowBalloonHint() {
   const bool shown = icon_->isVisible();
-  if (shown) icon_->showMessage(balloon_title_, balloon_hint_, ToMessageIcon(balloon_flags_), kBalloonTimeoutMs);
-  ++balloon_requests_;
-  last_balloon_ = {balloon_title_, balloon_hint_, balloon_flags_, shown};
-  emit balloonRequested(balloon_title_, balloon_hint_, static_cast<int>(balloon_flags_), shown);
+  if (shown) icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_), kBalloonTimeoutMs);
+  ++balloonRequests_;
+  lastBalloon_ = {balloonTitle_, balloonHint_, balloonFlags_, shown};
+  emit balloonRequested(balloonTitle_, balloonHint_, static_cast<int>(balloonFlags_), shown);
 }
 
 }  // namespace lv

@@ -27,12 +27,12 @@ class TrayIcon : public QObject {
   void SetVisible(bool visible);
   bool Visible() const;
 
-  void SetBalloonTitle(const QString& title) { balloon_title_ = title; }
-  const QString& BalloonTitle() const { return balloon_title_; }
-  void SetBalloonHint(const QString& text) { balloon_hint_ = text; }
-  const QString& BalloonHint() const { return balloon_hint_; }
-  void SetBalloonFlags(BalloonFlags flags) { balloon_flags_ = flags; }
-  BalloonFlags BalloonFlagsValue() const { return balloon_flags_; }
+  void SetBalloonTitle(const QString& title) { balloonTitle_ = title; }
+  const QString& BalloonTitle() const { return balloonTitle_; }
+  void SetBalloonHint(const QString& text) { balloonHint_ = text; }
+  const QString& BalloonHint() const { return balloonHint_; }
+  void SetBalloonFlags(BalloonFlags flags) { balloonFlags_ = flags; }
+  BalloonFlags BalloonFlagsValue() const { return balloonFlags_; }
 
   // Shows the balloon with the current title, text and icon kind. A hidden icon has nothing to
   // show it on: the request is recorded but no balloon appears.
@@ -45,8 +45,8 @@ class TrayIcon : public QObject {
     BalloonFlags flags = BalloonFlags::None;
     bool shown = false;  // the icon was visible, so the balloon was handed to the system
   };
-  int BalloonRequests() const { return balloon_requests_; }
-  const Balloon& LastBalloon() const { return last_balloon_; }
+  int BalloonRequests() const { return balloonRequests_; }
+  const Balloon& LastBalloon() const { return lastBalloon_; }
 
   QSystemTrayIcon* SystemIcon() const { return icon_; }
 
@@ -57,11 +57,11 @@ class TrayIcon : public QObject {
  private:
   QSystemTrayIcon* icon_;
   QIcon fallbackIcon_;
-  QString balloon_title_;
-  QString balloon_hint_;
-  BalloonFlags balloon_flags_ = BalloonFlags::None;
-  int balloon_requests_ = 0;
-  Balloon last_balloon_;
+  QString balloonTitle_;
+  QString balloonHint_;
+  BalloonFlags balloonFlags_ = BalloonFlags::None;
+  int balloonRequests_ = 0;
+  Balloon lastBalloon_;
 };
 
 }  // namespace lv

@@ -15,7 +15,7 @@ std::atomic<SessionEndWatch*> g_watch{nullptr};
 }  // namespace
 
 SessionEndWatch::SessionEndWatch(std::function<void()> end_now, std::chrono::milliseconds bound)
-    : end_now_(std::move(end_now)), bound_(bound) {
+    : endNow_(std::move(end_now)), bound_(bound) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -81,7 +81,7 @@ LRESULT CALLBACK SessionEndWatch::WindowProc(HWND window, UINT message, WPARAM w
 void SessionEndWatch::EndNow() {
   if (!ran_) {
     ran_ = true;
-    if (end_now_) end_now_();
+    if (endNow_) endNow_();
   }
   SetEvent(ended_);
 }

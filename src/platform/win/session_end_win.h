@@ -36,7 +36,7 @@ class SessionEndWatch {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void EndNow();
 
-  std::function<void()> end_now_;
+  std::function<void()> endNow_;
   std::chrono::milliseconds bound_;
   HWND window_ = nullptr;
   // Set once end_now has returned; console handlers wait for it.
