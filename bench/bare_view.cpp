@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
   profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
   QWebEngineView view;
   view.setPage(new QWebEnginePage(profile, &view));
-  view.resize(argc > 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 630, argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 400);
+  view.resize(argc > 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 630,
+              argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 400);
   view.show();
   view.load(QUrl(QString::fromLocal8Bit(argv[1])));
   return QApplication::exec();

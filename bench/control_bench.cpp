@@ -2,12 +2,8 @@
 // read and write back), both on loopback in the same port range. Prints one line per figure:
 //   <figure> <ours> <baseline> <unit>
 // Each figure is the median over the runs that follow one warm-up run.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,9 +13,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "control/control_server.h"
@@ -108,16 +107,17 @@ class EchoServer {
       }
       ReapLocked();
       auto done = std::make_shared<std::atomic<bool>>(false);
-      clients_.push_back(Client{fd, std::thread([fd, done] {
-                                  char buffer[32768];
-                                  for (;;) {
-                                    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                                    if (n <= 0) break;
-                                    if (::send(fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
-                                  }
-                                  ::shutdown(fd, SHUT_RDWR);
-                                  done->store(true);
-                                })});
+      clients_.push_back(
+          Client{fd, std::thread([fd, done] {
+                   char buffer[32768];
+                   for (;;) {
+                     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                     if (n <= 0) break;
+                     if (::send(fd, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
+                   }
+                   ::shutdown(fd, SHUT_RDWR);
+                   done->store(true);
+                 })});
       done_.push_back(done);
     }
   }
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
   const std::size_t our_reply = 7;
   const std::size_t echo_reply = kCheck.size();
 
-  std::vector<double> ours_med, ours_p99, base_med, base_p99, ours_rate, base_rate, ours_stop, base_stop;
+  std::vector<double> ours_med, ours_p99, base_med, base_p99, ours_rate, base_rate, ours_stop,
+      base_stop;
   for (int run = 0; run <= runs; ++run) {  // run 0 is the warm-up
     {
       OurServer ours(kFirstPort);
@@ -252,7 +253,8 @@ int main(int argc, char** argv) {
       base_rate.push_back(brate);
     }
     const double os = StopTime<OurServer>(
-        [](std::uint16_t n) { return std::string("count:").size() + std::to_string(n).size(); }, 64);
+        [](std::uint16_t n) { return std::string("count:").size() + std::to_string(n).size(); },
+        64);
     const double bs = StopTime<EchoServer>([&](std::uint16_t) { return echo_reply; }, 64);
     if (run == 0) continue;
     ours_stop.push_back(os);

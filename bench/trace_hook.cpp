@@ -23,8 +23,8 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -32,7 +32,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -56,7 +55,7 @@ namespace {
 
 std::FILE* g_out = nullptr;
 std::mutex g_mutex;
-int g_load_finished = -1;     // signal index of QWebEnginePage::loadFinished
+int g_load_finished = -1;                       // signal index of QWebEnginePage::loadFinished
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
@@ -72,8 +71,8 @@ long long Now() {
 void Line(const char* event, const QString& cls, const QString& detail = {}) {
   const long long now = Now();
   std::lock_guard lock(g_mutex);
-  std::fprintf(g_out, "%lld %s %s %s\n", now, event, qPrintable(cls.isEmpty() ? QStringLiteral("-") : cls),
-               qPrintable(detail));
+  std::fprintf(g_out, "%lld %s %s %s\n", now, event,
+               qPrintable(cls.isEmpty() ? QStringLiteral("-") : cls), qPrintable(detail));
   std::fflush(g_out);
 }
 
@@ -91,7 +90,8 @@ int SignalIndex(const QMetaObject& mo, const char* name) {
 
 QString TopLevelClass(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
-    if (auto* widget = qobject_cast<QWidget*>(o)) return QString::fromLatin1(widget->window()->metaObject()->className());
+    if (auto* widget = qobject_cast<QWidget*>(o))
+      return QString::fromLatin1(widget->window()->metaObject()->className());
   }
   return {};
 }
@@ -107,14 +107,17 @@ void ClickWindowAt(QWidget* window, QPoint at) {
   if (target == nullptr) target = window;
   const QPointF local(target->mapFrom(window, at));
   const QPointF global(window->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(target, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QCoreApplication::sendEvent(target, &release);
 }
 
 void SignalBegin(QObject* caller, int signal_index, void** argv) {
-  if (signal_index == g_load_finished && caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
+  if (signal_index == g_load_finished &&
+      caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     auto* page = static_cast<QWebEnginePage*>(caller);
     const bool ok = *static_cast<bool*>(argv[1]);
     const QString cls = TopLevelClass(page);
@@ -123,20 +126,24 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
     const QWidget* view = QWebEngineView::forPage(page);
     Line(ok ? "loaded" : "loadfailed", cls,
          view ? QStringLiteral("%1 %2x%3").arg(url).arg(view->width()).arg(view->height()) : url);
-    if (g_click && !g_clicked && ok && cls == QLatin1String("LauncherWindow") && url.startsWith(QLatin1String("http:"))) {
+    if (g_click && !g_clicked && ok && cls == QLatin1String("LauncherWindow") &&
+        url.startsWith(QLatin1String("http:"))) {
       g_clicked = true;
       const QString id = QString::fromLocal8Bit(g_click);
       // Later, so that the page's other listeners see the load first.
       QPointer<QWebEnginePage> guard(page);
       const char* delay = std::getenv("LV_TRACE_CLICK_DELAY_MS");
       QTimer::singleShot(delay ? std::atoi(delay) : 0, page, [guard, id] {
-        if (guard) guard->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+        if (guard)
+          guard->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
       });
     }
-    if (g_exit_class && !g_exit_clicked && ok && cls == QLatin1String(g_exit_class) && url.startsWith(QLatin1String("http:"))) {
+    if (g_exit_class && !g_exit_clicked && ok && cls == QLatin1String(g_exit_class) &&
+        url.startsWith(QLatin1String("http:"))) {
       g_exit_clicked = true;
       const QString at = QString::fromLocal8Bit(std::getenv("LV_TRACE_EXIT_AT"));
-      const int dx = at.section(QLatin1Char(','), 0, 0).toInt(), dy = at.section(QLatin1Char(','), 1, 1).toInt();
+      const int dx = at.section(QLatin1Char(','), 0, 0).toInt(),
+                dy = at.section(QLatin1Char(','), 1, 1).toInt();
       QWebEngineView* exit_view = QWebEngineView::forPage(page);
       QPointer<QWidget> window = exit_view ? exit_view->window() : nullptr;
       QTimer::singleShot(EnvInt("LV_TRACE_EXIT_DELAY_MS", 0), [window, dx, dy] {
@@ -146,9 +153,11 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
     return;
   }
 #ifdef LV_TRACE_WEB_BROWSER
-  if (signal_index == g_navigate_complete && caller->metaObject()->inherits(&lv::WebBrowser::staticMetaObject)) {
+  if (signal_index == g_navigate_complete &&
+      caller->metaObject()->inherits(&lv::WebBrowser::staticMetaObject)) {
     const QString url = *static_cast<const QString*>(argv[1]);
-    if (url.startsWith(QLatin1String("client:"), Qt::CaseInsensitive)) Line("handoff", TopLevelClass(caller), url);
+    if (url.startsWith(QLatin1String("client:"), Qt::CaseInsensitive))
+      Line("handoff", TopLevelClass(caller), url);
   }
 #endif
 }
@@ -174,7 +183,8 @@ class ExposeWatch : public QObject {
       if (window && window->isExposed() && seen_.insert(window).second) {
         QString cls = QString::fromLatin1(window->metaObject()->className());
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-          if (widget->windowHandle() == window) cls = QString::fromLatin1(widget->metaObject()->className());
+          if (widget->windowHandle() == window)
+            cls = QString::fromLatin1(widget->metaObject()->className());
         }
         Line("shown", cls, QStringLiteral("%1x%2").arg(window->width()).arg(window->height()));
       }

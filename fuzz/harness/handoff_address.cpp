@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case NavigationAction::kHandOff:
       FUZZ_CHECK(flag == first_blank);
       if (lv::address::JudgeGameAddress(decision.game_address) == lv::address::Verdict::kAllowed) {
-        FUZZ_CHECK((steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
-                                                      "hide", "show_game", "start_game",
-                                                      "address_box"}));
+        FUZZ_CHECK(
+            (steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser", "hide",
+                                               "show_game", "start_game", "address_box"}));
       } else {
         FUZZ_CHECK((steps == std::vector<std::string>{"refused", "address_box"}));
       }

@@ -6,8 +6,8 @@
 // Input: one byte choosing the server (bit 0) and the client count that "check" reads, one byte
 // seeding how the stream is cut into reads, then the writes of one client separated by two
 // record separators (1E 1E).
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -104,8 +104,8 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     // Not a command's first bytes (HTTP, TLS, binary): echoed, then the connection ends.
     FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());
     FUZZ_CHECK(host.sent.size() == 1 &&
-               host.sent[0] == std::string(kEchoPrefix) +
-                                   lv::codepage::ToAnsi(DecodeCommandText(message)));
+               host.sent[0] ==
+                   std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(message)));
     return;
   }
   if (message.size() == 1) {
@@ -128,9 +128,8 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       FUZZ_CHECK(host.closed && !host.error.empty() && host.jumps.empty());
     } else {
       const std::u16string& target = fields[1];
-      const std::u16string expected = target.size() > kJumpPrefixLength
-                                          ? target.substr(kJumpPrefixLength)
-                                          : std::u16string();
+      const std::u16string expected =
+          target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
       FUZZ_CHECK(!host.closed);
       if (lv::address::JudgeJumpAddress(expected) == lv::address::Verdict::kAllowed) {
         FUZZ_CHECK(host.jumps.size() == 1 && host.jumps[0] == expected && host.lines.empty());
@@ -150,8 +149,10 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       FUZZ_CHECK(tip.kind == *spelled);
       FUZZ_CHECK(tip.title.size() <= kBalloonTitleMax && tip.text.size() <= kBalloonTextMax);
       // The field cut to size (never half a surrogate pair), then made plain text.
-      FUZZ_CHECK(tip.title == lv::peer_text::PlainBalloonText(TruncateUnits(fields[1], kBalloonTitleMax)));
-      FUZZ_CHECK(tip.text == lv::peer_text::PlainBalloonText(TruncateUnits(fields[2], kBalloonTextMax)));
+      FUZZ_CHECK(tip.title ==
+                 lv::peer_text::PlainBalloonText(TruncateUnits(fields[1], kBalloonTitleMax)));
+      FUZZ_CHECK(tip.text ==
+                 lv::peer_text::PlainBalloonText(TruncateUnits(fields[2], kBalloonTextMax)));
     }
   } else {
     // The echo: the prefix and the whole command text in the code page; the connection stays.
@@ -160,7 +161,6 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.jumps.empty() && host.tips.empty());
   }
 }
-
 
 // True when the text could show as markup or steer the text direction on a desktop.
 bool HasMarkupOrControls(std::u16string_view text) {
@@ -211,11 +211,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t n;
     switch (next() % 6) {
       case 0: n = 1; break;
-      case 1: n = 1 + next() % 7; break;           // odd splits inside a code unit
+      case 1: n = 1 + next() % 7; break;  // odd splits inside a code unit
       case 2: n = 1 + next() % 300; break;
-      case 3: n = kReadSize; break;                // a full read
+      case 3: n = kReadSize; break;  // a full read
       case 4: n = kReadSize - 1 - next() % 3; break;
-      default: {                                   // up to the end of the write under way
+      default: {  // up to the end of the write under way
         const auto end = std::upper_bound(write_ends.begin(), write_ends.end(), at);
         n = end == write_ends.end() ? stream.size() - at : *end - at;
       }
@@ -230,9 +230,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.clients = clients;
   for (const auto read : reads) {
     const bool was_closed = host.closed;
-    const std::size_t before = host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
+    const std::size_t before =
+        host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
     host.Deliver(read);
-    const std::size_t after = host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
+    const std::size_t after =
+        host.sent.size() + host.jumps.size() + host.tips.size() + host.lines.size();
     // After a close nothing more; every read gives one answer at most.
     if (was_closed) FUZZ_CHECK(after == before);
     FUZZ_CHECK(after - before <= 1);

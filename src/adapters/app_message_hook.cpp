@@ -67,7 +67,8 @@ filters::Message TranslateEvent(const QObject* receiver, const QEvent* event,
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       const auto* key = static_cast<const QKeyEvent*>(event);
-      message.kind = event->type() == QEvent::KeyPress ? MessageKind::kKeyDown : MessageKind::kKeyUp;
+      message.kind =
+          event->type() == QEvent::KeyPress ? MessageKind::kKeyDown : MessageKind::kKeyUp;
       message.released = event->type() == QEvent::KeyRelease;
       message.key = KeyOf(key->key());
       message.auto_repeat = key->isAutoRepeat();
@@ -81,9 +82,7 @@ filters::Message TranslateEvent(const QObject* receiver, const QEvent* event,
       if (static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton)
         message.kind = MessageKind::kRightButton;
       break;
-    case QEvent::ContextMenu:
-      message.kind = MessageKind::kRightButton;
-      break;
+    case QEvent::ContextMenu: message.kind = MessageKind::kRightButton; break;
     case QEvent::Close:
     case QEvent::WindowStateChange:
     case QEvent::Move:
@@ -91,8 +90,7 @@ filters::Message TranslateEvent(const QObject* receiver, const QEvent* event,
       // arrive as non-spontaneous events.
       if (widget->isWindow() && event->spontaneous()) message.kind = MessageKind::kSystemCommand;
       break;
-    default:
-      break;
+    default: break;
   }
   return message;
 }

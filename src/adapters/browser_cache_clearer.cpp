@@ -9,7 +9,8 @@
 namespace lv {
 
 BrowserCacheClearer* BrowserCacheClearer::ForProfile(QWebEngineProfile* profile) {
-  if (auto* existing = profile->findChild<BrowserCacheClearer*>(QString(), Qt::FindDirectChildrenOnly))
+  if (auto* existing =
+          profile->findChild<BrowserCacheClearer*>(QString(), Qt::FindDirectChildrenOnly))
     return existing;
   return new BrowserCacheClearer(profile);
 }
@@ -27,7 +28,8 @@ BrowserCacheClearer::BrowserCacheClearer(QWebEngineProfile* profile)
 
 KeptCookie BrowserCacheClearer::Keep(const QNetworkCookie& cookie) {
   KeptCookie kept;
-  kept.key = {cookie.name().toStdString(), cookie.domain().toStdString(), cookie.path().toStdString()};
+  kept.key = {cookie.name().toStdString(), cookie.domain().toStdString(),
+              cookie.path().toStdString()};
   kept.value = cookie.value().toStdString();
   kept.secure = cookie.isSecure();
   kept.session = cookie.isSessionCookie();

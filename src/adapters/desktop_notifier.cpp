@@ -41,22 +41,24 @@ void DesktopNotifier::Notify(const QString& title, const QString& text) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   // Whether bodies are read as markup decides the escaping: ask first, send on the answer.
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(Call(QStringLiteral("GetCapabilities"))), this);
+  auto* watcher =
+      new QDBusPendingCallWatcher(bus.asyncCall(Call(QStringLiteral("GetCapabilities"))), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, text] {
     watcher->deleteLater();
     const QDBusPendingReply<QStringList> reply = *watcher;
     const bool markup = !reply.isError() && reply.value().contains(QStringLiteral("body-markup"));
-    const std::u16string body = game::NotificationBody(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
-        markup);
+    const std::u16string body =
+        game::NotificationBody(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                   static_cast<std::size_t>(text.size())),
+                               markup);
     SendNotify(title, QString::fromStdU16String(body));
   });
 }
 
 void DesktopNotifier::SendNotify(const QString& title, const QString& body) {
   QDBusMessage call = Call(QStringLiteral("Notify"));
-  call << QApplication::applicationDisplayName() << lastId_ << QString() << title << body << QStringList()
-       << QVariantMap() << kTimeoutMs;
+  call << QApplication::applicationDisplayName() << lastId_ << QString() << title << body
+       << QStringList() << QVariantMap() << kTimeoutMs;
   ++sent_;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {

@@ -78,7 +78,8 @@ std::vector<uint16_t> GrabModifiers(xcb_connection_t* c) {
 
 unsigned KeysymFor(int qt_key) {
   // Function keys F1 to F35 are consecutive in both tables.
-  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F35) return 0xFFBEu + static_cast<unsigned>(qt_key - Qt::Key_F1);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F35)
+    return 0xFFBEu + static_cast<unsigned>(qt_key - Qt::Key_F1);
   return 0;
 }
 
@@ -126,7 +127,13 @@ bool RestoreKeyGrab::nativeEventFilter(const QByteArray& event_type, void* messa
   const auto* key = static_cast<const xcb_key_press_event_t*>(message);
   if (key->event != root_ || key->detail != keycode_) return false;
   // Not from inside the event dispatch: the handler shows windows.
-  if (type == XCB_KEY_PRESS) QMetaObject::invokeMethod(this, [this] { if (pressed_) pressed_(); }, Qt::QueuedConnection);
+  if (type == XCB_KEY_PRESS)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (pressed_) pressed_();
+        },
+        Qt::QueuedConnection);
   return true;
 #else
   (void)event_type;

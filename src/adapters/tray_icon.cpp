@@ -38,9 +38,10 @@ QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
 TrayIcon::TrayIcon(const QIcon& fallback_icon, QObject* owner)
     : QObject(owner), icon_(new QSystemTrayIcon(this)), fallbackIcon_(fallback_icon) {
   icon_->setToolTip(QApplication::applicationDisplayName());
-  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
-  });
+  connect(icon_, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
+          });
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -55,7 +56,9 @@ bool TrayIcon::Visible() const { return icon_->isVisible(); }
 
 void TrayIcon::ShowBalloonHint() {
   const bool shown = icon_->isVisible();
-  if (shown) icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_), kBalloonTimeoutMs);
+  if (shown)
+    icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_),
+                       kBalloonTimeoutMs);
   ++balloonRequests_;
   lastBalloon_ = {balloonTitle_, balloonHint_, balloonFlags_, shown};
   emit balloonRequested(balloonTitle_, balloonHint_, static_cast<int>(balloonFlags_), shown);

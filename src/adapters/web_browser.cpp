@@ -49,7 +49,9 @@ QString HookSource() {
   }
 })();
 )JS")
-      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{kReportTag}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+      .arg(QString::fromUtf8(QJsonDocument(QJsonArray{kReportTag}).toJson(QJsonDocument::Compact))
+               .mid(1)
+               .chopped(1));
 }
 
 QWebEngineScript HookScript() {
@@ -69,14 +71,16 @@ QString JsonString(const QString& text) {
 
 class BrowserPage : public QWebEnginePage {
  public:
-  BrowserPage(QWebEngineProfile* profile, QObject* parent, std::function<void(QString, QString)> on_report)
+  BrowserPage(QWebEngineProfile* profile, QObject* parent,
+              std::function<void(QString, QString)> on_report)
       : QWebEnginePage(profile, parent), onReport_(std::move(on_report)) {}
 
  protected:
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                const QString& source) override {
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override {
     if (message.startsWith(kReportTag)) {
-      const QJsonArray fields = QJsonDocument::fromJson(message.mid(kReportTag.size()).toUtf8()).array();
+      const QJsonArray fields =
+          QJsonDocument::fromJson(message.mid(kReportTag.size()).toUtf8()).array();
       if (fields.size() == 2) onReport_(fields.at(0).toString(), fields.at(1).toString());
       return;
     }
@@ -90,7 +94,9 @@ class BrowserPage : public QWebEnginePage {
 bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
 
 // The hand-off scheme is served by nothing: such a navigation is reported, never loaded.
-bool IsHandOff(const QString& address) { return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive); }
+bool IsHandOff(const QString& address) {
+  return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive);
+}
 
 QPointer<QWebEngineProfile>& SharedProfileSlot() {
   static QPointer<QWebEngineProfile> profile;
@@ -116,31 +122,30 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  auto* page = new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
-    if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-      emit navigateComplete(url);
-    } else if (kind == QLatin1String("frameload")) {
-      emit documentComplete();
-    }
-  });
+  auto* page =
+      new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
+        if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
+          emit navigateComplete(url);
+        } else if (kind == QLatin1String("frameload")) {
+          emit documentComplete();
+        }
+      });
   view_->setPage(page);
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
-      case QWebEngineLoadingInfo::LoadStartedStatus:
-        busy_ = true;
-        return;
+      case QWebEngineLoadingInfo::LoadStartedStatus: busy_ = true; return;
       case QWebEngineLoadingInfo::LoadSucceededStatus:
       case QWebEngineLoadingInfo::LoadFailedStatus:
-      case QWebEngineLoadingInfo::LoadStoppedStatus:
-        break;
+      case QWebEngineLoadingInfo::LoadStoppedStatus: break;
     }
     busy_ = false;
     const bool was_blank_pending = blankPending_;
     blankPending_ = false;
     // A page that reached its target: loaded, or replaced by the engine's error page.
-    const bool reached = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-                         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
+    const bool reached =
+        info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+        (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
     if (reached) {
       emit navigateComplete(info.url().toString());
       emit documentComplete();
@@ -179,7 +184,8 @@ void WebBrowser::Navigate(const QString& address) {
   if (IsHandOff(address)) {
     // What the page hook does for the page's own navigations, done here directly: the address is
     // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
-    QMetaObject::invokeMethod(this, [this, address] { emit navigateComplete(address); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, address] { emit navigateComplete(address); }, Qt::QueuedConnection);
     return;
   }
   const QUrl url(address, QUrl::StrictMode);
@@ -220,17 +226,21 @@ void WebBrowser::ReleasePage() {
   // Later, not from inside the engine's own load notification; and only while still hidden,
   // since the engine keeps a shown page alive.
   QPointer<WebBrowser> self(this);
-  QMetaObject::invokeMethod(this, [self] {
-    // Still hidden and still on the blank page: a navigation asked for meanwhile keeps the page.
-    if (!self || self->isVisible() || self->LocationURL() != QLatin1String("about:blank") ||
-        self->deferred_.has_value()) {
-      return;
-    }
-    QWebEnginePage* page = self->view_->page();
-    if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded) {
-      page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
-    }
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        // Still hidden and still on the blank page: a navigation asked for meanwhile keeps the
+        // page.
+        if (!self || self->isVisible() || self->LocationURL() != QLatin1String("about:blank") ||
+            self->deferred_.has_value()) {
+          return;
+        }
+        QWebEnginePage* page = self->view_->page();
+        if (page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded) {
+          page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void WebBrowser::Reactivate() {
@@ -244,9 +254,10 @@ void WebBrowser::RequestDocumentTitle(std::function<void(const QString& title)> 
   // The engine also answers pending requests while the page is being destroyed; by then the
   // asker may be half gone, so such answers are dropped.
   std::weak_ptr<bool> alive = alive_;
-  view_->page()->runJavaScript(QStringLiteral("document.title"), [alive, done = std::move(done)](const QVariant& v) {
-    if (!alive.expired() && done) done(v.toString());
-  });
+  view_->page()->runJavaScript(QStringLiteral("document.title"),
+                               [alive, done = std::move(done)](const QVariant& v) {
+                                 if (!alive.expired() && done) done(v.toString());
+                               });
 }
 
 }  // namespace lv

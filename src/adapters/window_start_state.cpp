@@ -1,8 +1,8 @@
 #include "adapters/window_start_state.h"
 
 #include <QGuiApplication>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +21,14 @@ void ClearIconicStart(QWidget* window) {
   // WM_HINTS: nine 32-bit fields; flags first, initial_state third (StateHint = 1 << 1).
   constexpr uint32_t kStateHint = 1U << 1;
   constexpr uint32_t kNormalState = 1;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
   if (reply == nullptr) return;
   uint32_t hints[9] = {};
   const int length = xcb_get_property_value_length(reply);
   if (reply->format == 32 && length >= 3 * 4) {
-    std::memcpy(hints, xcb_get_property_value(reply), static_cast<std::size_t>(std::min(length, 9 * 4)));
+    std::memcpy(hints, xcb_get_property_value(reply),
+                static_cast<std::size_t>(std::min(length, 9 * 4)));
     if ((hints[0] & kStateHint) != 0 && hints[2] != kNormalState) {
       hints[2] = kNormalState;
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,

@@ -36,7 +36,8 @@ void ShowExceptionBox(const QString& message) {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                  QMessageBox::Ok);
   box.exec();
 }
 
@@ -51,10 +52,11 @@ void RunGuarded(const std::function<void()>& body) {
 }
 
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
-  QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game, [&game](const QString& address) {
-    game.show();
-    game.StartGame(address);
-  });
+  QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game,
+                   [&game](const QString& address) {
+                     game.show();
+                     game.StartGame(address);
+                   });
   QObject::connect(&game, &GameWindow::backToLauncher, &launcher, [&launcher] {
     launcher.show();
     launcher.LoadStartPage();
@@ -94,8 +96,8 @@ int Run(int& argc, char** argv, const RunOptions& options) {
     lv::skins::Preload();
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
     // Ties the windows to the installed desktop entry (Wayland's app id, startup notification).
-    QApplication::setDesktopFileName(QString::fromUtf8(lv::config::kAppId.data(),
-                                                       static_cast<qsizetype>(lv::config::kAppId.size())));
+    QApplication::setDesktopFileName(QString::fromUtf8(
+        lv::config::kAppId.data(), static_cast<qsizetype>(lv::config::kAppId.size())));
     QApplication::setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));
     // The launcher is the main window: the program ends when it closes, not when the last
     // visible window does (the launcher is hidden while the game runs).

@@ -1,9 +1,9 @@
 #include "control/control_server.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -149,7 +149,8 @@ void ControlServer::SetActive(bool active) {
 #ifdef _WIN32
       // There a TIME_WAIT connection does not block a new listener, and SO_REUSEADDR would let
       // the server share a port that another program listens on: ask for exclusive use instead.
-      acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true));
+      acceptor->set_option(
+          asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true));
 #else
       acceptor->set_option(asio::socket_base::reuse_address(true));
 #endif
@@ -174,38 +175,38 @@ void ControlServer::SetActive(bool active) {
       asio::ip::tcp::acceptor& acceptor = *raw->acceptors[index];
       raw->armed[index] = 1;
       try {
-        acceptor.async_accept(SocketContext(), [this, raw, weak, index, &acceptor](
-                                                   const asio::error_code& error,
-                                                   asio::ip::tcp::socket socket) {
-          raw->armed[index] = 0;
-          if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-          auto again = weak.lock();
-          if (!again) return;
-          std::exception_ptr failure;
-          if (error) {
-            failure = std::make_exception_ptr(std::system_error(error, "accept"));
-          } else {
-            try {
-              asio::error_code ignored;
-              const auto remote = socket.remote_endpoint(ignored);
-              auto client = std::shared_ptr<ClientContext>(
-                  new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
-              client->remotePort_ = remote.port();
-              Accepted(std::move(client));
-            } catch (...) {
-              failure = std::current_exception();
-            }
-          }
-          if (!failure) {
-            (*again)(index);
-            return;
-          }
-          ReportListenFailure(failure);
-          raw->retry[index]->expires_after(std::chrono::milliseconds(100));
-          raw->retry[index]->async_wait([raw, again, index](const asio::error_code& e) {
-            if (!e && !raw->armed[index] && raw->acceptors[index]->is_open()) (*again)(index);
-          });
-        });
+        acceptor.async_accept(
+            SocketContext(), [this, raw, weak, index, &acceptor](const asio::error_code& error,
+                                                                 asio::ip::tcp::socket socket) {
+              raw->armed[index] = 0;
+              if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+              auto again = weak.lock();
+              if (!again) return;
+              std::exception_ptr failure;
+              if (error) {
+                failure = std::make_exception_ptr(std::system_error(error, "accept"));
+              } else {
+                try {
+                  asio::error_code ignored;
+                  const auto remote = socket.remote_endpoint(ignored);
+                  auto client = std::shared_ptr<ClientContext>(
+                      new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
+                  client->remotePort_ = remote.port();
+                  Accepted(std::move(client));
+                } catch (...) {
+                  failure = std::current_exception();
+                }
+              }
+              if (!failure) {
+                (*again)(index);
+                return;
+              }
+              ReportListenFailure(failure);
+              raw->retry[index]->expires_after(std::chrono::milliseconds(100));
+              raw->retry[index]->async_wait([raw, again, index](const asio::error_code& e) {
+                if (!e && !raw->armed[index] && raw->acceptors[index]->is_open()) (*again)(index);
+              });
+            });
       } catch (...) {
         raw->armed[index] = 0;
         throw;
@@ -372,7 +373,8 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
     const auto buffer = std::make_unique_for_overwrite<char[]>(kReadSize);
     while (client->Connected()) {
       asio::error_code error;
-      const std::size_t n = client->impl_->socket.read_some(asio::buffer(buffer.get(), kReadSize), error);
+      const std::size_t n =
+          client->impl_->socket.read_some(asio::buffer(buffer.get(), kReadSize), error);
       if (error) {
         // The peer's orderly close, or our own Close, is the normal end of a connection.
         if (error == asio::error::eof || !client->Connected()) break;

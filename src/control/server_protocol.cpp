@@ -13,7 +13,8 @@ namespace {
 // A client of a running server, as the command handler sees it.
 class ServerConnection final : public protocol::CommandConnection {
  public:
-  ServerConnection(ControlServer& server, ClientContext& client) : server_(server), client_(client) {}
+  ServerConnection(ControlServer& server, ClientContext& client)
+      : server_(server), client_(client) {}
   bool ServerActive() const override { return server_.Active(); }
   bool HasInput() const override { return client_.InputBufferSize() > 0; }
   std::string TakeInput() override { return client_.ReadInputBuffer(); }

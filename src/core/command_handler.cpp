@@ -18,21 +18,15 @@ void ExecuteCommand(CommandConnection& connection, ServerKind kind, const UiActi
       connection.Send(outcome.reply);
       connection.Close();
       break;
-    case Outcome::Action::SendCount:
-      connection.Send(CountReply(connection.ClientCount()));
-      break;
+    case Outcome::Action::SendCount: connection.Send(CountReply(connection.ClientCount())); break;
     case Outcome::Action::JumpTo:
       if (ui.jump_to) ui.jump_to(std::move(outcome.address));
       break;
     case Outcome::Action::ShowTip:
       if (ui.show_tip) ui.show_tip(std::move(outcome.balloon));
       break;
-    case Outcome::Action::Send:
-      connection.Send(outcome.reply);
-      break;
-    case Outcome::Action::Refused:
-      connection.WriteLine(ExceptionLine(outcome.refusal));
-      break;
+    case Outcome::Action::Send: connection.Send(outcome.reply); break;
+    case Outcome::Action::Refused: connection.WriteLine(ExceptionLine(outcome.refusal)); break;
   }
 }
 

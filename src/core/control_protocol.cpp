@@ -161,8 +161,8 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
   if (connection == ConnectionKind::kUndecided) {
     // A one-byte first message stays the error it always was: there is nothing to decide on.
     if (message.size() >= 2) {
-      connection = OpensCommandConnection(message) ? ConnectionKind::kCommand
-                                                   : ConnectionKind::kEchoOnly;
+      connection =
+          OpensCommandConnection(message) ? ConnectionKind::kCommand : ConnectionKind::kEchoOnly;
     }
   }
   if (connection == ConnectionKind::kEchoOnly) {
@@ -175,14 +175,11 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
   const std::u16string text = DecodeCommandText(message);
   const std::vector<std::u16string> fields = SplitFields(text);
   switch (LookupCommand(server, Field(fields, 0))) {
-    case Command::Check:
-      outcome.action = Outcome::Action::SendCount;
-      break;
+    case Command::Check: outcome.action = Outcome::Action::SendCount; break;
     case Command::JumpTo: {
       const std::u16string& target = Field(fields, 1);
-      std::u16string address = target.size() > kJumpPrefixLength
-                                   ? target.substr(kJumpPrefixLength)
-                                   : std::u16string();
+      std::u16string address =
+          target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
       if (address::JudgeJumpAddress(address) == address::Verdict::kRefused) {
         // Script, local files, data and browser-internal pages would run or pose in the
         // launcher's trusted frame with the player's session: only web pages are opened.

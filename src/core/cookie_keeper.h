@@ -94,9 +94,9 @@ class CookieKeeper {
   std::map<CookieKey, KeptCookie> removed_;
   State state_ = State::kIdle;
   bool confirmed_ = false;
-  bool blind_ = false;  // the mark never showed: no detection, only the longest wait
+  bool blind_ = false;     // the mark never showed: no detection, only the longest wait
   int sent_ = -1;          // the probe value of the last set
-  int previousSent_ = -1; // the one before it
+  int previousSent_ = -1;  // the one before it
   bool answered_ = false;
   int ticks_ = 0;
   int ticksSinceSend_ = 0;

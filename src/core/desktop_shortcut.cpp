@@ -6,7 +6,8 @@ namespace lv {
 
 ShortcutPaths ToShortcutPaths(const ShortcutEnvironment& environment) {
   return {codepage::ToAnsi(environment.programFile), codepage::ToAnsi(environment.desktopDirectory),
-          codepage::ToAnsi(environment.programsFolder), codepage::ToAnsi(environment.startupFolder)};
+          codepage::ToAnsi(environment.programsFolder),
+          codepage::ToAnsi(environment.startupFolder)};
 }
 
 std::string ProgramDirectory(std::string_view programFile, char separator) {

@@ -20,14 +20,10 @@ Point CenteredOrigin(Size work_area, Size window) {
 
 ModeChange DecideWindowMode(int mode, bool maximized) {
   switch (mode) {
-    case 0:
-      return ModeChange::kNormal;
-    case 1:
-      return ModeChange::kMaximized;
-    case 2:
-      return maximized ? ModeChange::kNormal : ModeChange::kMaximized;
-    default:
-      return ModeChange::kNone;
+    case 0: return ModeChange::kNormal;
+    case 1: return ModeChange::kMaximized;
+    case 2: return maximized ? ModeChange::kNormal : ModeChange::kMaximized;
+    default: return ModeChange::kNone;
   }
 }
 
@@ -35,16 +31,12 @@ ModePlan PlanWindowMode(int mode, bool maximized, Size work_area, float scale) {
   ModePlan plan;
   plan.change = DecideWindowMode(mode, maximized);
   switch (plan.change) {
-    case ModeChange::kNormal:
-      plan.size = NormalSize(work_area, scale);
-      break;
+    case ModeChange::kNormal: plan.size = NormalSize(work_area, scale); break;
     case ModeChange::kMaximized:
       plan.maximized = true;
       plan.size = work_area;
       break;
-    case ModeChange::kNone:
-      plan.maximized = maximized;
-      break;
+    case ModeChange::kNone: plan.maximized = maximized; break;
   }
   return plan;
 }
@@ -66,7 +58,8 @@ Layout ComputeLayout(Size client) {
   l.button_strip = {inner_width - strip_width, 0, strip_width, title_height};
   l.title_image = {0, 0, inner_width - strip_width, title_height};
   const int panel_top = kPadding + title_height;
-  l.browser_panel = {kPadding, panel_top, inner_width, std::max(0, client.height - kPadding - panel_top)};
+  l.browser_panel = {kPadding, panel_top, inner_width,
+                     std::max(0, client.height - kPadding - panel_top)};
   return l;
 }
 

@@ -66,10 +66,10 @@ inline constexpr int kPadding = 2;
 inline constexpr int kTitleBarHeight = 45;
 inline constexpr int kButtonStripWidth = 422;
 struct Layout {
-  Rect title_bar;     // in the window
-  Rect title_image;   // in the title bar
-  Rect button_strip;  // in the title bar
-  Rect browser_panel; // in the window
+  Rect title_bar;      // in the window
+  Rect title_image;    // in the title bar
+  Rect button_strip;   // in the title bar
+  Rect browser_panel;  // in the window
 };
 Layout ComputeLayout(Size client);
 

@@ -15,6 +15,7 @@ Picture PictureFor(Event event, MouseButton button = MouseButton::Left);
 // A release clicks only for the left button, with a handler, inside the normal picture's area.
 // The area includes both bounds: 0 <= x <= width and 0 <= y <= height. An empty picture
 // (0 x 0) leaves the single point 0, 0.
-bool ReleaseClicks(MouseButton button, bool has_handler, int x, int y, int normal_width, int normal_height);
+bool ReleaseClicks(MouseButton button, bool has_handler, int x, int y, int normal_width,
+                   int normal_height);
 
 }  // namespace lv::button

@@ -18,7 +18,8 @@ LauncherHit LauncherHitTest(ScreenPoint p, int left, int top, int width, int hei
   if (right && bottom) return LauncherHit::kBottomRight;
   if (right) return LauncherHit::kRight;
   if (bottom) return LauncherHit::kBottom;
-  if (left <= p.x && p.x <= left + width && top <= p.y && p.y <= top + height) return LauncherHit::kCaption;
+  if (left <= p.x && p.x <= left + width && top <= p.y && p.y <= top + height)
+    return LauncherHit::kCaption;
   return LauncherHit::kDefault;
 }
 

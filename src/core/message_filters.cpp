@@ -6,10 +6,8 @@ bool LauncherFilterHandles(const Message& message) {
   switch (message.kind) {
     case MessageKind::kKeyDown:
       return !message.released && message.ctrl_down && message.key == Key::kN;
-    case MessageKind::kRightButton:
-      return message.target_in_browser;
-    default:
-      return false;
+    case MessageKind::kRightButton: return message.target_in_browser;
+    default: return false;
   }
 }
 
@@ -19,9 +17,7 @@ GameFilterDecision DecideGameMessage(const Message& message, const GameFilterSta
     case MessageKind::kKeyDown:
       switch (message.key) {
         case Key::kReturn:
-        case Key::kEscape:
-          decision.handled = false;
-          break;
+        case Key::kEscape: decision.handled = false; break;
         case Key::kF5:
           decision.handled = true;
           decision.action = GameAction::kRefreshGame;
@@ -29,17 +25,14 @@ GameFilterDecision DecideGameMessage(const Message& message, const GameFilterSta
         case Key::kF9:
           if (state.game_loaded) {
             decision.handled = true;
-            decision.action = state.game_window_visible ? GameAction::kHideToTray
-                                                        : GameAction::kRestoreFromTray;
+            decision.action =
+                state.game_window_visible ? GameAction::kHideToTray : GameAction::kRestoreFromTray;
           }
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    case MessageKind::kSystemCommand:
-      decision.write_debug_line = true;
-      break;
+    case MessageKind::kSystemCommand: decision.write_debug_line = true; break;
     default:
       // Key releases and right clicks pass untouched.
       break;

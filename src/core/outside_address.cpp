@@ -5,9 +5,7 @@ namespace {
 
 bool IsAsciiAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-char ToLower(char16_t c) {
-  return static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
-}
+char ToLower(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c); }
 
 // The address as the engine reads it before parsing: C0 controls and blanks stripped at both
 // ends, tabs and line breaks removed everywhere.
@@ -62,8 +60,8 @@ bool IsWebAddress(std::u16string_view address) {
   if (end == std::u16string_view::npos) return false;
   const std::u16string_view view(text);
   const std::u16string_view scheme = view.substr(0, end);
-  if (!StartsWithNoCase(scheme, "http") || (scheme.size() != 4 && !(scheme.size() == 5 &&
-                                                                    ToLower(scheme[4]) == 's'))) {
+  if (!StartsWithNoCase(scheme, "http") ||
+      (scheme.size() != 4 && !(scheme.size() == 5 && ToLower(scheme[4]) == 's'))) {
     return false;
   }
   // The engine takes '\' for '/' in web addresses; two of them open the authority.

@@ -1,10 +1,9 @@
 #include "core/server_debug_lines.h"
 
-#include <utility>
-
 #include <chrono>
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include "platform/code_page.h"
 
@@ -65,8 +64,8 @@ const std::locale& UserLocale() {
 
 std::u16string FormatDateTime(const LocalTimestamp& when, const std::locale& locale) {
   std::u16string text = Put(when.tm, locale, L"%x");
-  const bool midnight = when.tm.tm_hour == 0 && when.tm.tm_min == 0 && when.tm.tm_sec == 0 &&
-                        when.millisecond == 0;
+  const bool midnight =
+      when.tm.tm_hour == 0 && when.tm.tm_min == 0 && when.tm.tm_sec == 0 && when.millisecond == 0;
   if (!midnight) {
     text.push_back(u' ');
     text += Put(when.tm, locale, L"%X");
@@ -84,9 +83,8 @@ std::optional<std::u16string> ConnectLine(protocol::ServerKind server, const Loc
 }
 
 std::u16string DisconnectLine(protocol::ServerKind server, const LocalTimestamp& when) {
-  const std::u16string_view prefix = server == protocol::ServerKind::Launcher
-                                         ? kLauncherDisconnectPrefix
-                                         : kGameDisconnectPrefix;
+  const std::u16string_view prefix =
+      server == protocol::ServerKind::Launcher ? kLauncherDisconnectPrefix : kGameDisconnectPrefix;
   return std::u16string(prefix) + FormatDateTime(when);
 }
 

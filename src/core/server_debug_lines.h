@@ -18,7 +18,8 @@ inline constexpr std::u16string_view kGameConnectPrefix = u"TCP\u8FDE\u63A5\u621
 inline constexpr std::u16string_view kLauncherDisconnectPrefix = u"TCP Disconnected\uFF1A";
 inline constexpr std::u16string_view kGameDisconnectPrefix = u"TCP\u65AD\u5F00\u8FDE\u63A5\uFF1A";
 inline constexpr std::u16string_view kExceptionPrefix = u"TCPServer\u5F02\u5E38\uFF1A";
-inline constexpr std::u16string_view kListenExceptionPrefix = u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A";
+inline constexpr std::u16string_view kListenExceptionPrefix =
+    u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A";
 // Not a debug line: the launcher's status text in its address box once its server runs.
 inline constexpr std::u16string_view kServerStartStatus = u"TCPServer Start\uFF1A";
 

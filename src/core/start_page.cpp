@@ -12,8 +12,8 @@ std::string StartPageAddress(std::string_view host, int channel, int ver) {
   return address;
 }
 
-std::string NextStartPageAddress(RandomGenerator& generator, std::int64_t now_seconds, std::string_view host,
-                                 int channel) {
+std::string NextStartPageAddress(RandomGenerator& generator, std::int64_t now_seconds,
+                                 std::string_view host, int channel) {
   generator.Seed(static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_seconds)));
   return StartPageAddress(host, channel, generator.Next());
 }

@@ -11,7 +11,8 @@ BalloonWay DecideBalloonWay(const DesktopOffer& desktop) {
 }
 
 HideDecision DecideHide(const DesktopOffer& desktop) {
-  return {desktop.tray_available ? HideWay::kHideToTray : HideWay::kMinimize, DecideBalloonWay(desktop)};
+  return {desktop.tray_available ? HideWay::kHideToTray : HideWay::kMinimize,
+          DecideBalloonWay(desktop)};
 }
 
 std::u16string_view HiddenBalloonText(HideWay way) {

@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "widgets/skinned_button.h"
 #include "core/close_countdown.h"
 #include "skins/skins.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -51,10 +51,14 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
   setAutoFillBackground(true);
 
   plaqueImage_ = NewPicture(this, QStringLiteral("countdown/plaque"), QRect(32, 32, 281, 73));
-  arrowUpLeftImage_ = NewPicture(this, QStringLiteral("countdown/arrow_up_left"), QRect(6, 8, 73, 57));
-  arrowUpRightImage_ = NewPicture(this, QStringLiteral("countdown/arrow_up_right"), QRect(293, 9, 51, 57));
-  arrowDownRightImage_ = NewPicture(this, QStringLiteral("countdown/arrow_down_right"), QRect(271, 78, 66, 41));
-  arrowDownLeftImage_ = NewPicture(this, QStringLiteral("countdown/arrow_down_left"), QRect(6, 62, 73, 57));
+  arrowUpLeftImage_ =
+      NewPicture(this, QStringLiteral("countdown/arrow_up_left"), QRect(6, 8, 73, 57));
+  arrowUpRightImage_ =
+      NewPicture(this, QStringLiteral("countdown/arrow_up_right"), QRect(293, 9, 51, 57));
+  arrowDownRightImage_ =
+      NewPicture(this, QStringLiteral("countdown/arrow_down_right"), QRect(271, 78, 66, 41));
+  arrowDownLeftImage_ =
+      NewPicture(this, QStringLiteral("countdown/arrow_down_left"), QRect(6, 62, 73, 57));
   messageLabel_ = NewText(this, QStringLiteral("秒之后自动关闭。"), QRect(141, 78, 120, 16));
   secondsLabel_ = NewText(this, QStringLiteral("5"), QRect(128, 77, 7, 16));
 
@@ -76,7 +80,8 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
   surface.fill(kKeyColour);
   {
     QPainter painter(&surface);
-    for (QLabel* picture : {plaqueImage_, arrowUpLeftImage_, arrowUpRightImage_, arrowDownRightImage_, arrowDownLeftImage_}) {
+    for (QLabel* picture : {plaqueImage_, arrowUpLeftImage_, arrowUpRightImage_,
+                            arrowDownRightImage_, arrowDownLeftImage_}) {
       painter.setClipRect(picture->geometry());
       painter.drawPixmap(picture->pos(), picture->pixmap());
     }
@@ -100,6 +105,4 @@ void CloseCountdownWindow::onCountdownTick() {
   secondsLabel_->setText(QString::fromStdString(tick.label));
 }
 
-void CloseCountdownWindow::onCloseClicked(SkinnedButton* /*sender*/) {
-  QCoreApplication::exit(0);
-}
+void CloseCountdownWindow::onCloseClicked(SkinnedButton* /*sender*/) { QCoreApplication::exit(0); }

@@ -4,10 +4,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "core/exit_flow.h"
-#include "game/game_window.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
+#include "core/exit_flow.h"
+#include "game/game_window.h"
 
 QTimer* GameWindow::CreateExitTimer() {
   auto* timer = new QTimer(this);

@@ -4,12 +4,12 @@
 #include <QTimer>
 #include <chrono>
 
+#include "adapters/tray_icon.h"
 #include "control/server_ports.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
 #include "game/game_window.h"
 #include "platform/debug_output.h"
-#include "adapters/tray_icon.h"
 
 using lv::protocol::ServerKind;
 
@@ -79,4 +79,3 @@ void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon
 }
 
 void GameWindow::StopServer() { lv::control::StopServer(*server_); }
-

@@ -13,13 +13,13 @@
 #include <QWindow>
 #include <string_view>
 
-#include "widgets/skinned_button.h"
-#include "core/game_page_rules.h"
 #include "adapters/desktop_notifier.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "adapters/window_start_state.h"
+#include "core/game_page_rules.h"
 #include "skins/skins.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ constexpr Size kMinimumDragSize{kButtonStripWidth + 2 * kPadding, kTitleBarHeigh
 
 }  // namespace
 
-GameWindow::GameWindow(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+GameWindow::GameWindow(QWidget* /*owner*/)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
   setWindowTitle(QStringLiteral("Lanternvale"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
@@ -116,7 +117,8 @@ GameWindow::GameWindow(QWidget* /*owner*/) : QWidget(nullptr, Qt::Window | Qt::F
   // Centred on the screen for its first showing; StartGame places it by the window mode.
   if (screen) {
     const QRect whole = screen->geometry();
-    move(whole.left() + (whole.width() - width()) / 2, whole.top() + (whole.height() - height()) / 2);
+    move(whole.left() + (whole.width() - width()) / 2,
+         whole.top() + (whole.height() - height()) / 2);
   }
 }
 
@@ -172,7 +174,8 @@ void GameWindow::CreateControls() {
   connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });
   notifier_ = new lv::DesktopNotifier(this);
 
-  for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_), static_cast<QWidget*>(titleLabel_)})
+  for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
+                     static_cast<QWidget*>(titleLabel_)})
     w->installEventFilter(this);
 }
 
@@ -298,8 +301,8 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   if (drag_ == Drag::kSystem) return;  // the window manager has it
   if (drag_ == Drag::kResize) {
     const QRect& s = dragStartGeometry_;
-    const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_, {delta.x(), delta.y()},
-                              kMinimumDragSize);
+    const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_,
+                              {delta.x(), delta.y()}, kMinimumDragSize);
     setGeometry(ToQRect(r));
     return;
   }
@@ -322,9 +325,7 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
   // titleImage_, buttonStripImage_ and titleLabel_: the title bar's press, drag and double-click.
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      TitleBarMouseDown(static_cast<QMouseEvent*>(event));
-      return true;
+    case QEvent::MouseButtonPress: TitleBarMouseDown(static_cast<QMouseEvent*>(event)); return true;
     case QEvent::MouseButtonDblClick:
       ApplyWindowMode(2);  // a double-click on the title bar toggles the window mode
       return true;
@@ -340,8 +341,7 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -350,7 +350,9 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void GameWindow::onMaximizeClicked(SkinnedButton*) { ApplyWindowMode(2); }
 
-void GameWindow::onMinimizeClicked(SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); }
+void GameWindow::onMinimizeClicked(SkinnedButton*) {
+  setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
 
@@ -384,25 +386,24 @@ DesktopOffer GameWindow::DesktopNow() const {
 
 void GameWindow::ShowBalloon(BalloonWay way) {
   switch (way) {
-    case BalloonWay::kTray:
-      trayIcon_->ShowBalloonHint();
-      break;
+    case BalloonWay::kTray: trayIcon_->ShowBalloonHint(); break;
     case BalloonWay::kNotification:
       notifier_->Notify(trayIcon_->BalloonTitle(), trayIcon_->BalloonHint());
       break;
-    case BalloonWay::kNone:
-      break;
+    case BalloonWay::kNone: break;
   }
 }
 
 void GameWindow::RestoreFromTray() {
-  const TrayRestore restore = DecideRestoreFromTray(isVisible(), windowState().testFlag(Qt::WindowMinimized));
+  const TrayRestore restore =
+      DecideRestoreFromTray(isVisible(), windowState().testFlag(Qt::WindowMinimized));
   if (restore.show) {
     // After a minimize that the taskbar undid, X would still map the window minimized.
     if (!windowState().testFlag(Qt::WindowMinimized)) lv::ClearIconicStart(this);
     show();
   }
-  if (restore.set_maximized_state) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  if (restore.set_maximized_state)
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void GameWindow::onTrayDoubleClick() { RestoreFromTray(); }

@@ -42,7 +42,9 @@ class GameWindow : public QWidget {
   // the tray icon. May be called again after a return to the launcher.
   void StartGame(const QString& address);
   // The program's other windows: while one of them shows, F9 is left to the desktop.
-  void SetOtherWindows(std::vector<QPointer<QWidget>> windows) { otherWindows_ = std::move(windows); }
+  void SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
+    otherWindows_ = std::move(windows);
+  }
   // The reload key: reloads unless the browser shows the blank page.
   void RefreshGame();
   void HideToTray();
@@ -80,7 +82,8 @@ class GameWindow : public QWidget {
   bool gameLoaded_ = false;
 
  signals:
-  // titleLabel_ took a document's title (once per document-complete event after the first StartGame).
+  // titleLabel_ took a document's title (once per document-complete event after the first
+  // StartGame).
   void titleApplied(const QString& title);
   // The change-server button: the game page is gone and the launcher's start page is wanted.
   void backToLauncher();
@@ -160,7 +163,6 @@ class GameWindow : public QWidget {
   QTimer* exitTimer_ = CreateExitTimer();
 
  private:
-
   // The control server, wired to the standard events (game_server.cpp).
   std::unique_ptr<lv::control::ControlServer> CreateServer();
 

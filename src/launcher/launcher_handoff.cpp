@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include "adapters/app_message_hook.h"
+#include "adapters/web_browser.h"
 #include "core/message_filters.h"
 #include "core/page_handoff.h"
 #include "launcher/launcher_window.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
-#include "adapters/app_message_hook.h"
-#include "adapters/web_browser.h"
 
 namespace {
 
@@ -28,9 +28,13 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   steps.hide_launcher = [this] { hide(); };
   // Whoever takes the game (start-up connects the game window) shows its window with it.
   steps.show_game_window = [] {};
-  steps.start_game = [this](const std::u16string& address) { emit gameAddressHandedOver(ToQString(address)); };
+  steps.start_game = [this](const std::u16string& address) {
+    emit gameAddressHandedOver(ToQString(address));
+  };
   steps.location_url = [this] { return browser_->LocationURL().toStdU16String(); };
-  steps.set_address_box = [this](const std::u16string& text) { addressBox_->setText(ToQString(text)); };
+  steps.set_address_box = [this](const std::u16string& text) {
+    addressBox_->setText(ToQString(text));
+  };
   steps.write_line = [](const std::u16string& line) { lv::DebugOutput(line); };
   lv::launcher::OnNavigateComplete(url.toStdU16String(), firstBlankPage_,
                                    lv::codepage::ToAnsi(StartPageHost().toStdU16String()), steps);
@@ -42,9 +46,8 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
 void LauncherWindow::RunScript(const QString& script) { browser_->RunScript(script); }
 
 void LauncherWindow::InstallMessageFilter() {
-  lv::SetApplicationMessageHook(this, [this](QObject* receiver, QEvent* event) {
-    return FilterMessage(receiver, event);
-  });
+  lv::SetApplicationMessageHook(
+      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
 }
 
 bool LauncherWindow::FilterMessage(QObject* receiver, QEvent* event) {

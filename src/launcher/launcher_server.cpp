@@ -5,12 +5,12 @@
 #include <QString>
 #include <QTimer>
 
+#include "adapters/web_browser.h"
 #include "control/server_ports.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
 #include "platform/debug_output.h"
-#include "adapters/web_browser.h"
 
 using lv::protocol::ServerKind;
 

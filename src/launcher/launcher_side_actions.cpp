@@ -3,14 +3,14 @@
 #include <QCursor>
 #include <QMessageBox>
 
+#include "adapters/browser_cache_clearer.h"
+#include "adapters/url_opener.h"
+#include "adapters/web_browser.h"
 #include "core/desktop_shortcut.h"
 #include "core/link_address.h"
 #include "core/random_generator.h"
 #include "launcher/launcher_window.h"
 #include "platform/desktop_shortcut_writer.h"
-#include "adapters/browser_cache_clearer.h"
-#include "adapters/url_opener.h"
-#include "adapters/web_browser.h"
 
 namespace {
 
@@ -21,14 +21,21 @@ void OpenLinkPage(lv::LinkPage page) {
 
 }  // namespace
 
-void LauncherWindow::onOfficialSiteClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kOfficialSite); }
+void LauncherWindow::onOfficialSiteClicked(SkinnedButton*) {
+  OpenLinkPage(lv::LinkPage::kOfficialSite);
+}
 void LauncherWindow::onTopUpClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kTopUp); }
-void LauncherWindow::onCustomerServiceClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kCustomerService); }
-void LauncherWindow::onGameCentreClicked(SkinnedButton*) { OpenLinkPage(lv::LinkPage::kGameCentre); }
+void LauncherWindow::onCustomerServiceClicked(SkinnedButton*) {
+  OpenLinkPage(lv::LinkPage::kCustomerService);
+}
+void LauncherWindow::onGameCentreClicked(SkinnedButton*) {
+  OpenLinkPage(lv::LinkPage::kGameCentre);
+}
 
 void LauncherWindow::onClearCacheClicked(SkinnedButton*) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("确认"), QStringLiteral("确定要清除浏览器缓存？"),
-                  QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("确认"),
+                  QStringLiteral("确定要清除浏览器缓存？"), QMessageBox::Yes | QMessageBox::No,
+                  this);
   if (box.exec() != QMessageBox::Yes) return;
   setCursor(Qt::WaitCursor);
   ClearBrowserCache();

@@ -16,14 +16,14 @@
 #include <QWindow>
 #include <ctime>
 
-#include "widgets/skinned_button.h"
+#include "adapters/browser_cache_clearer.h"
+#include "adapters/web_browser.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
-#include "adapters/browser_cache_clearer.h"
-#include "adapters/web_browser.h"
 #include "skins/skins.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ SkinnedButton* NewButton(QWidget* panel, QSize size, const QString& normal, cons
   auto* button = new SkinnedButton(panel);
   button->setGeometry(QRect(QPoint(0, 0), size));
   const QPixmap normal_picture = lv::skins::Load(normal);
-  button->SetSkins(normal_picture, normal_picture, down == normal ? normal_picture : lv::skins::Load(down));
+  button->SetSkins(normal_picture, normal_picture,
+                   down == normal ? normal_picture : lv::skins::Load(down));
   return button;
 }
 
@@ -82,7 +83,8 @@ void LauncherWindow::CreateControls() {
   setAutoFillBackground(true);
   setMouseTracking(true);
 
-  backgroundImage_ = NewPicture(this, QStringLiteral("launcher/background"), QRect(0, 0, kClientWidth, kClientHeight));
+  backgroundImage_ = NewPicture(this, QStringLiteral("launcher/background"),
+                                QRect(0, 0, kClientWidth, kClientHeight));
 
   versionLabel_ = new QLabel(QStringLiteral("v17.05.22.01"), this);
   versionLabel_->move(1014, 602);
@@ -96,7 +98,7 @@ void LauncherWindow::CreateControls() {
   addressBox_ = new QLineEdit(this);
   addressBox_->setGeometry(128, 587, 329, 21);
   addressBox_->setText(QStringLiteral("client://loadgame|http://") + StartPageHost() +
-                 QStringLiteral("/game/play.html?server=1"));
+                       QStringLiteral("/game/play.html?server=1"));
 
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
   goButton_->setGeometry(471, 585, 75, 25);
@@ -105,20 +107,27 @@ void LauncherWindow::CreateControls() {
 
   const QSize link(128, 35);
   officialSitePanel_ = NewPanel(this, QRect(490, 204, 128, 35));
-  officialSiteButton_ = NewButton(officialSitePanel_, link, QStringLiteral("launcher/link1_normal"), QStringLiteral("launcher/link1_down"));
+  officialSiteButton_ = NewButton(officialSitePanel_, link, QStringLiteral("launcher/link1_normal"),
+                                  QStringLiteral("launcher/link1_down"));
   officialSiteButton_->SetOnClick([this](SkinnedButton* sender) { onOfficialSiteClicked(sender); });
   topUpPanel_ = NewPanel(this, QRect(620, 204, 128, 35));
-  topUpButton_ = NewButton(topUpPanel_, link, QStringLiteral("launcher/link2_normal"), QStringLiteral("launcher/link2_down"));
+  topUpButton_ = NewButton(topUpPanel_, link, QStringLiteral("launcher/link2_normal"),
+                           QStringLiteral("launcher/link2_down"));
   topUpButton_->SetOnClick([this](SkinnedButton* sender) { onTopUpClicked(sender); });
   customerServicePanel_ = NewPanel(this, QRect(750, 204, 128, 35));
-  customerServiceButton_ = NewButton(customerServicePanel_, link, QStringLiteral("launcher/link3_normal"), QStringLiteral("launcher/link3_down"));
-  customerServiceButton_->SetOnClick([this](SkinnedButton* sender) { onCustomerServiceClicked(sender); });
+  customerServiceButton_ =
+      NewButton(customerServicePanel_, link, QStringLiteral("launcher/link3_normal"),
+                QStringLiteral("launcher/link3_down"));
+  customerServiceButton_->SetOnClick(
+      [this](SkinnedButton* sender) { onCustomerServiceClicked(sender); });
   gameCentrePanel_ = NewPanel(this, QRect(880, 204, 128, 36));
-  gameCentreButton_ = NewButton(gameCentrePanel_, link, QStringLiteral("launcher/link4_normal"), QStringLiteral("launcher/link4_down"));
+  gameCentreButton_ = NewButton(gameCentrePanel_, link, QStringLiteral("launcher/link4_normal"),
+                                QStringLiteral("launcher/link4_down"));
   gameCentreButton_->SetOnClick([this](SkinnedButton* sender) { onGameCentreClicked(sender); });
 
   closePanel_ = NewPanel(this, QRect(1064, 143, 31, 33));
-  closeButton_ = NewButton(closePanel_, QSize(31, 33), QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
+  closeButton_ = NewButton(closePanel_, QSize(31, 33), QStringLiteral("launcher/close"),
+                           QStringLiteral("launcher/close"));
   closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
 
   browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
@@ -133,11 +142,14 @@ void LauncherWindow::CreateControls() {
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
 
   minimizePanel_ = NewPanel(this, QRect(1020, 143, 31, 33));
-  minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
+  minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"),
+                              QStringLiteral("launcher/minimize"));
   minimizeButton_->SetOnClick([this](SkinnedButton* sender) { onMinimizeClicked(sender); });
 
   clearCachePanel_ = NewPanel(this, QRect(1002, 570, 88, 21));
-  clearCacheButton_ = NewButton(clearCachePanel_, QSize(88, 21), QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
+  clearCacheButton_ =
+      NewButton(clearCachePanel_, QSize(88, 21), QStringLiteral("launcher/clear_cache"),
+                QStringLiteral("launcher/clear_cache"));
   clearCacheButton_->SetOnClick([this](SkinnedButton* sender) { onClearCacheClicked(sender); });
 
   serverTimer_ = new QTimer(this);
@@ -148,7 +160,8 @@ void LauncherWindow::CreateControls() {
   // Centred on the screen when first shown.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
-    move(area.x() + (area.width() - kClientWidth) / 2, area.y() + (area.height() - kClientHeight) / 2);
+    move(area.x() + (area.width() - kClientWidth) / 2,
+         area.y() + (area.height() - kClientHeight) / 2);
   }
 }
 
@@ -163,8 +176,8 @@ void LauncherWindow::Initialize() {
   // The debug address box and its button only show in debug mode (LoadStartPage shows them).
   addressBox_->hide();
   goButton_->hide();
-  versionLabel_->setText(QString::fromUtf8(lv::config::kVersionLabel.data(),
-                                           static_cast<qsizetype>(lv::config::kVersionLabel.size())));
+  versionLabel_->setText(QString::fromUtf8(
+      lv::config::kVersionLabel.data(), static_cast<qsizetype>(lv::config::kVersionLabel.size())));
   versionLabel_->adjustSize();
   LoadStartPage();
   EnsureShortcuts();
@@ -182,8 +195,9 @@ void LauncherWindow::LoadStartPage() {
     UpdateShape();
     return;
   }
-  const std::string address = lv::launcher::NextStartPageAddress(lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
-                                                                 StartPageHost().toStdString(), Channel());
+  const std::string address = lv::launcher::NextStartPageAddress(
+      lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
+      StartPageHost().toStdString(), Channel());
   browser_->Navigate(QString::fromStdString(address));
 }
 
@@ -206,8 +220,10 @@ void LauncherWindow::UpdateShape() {
   }
   QRegion shape(QBitmap::fromImage(surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
   // Child windows are never cut out; the label's text is drawn over whatever lies beneath.
-  for (QWidget* child : {static_cast<QWidget*>(versionLabel_), static_cast<QWidget*>(addressBox_), static_cast<QWidget*>(goButton_),
-                         officialSitePanel_, topUpPanel_, customerServicePanel_, gameCentrePanel_, closePanel_, browserPanel_, minimizePanel_, clearCachePanel_}) {
+  for (QWidget* child :
+       {static_cast<QWidget*>(versionLabel_), static_cast<QWidget*>(addressBox_),
+        static_cast<QWidget*>(goButton_), officialSitePanel_, topUpPanel_, customerServicePanel_,
+        gameCentrePanel_, closePanel_, browserPanel_, minimizePanel_, clearCachePanel_}) {
     if (child->isVisibleTo(this)) shape += child->geometry();
   }
   setMask(shape);
@@ -215,7 +231,9 @@ void LauncherWindow::UpdateShape() {
 
 void LauncherWindow::onGoClicked() { browser_->Navigate(addressBox_->text()); }
 
-void LauncherWindow::onMinimizeClicked(SkinnedButton* /*sender*/) { setWindowState(windowState() | Qt::WindowMinimized); }
+void LauncherWindow::onMinimizeClicked(SkinnedButton* /*sender*/) {
+  setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void LauncherWindow::onCloseClicked(SkinnedButton* /*sender*/) {
   if (serverTimer_->isActive()) serverTimer_->stop();
@@ -230,8 +248,9 @@ void LauncherWindow::closeEvent(QCloseEvent* event) {
 
 int LauncherWindow::HitTest(QPoint global) const {
   const QRect outer = frameGeometry();
-  return static_cast<int>(lv::launcher::LauncherHitTest(lv::launcher::PackPoint(global.x(), global.y()), outer.x(),
-                                                        outer.y(), outer.width(), outer.height()));
+  return static_cast<int>(
+      lv::launcher::LauncherHitTest(lv::launcher::PackPoint(global.x(), global.y()), outer.x(),
+                                    outer.y(), outer.width(), outer.height()));
 }
 
 void LauncherWindow::mousePressEvent(QMouseEvent* event) {
@@ -266,18 +285,10 @@ void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
   }
   if (move_ == Move::kSystem) return;
   switch (static_cast<lv::launcher::LauncherHit>(HitTest(global))) {
-    case lv::launcher::LauncherHit::kBottomRight:
-      setCursor(Qt::SizeFDiagCursor);
-      break;
-    case lv::launcher::LauncherHit::kRight:
-      setCursor(Qt::SizeHorCursor);
-      break;
-    case lv::launcher::LauncherHit::kBottom:
-      setCursor(Qt::SizeVerCursor);
-      break;
-    default:
-      unsetCursor();
-      break;
+    case lv::launcher::LauncherHit::kBottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case lv::launcher::LauncherHit::kRight: setCursor(Qt::SizeHorCursor); break;
+    case lv::launcher::LauncherHit::kBottom: setCursor(Qt::SizeVerCursor); break;
+    default: unsetCursor(); break;
   }
 }
 

@@ -27,8 +27,8 @@ struct LauncherSettings {
   // The sales channel; 0 starts the debug mode (address box and "GO").
   int channel = lv::config::kChannelId;
   // The start page's host (and port).
-  QString startPageHost = QString::fromUtf8(lv::config::kStartPageHost.data(),
-                                            static_cast<qsizetype>(lv::config::kStartPageHost.size()));
+  QString startPageHost = QString::fromUtf8(
+      lv::config::kStartPageHost.data(), static_cast<qsizetype>(lv::config::kStartPageHost.size()));
 };
 
 class LauncherWindow : public QWidget {

@@ -25,8 +25,8 @@ DebugSink& Sink() {
 // be inside a blocked write while the process exits.
 struct LineQueue {
   std::mutex mutex;
-  std::condition_variable wake;      // lines arrived
-  std::condition_variable drained;   // the writer caught up
+  std::condition_variable wake;     // lines arrived
+  std::condition_variable drained;  // the writer caught up
   std::deque<std::u16string> lines;
   std::size_t dropped = 0;
   bool writing = false;
@@ -111,8 +111,7 @@ bool FlushDebugOutput(std::chrono::milliseconds timeout) {
   LineQueue& queue = Queue();
   std::unique_lock lock(queue.mutex);
   return queue.drained.wait_for(lock, timeout, [&] {
-    return (queue.lines.empty() && queue.dropped == 0 && !queue.writing) ||
-           !queue.writer_started;
+    return (queue.lines.empty() && queue.dropped == 0 && !queue.writing) || !queue.writer_started;
   });
 }
 

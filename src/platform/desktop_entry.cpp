@@ -75,7 +75,8 @@ std::string ShortcutIcon(std::string_view programFile, std::string_view appId,
     share += "share";
     const std::string themeIcon =
         share + "/icons/hicolor/48x48/apps/" + std::string(appId) + ".png";
-    if (isFile(themeIcon)) return IsSearched(share, searchedDataDirs) ? std::string(appId) : themeIcon;
+    if (isFile(themeIcon))
+      return IsSearched(share, searchedDataDirs) ? std::string(appId) : themeIcon;
   }
   const std::string besideProgram = std::string(programFile) + ".png";
   if (!programFile.empty() && programFile.front() == '/' && isFile(besideProgram))

@@ -2,7 +2,6 @@
 
 #include <QDirIterator>
 #include <QImage>
-
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -37,7 +36,9 @@ class DecodedPictures {
     std::lock_guard lock(mutex_);
     if (worker_.joinable()) return;  // started already
     std::vector<QString> names;
-    for (QDirIterator it(kRoot, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(kRoot, {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
       const QString path = it.next();
       names.push_back(path.mid(kRoot.size(), path.size() - kRoot.size() - kSuffix.size()));
     }

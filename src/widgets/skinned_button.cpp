@@ -12,12 +12,9 @@ namespace {
 
 MouseButton ToMouseButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton:
-      return MouseButton::Left;
-    case Qt::RightButton:
-      return MouseButton::Right;
-    default:
-      return MouseButton::Middle;
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    default: return MouseButton::Middle;
   }
 }
 
@@ -58,14 +55,10 @@ void SkinnedButton::NormalPictureChanged() { update(); }
 
 const QPixmap* SkinnedButton::PictureOf(Picture picture) const {
   switch (picture) {
-    case Picture::Normal:
-      return &skinNormal_;
-    case Picture::Over:
-      return &skinOver_;
-    case Picture::Down:
-      return &skinDown_;
-    case Picture::None:
-      break;
+    case Picture::Normal: return &skinNormal_;
+    case Picture::Over: return &skinOver_;
+    case Picture::Down: return &skinDown_;
+    case Picture::None: break;
   }
   return nullptr;
 }
@@ -78,7 +71,8 @@ void SkinnedButton::DrawPicture(Picture picture) {
 }
 
 void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
-  const Picture picture = pending_ != Picture::None ? pending_ : lv::button::PictureFor(Event::Paint);
+  const Picture picture =
+      pending_ != Picture::None ? pending_ : lv::button::PictureFor(Event::Paint);
   shown_ = picture;
   const QPixmap* pixmap = PictureOf(picture);
   if (pixmap == nullptr || pixmap->isNull()) return;
@@ -94,9 +88,13 @@ void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(target, *pixmap);
 }
 
-void SkinnedButton::enterEvent(QEnterEvent* /*event*/) { DrawPicture(lv::button::PictureFor(Event::Enter)); }
+void SkinnedButton::enterEvent(QEnterEvent* /*event*/) {
+  DrawPicture(lv::button::PictureFor(Event::Enter));
+}
 
-void SkinnedButton::leaveEvent(QEvent* /*event*/) { DrawPicture(lv::button::PictureFor(Event::Leave)); }
+void SkinnedButton::leaveEvent(QEvent* /*event*/) {
+  DrawPicture(lv::button::PictureFor(Event::Leave));
+}
 
 void SkinnedButton::mousePressEvent(QMouseEvent* event) {
   DrawPicture(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
@@ -106,8 +104,8 @@ void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   const MouseButton button = ToMouseButton(event->button());
   DrawPicture(lv::button::PictureFor(Event::Release, button));
   const QPoint at = event->position().toPoint();
-  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(), skinNormal_.width(),
-                                skinNormal_.height())) {
+  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(),
+                                skinNormal_.width(), skinNormal_.height())) {
     onClick_(this);
   }
 }

@@ -1,9 +1,8 @@
 // The listener thread when taking a client fails for want of memory: the connection is lost,
 // the listener is not, and the next client is served.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <new>
 #include <thread>
 
@@ -71,7 +70,8 @@ TEST(AcceptFailure, NoMemoryToTakeAClientCostsThatClientOnly) {
   }
   EXPECT_EQ(g_failures_left.load(), 0);
   g_failures_left = 0;
-  ASSERT_TRUE(lvtest::WaitFor([&] { return lines.CountStarting(lv::kListenExceptionPrefix) == 1; }, 20s));
+  ASSERT_TRUE(
+      lvtest::WaitFor([&] { return lines.CountStarting(lv::kListenExceptionPrefix) == 1; }, 20s));
 
   EXPECT_TRUE(server.Active());
   lvtest::LoopbackClient next(server.ListeningPort());

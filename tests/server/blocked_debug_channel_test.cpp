@@ -2,16 +2,14 @@
 // its output): the servers' lines must not hold up a client thread, and so the user-interface
 // thread's StopServer, which waits for those threads.
 #ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <fcntl.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "control/control_server.h"

@@ -1,17 +1,17 @@
 // The control servers with real clients on loopback: bytes on the wire, client counts, the
 // connection limit, stopping with clients connected, the debug lines.
-#include <gtest/gtest.h>
+#include "control/control_server.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "control/control_server.h"
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
@@ -29,7 +29,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 20s;
 
-bool WaitFor(const std::function<bool()>& condition) { return lvtest::WaitFor(condition, kDeadline); }
+bool WaitFor(const std::function<bool()>& condition) {
+  return lvtest::WaitFor(condition, kDeadline);
+}
 
 const std::string kPrefix(lv::protocol::kEchoPrefix);
 
@@ -44,13 +46,15 @@ class PortTaker {
     // Windows binds over TIME_WAIT anyway; its SO_REUSEADDR would even share a live listener's
     // port. Exclusive use makes this a port that nobody else can take.
     const int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one), sizeof one);
+    ::setsockopt(fd_, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+                 sizeof one);
 #else
     const int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 #endif
     const sockaddr_in addr = lvtest::LoopbackAddress(port);
-    ok_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 4) == 0;
+    ok_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+          ::listen(fd_, 4) == 0;
   }
   ~PortTaker() { lvtest::CloseSocket(fd_); }
   // False when the port was busy already, which leaves it just as taken.
@@ -130,7 +134,8 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));  // the last case's client left
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.ClientCount() == 0; }));  // the last case's client left
     Client client(port());
     ASSERT_TRUE(client.connected());
     ASSERT_TRUE(client.Send(c.request));
@@ -174,7 +179,9 @@ TEST_F(ServerTest, CheckCountsTheConnectedClients) {
 TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
   Start(ServerKind::Game);
   Client client(port());
-  EXPECT_EQ(client.Exchange(Utf16(u"hello"), 13), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA" "hello");
+  EXPECT_EQ(client.Exchange(Utf16(u"hello"), 13),
+            "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA"
+            "hello");
   // Odd length of three or more: the last byte is dropped.
   EXPECT_EQ(client.Exchange(Utf16(u"ab") + "z", 10), kPrefix + "ab");
   // The game server has no "jumpto".
@@ -187,9 +194,11 @@ TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
 TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
   Start(ServerKind::Launcher);
   Client client(port());
-  ASSERT_TRUE(client.SendCommand(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
+  ASSERT_TRUE(
+      client.SendCommand(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
   ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 1; }));
-  ASSERT_TRUE(client.SendCommand(u"jumpto#client://load"));  // 18 characters or fewer: empty address
+  ASSERT_TRUE(
+      client.SendCommand(u"jumpto#client://load"));  // 18 characters or fewer: empty address
   ASSERT_TRUE(WaitFor([&] { return Jumps().size() == 2; }));
   EXPECT_EQ(Jumps(), (std::vector<std::u16string>{u"http://127.0.0.1:18580/game?x=1", u""}));
   ExpectCount(client, 1);  // nothing was sent for them, and the connection stays open
@@ -204,7 +213,8 @@ TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
   ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
   const auto lines = lines_.All();
   EXPECT_TRUE(lines[0].starts_with(u"TCP Disconnected\xFF1A")) << lv::codepage::ToUtf8(lines[0]);
-  EXPECT_TRUE(lines[1].starts_with(u"TCPServer\x5F02\x5E38\xFF1A")) << lv::codepage::ToUtf8(lines[1]);
+  EXPECT_TRUE(lines[1].starts_with(u"TCPServer\x5F02\x5E38\xFF1A"))
+      << lv::codepage::ToUtf8(lines[1]);
   EXPECT_EQ(Jumps().size(), 2u);
 }
 
@@ -337,8 +347,7 @@ TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
     SCOPED_TRACE(::testing::PrintToString(shape));
     Client client(port());
     ASSERT_TRUE(client.Send(shape));
-    const std::string echo =
-        kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(shape));
+    const std::string echo = kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(shape));
     EXPECT_EQ(client.Read(echo.size()), echo);
     // What follows (the rest of a request, a body that is a command) finds the door shut.
     client.Send("ST / HTTP/1.1\r\n\r\n");
@@ -373,7 +382,8 @@ TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
   ExpectCount(*clients.back(), lv::control::kLauncherMaxClients);
   // One leaves, one more may come.
   clients.front().reset();
-  ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == lv::control::kLauncherMaxClients - 1; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return server_.ClientCount() == lv::control::kLauncherMaxClients - 1; }));
   Client late(port());
   ExpectCount(late, lv::control::kLauncherMaxClients);
   lv::control::StopServer(server_);
@@ -461,7 +471,8 @@ TEST_F(ServerTest, LargeMessagesArriveInReadsOfAtMost32768Bytes) {
     letters = std::count(got.begin(), got.end(), 'a');
   }
   std::size_t prefixes = 0;
-  for (std::size_t at = got.find(kPrefix); at != std::string::npos; at = got.find(kPrefix, at + 1)) {
+  for (std::size_t at = got.find(kPrefix); at != std::string::npos;
+       at = got.find(kPrefix, at + 1)) {
     ++prefixes;
   }
   EXPECT_GE(prefixes, 3u);

@@ -5,22 +5,20 @@
 // There is no framing in the protocol: a client sends one command and reads its whole reply (or,
 // for "jumpto", waits until the address was handed over) before the next, or two commands may
 // arrive as one message.
-#include <dirent.h>
-#include <sys/socket.h>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
 #include <functional>
 #include <future>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -43,7 +41,9 @@ constexpr auto kDeadline = 60s;
 
 const std::string kPrefix(lv::protocol::kEchoPrefix);
 
-bool WaitFor(const std::function<bool()>& condition) { return lvtest::WaitFor(condition, kDeadline); }
+bool WaitFor(const std::function<bool()>& condition) {
+  return lvtest::WaitFor(condition, kDeadline);
+}
 
 // The shared client with this file's longer deadline.
 class Client : public lvtest::LoopbackClient {
@@ -150,8 +150,8 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
       const bool all_in = WaitFor([&] { return server_.ClientCount() == kClients; });
       if (!all_in) fail(id, -1, "not every client got in");
       for (int i = 0; i < kCommands && all_in; ++i) {
-        const std::u16string tag = u"c" + lv::codepage::FromUtf8(std::to_string(id) + "-" +
-                                                                  std::to_string(i));
+        const std::u16string tag =
+            u"c" + lv::codepage::FromUtf8(std::to_string(id) + "-" + std::to_string(i));
         std::string expected;
         std::optional<std::u16string> jump;
         std::u16string command;
@@ -220,7 +220,8 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
   }
   EXPECT_EQ(next_by_client.size(), static_cast<std::size_t>(kClients));
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(kClients));
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
+            static_cast<std::size_t>(kClients));
   EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
   std::printf("%d clients x %d commands in %.1f s\n", kClients, kCommands,
               std::chrono::duration<double>(elapsed).count());
@@ -244,8 +245,8 @@ TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
       // Sends until the server ends the connection, mixing replies with hand-overs.
       for (int i = 0; client.connected(); ++i) {
         const bool jump = i % 3 == 2;
-        const std::u16string command =
-            jump ? u"jumpto#client://loadgame|http://127.0.0.1/stop" : u"echo#" + std::u16string(1, u'a' + id % 26);
+        const std::u16string command = jump ? u"jumpto#client://loadgame|http://127.0.0.1/stop"
+                                            : u"echo#" + std::u16string(1, u'a' + id % 26);
         if (!client.SendCommand(command)) break;
         if (jump) continue;  // may coalesce with the next command: replies are not checked here
         const std::string reply = client.Read(kPrefix.size() + 6);
@@ -267,7 +268,8 @@ TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
   EXPECT_FALSE(server_.Active());
   EXPECT_EQ(server_.ClientCount(), 0u);
   // Every client thread has written its line before StopServer returned.
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(kClients));
+  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
+            static_cast<std::size_t>(kClients));
 
   ASSERT_TRUE(JoinAll(threads, done)) << "a client was never disconnected";
   EXPECT_EQ(closed, kClients);
@@ -293,7 +295,8 @@ TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
       ASSERT_FALSE(server_.Active());
       ASSERT_EQ(client.ReadUntilClosed(), "") << "cycle " << cycle;
     }
-    ASSERT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), static_cast<std::size_t>(cycle + 1));
+    ASSERT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
+              static_cast<std::size_t>(cycle + 1));
   }
   EXPECT_EQ(ThreadCount(), threads_before);
   EXPECT_EQ(DescriptorCount(), descriptors_before);
@@ -346,7 +349,8 @@ TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
   const std::string command = Utf16(u"flood#" + std::u16string(8000, u'x'));
   std::size_t sent = 0;
   for (;;) {
-    const ssize_t n = ::send(flooder.fd(), command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(flooder.fd(), command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
       break;
@@ -368,12 +372,18 @@ TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
 // that the body lands once on an even and once on an odd offset.
 std::string HttpHeaders(std::uint16_t port, std::size_t body_size, const std::string& accept) {
   return "POST /cmd HTTP/1.1\r\n"
-         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"
+         "Host: 127.0.0.1:" +
+         std::to_string(port) +
+         "\r\n"
          "Connection: keep-alive\r\n"
-         "Content-Length: " + std::to_string(body_size) + "\r\n"
+         "Content-Length: " +
+         std::to_string(body_size) +
+         "\r\n"
          "User-Agent: Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko)\r\n"
          "Content-Type: text/plain;charset=UTF-8\r\n"
-         "Accept: " + accept + "\r\n"
+         "Accept: " +
+         accept +
+         "\r\n"
          "Origin: http://attacker.invalid\r\n"
          "Referer: http://attacker.invalid/\r\n"
          "Accept-Encoding: gzip, deflate\r\n"

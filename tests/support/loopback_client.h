@@ -1,9 +1,11 @@
-// A blocking TCP client on 127.0.0.1 for the control servers' tests, lvctl and the benchmark. Failures are returned,
-// never asserted, so that it can run on any thread; every wait is bounded by its deadline.
+// A blocking TCP client on 127.0.0.1 for the control servers' tests, lvctl and the benchmark.
+// Failures are returned, never asserted, so that it can run on any thread; every wait is bounded by
+// its deadline.
 #pragma once
 
 #ifdef _WIN32
 #include <winsock2.h>
+
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
@@ -30,12 +32,16 @@ namespace lvtest {
 using NativeSocket = SOCKET;
 inline constexpr int kNoSignal = 0;  // Winsock raises no signal on a closed peer
 inline int CloseSocket(NativeSocket socket) { return ::closesocket(socket); }
-inline int PollSocket(pollfd* fds, ULONG count, int timeout) { return ::WSAPoll(fds, count, timeout); }
+inline int PollSocket(pollfd* fds, ULONG count, int timeout) {
+  return ::WSAPoll(fds, count, timeout);
+}
 #else
 using NativeSocket = int;
 inline constexpr int kNoSignal = MSG_NOSIGNAL;
 inline int CloseSocket(NativeSocket socket) { return ::close(socket); }
-inline int PollSocket(pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); }
+inline int PollSocket(pollfd* fds, nfds_t count, int timeout) {
+  return ::poll(fds, count, timeout);
+}
 #endif
 
 // A new TCP socket; on Windows, Winsock is started once before the first.

@@ -1,6 +1,8 @@
 // xsession: wm
 // The application-wide hook under real X input (xdotool) over a real web view: what reaches
 // the filter, and that a swallowed event never reaches the page.
+#include "adapters/app_message_hook.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -11,13 +13,11 @@
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
-#include "core/message_filters.h"
-#include "adapters/app_message_hook.h"
 #include "adapters/restore_key_grab.h"
+#include "core/message_filters.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ xcb_keycode_t KeycodeOf(xcb_connection_t* c, xcb_keysym_t keysym) {
   const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
   xcb_keycode_t found = 0;
   for (int k = 0; k < count * reply->keysyms_per_keycode && !found; ++k) {
-    if (syms[k] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + k / reply->keysyms_per_keycode);
+    if (syms[k] == keysym)
+      found = static_cast<xcb_keycode_t>(setup->min_keycode + k / reply->keysyms_per_keycode);
   }
   std::free(reply);
   return found;
@@ -138,7 +139,8 @@ class AppMessageHookTest : public QObject {
     QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+n"}));
     QVERIFY(Xdotool({"key", "--clearmodifiers", "n"}));
     QVERIFY(Xdotool({"key", "--clearmodifiers", "ctrl+b"}));
-    QTRY_COMPARE_WITH_TIMEOUT(Seen(), QStringLiteral("down:0,key:ctrl+Control,key:n,key:ctrl+Control,key:ctrl+b"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Seen(), QStringLiteral("down:0,key:ctrl+Control,key:n,key:ctrl+Control,key:ctrl+b"), 10000);
   }
 
   // Window-manager requests arrive as system commands; the program's own moves and resizes
@@ -146,7 +148,8 @@ class AppMessageHookTest : public QObject {
   void windowManagerRequestsAreSystemCommands() {
     QList<QEvent::Type> commands;
     lv::SetApplicationMessageHook(window_, [&](QObject* receiver, QEvent* event) {
-      if (lv::TranslateEvent(receiver, event, view_).kind != MessageKind::kSystemCommand) return false;
+      if (lv::TranslateEvent(receiver, event, view_).kind != MessageKind::kSystemCommand)
+        return false;
       commands.append(event->type());
       if (event->type() != QEvent::Close) return false;
       event->ignore();
@@ -187,7 +190,8 @@ class AppMessageHookTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window_));
     bool f10 = false;
     lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent* event) {
-      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10) f10 = true;
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10)
+        f10 = true;
       return false;
     });
     QVERIFY(Xdotool({"key", "F9"}));
@@ -211,9 +215,9 @@ class AppMessageHookTest : public QObject {
     const xcb_keycode_t f9 = KeycodeOf(other, 0xFFC6);  // XK_F9
     QVERIFY(f9 != 0);
     auto grab_error = [&](uint16_t modifiers) {
-      xcb_generic_error_t* error = xcb_request_check(
-          other, xcb_grab_key_checked(other, 1, root, modifiers, f9, XCB_GRAB_MODE_ASYNC,
-                                      XCB_GRAB_MODE_ASYNC));
+      xcb_generic_error_t* error =
+          xcb_request_check(other, xcb_grab_key_checked(other, 1, root, modifiers, f9,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
       const int code = error ? error->error_code : 0;
       std::free(error);
       if (!code) xcb_ungrab_key(other, f9, root, modifiers);
@@ -243,8 +247,14 @@ class AppMessageHookTest : public QObject {
   // Installing a hook removes the one before.
   void oneHookAtATime() {
     int first = 0, second = 0;
-    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) { ++first; return false; });
-    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) { ++second; return false; });
+    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) {
+      ++first;
+      return false;
+    });
+    lv::SetApplicationMessageHook(window_, [&](QObject*, QEvent*) {
+      ++second;
+      return false;
+    });
     first = second = 0;
     window_->update();
     QTRY_VERIFY_WITH_TIMEOUT(second > 0, 10000);

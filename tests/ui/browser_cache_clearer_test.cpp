@@ -1,6 +1,8 @@
 // The cache clearer against the real engine: a page server on loopback sets a persistent and
 // a session cookie and serves a cacheable script; after clearing, the script is fetched again
 // and both cookies still reach the server.
+#include "adapters/browser_cache_clearer.h"
+
 #include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QWebEngineCookieStore>
@@ -9,7 +11,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "adapters/browser_cache_clearer.h"
 #include "support/page_server.h"
 
 namespace {
@@ -24,8 +25,7 @@ class BrowserCacheClearerTest : public QObject {
     QWebEnginePage page(profile_);
     page.load(url);
     QDeadlineTimer deadline(timeout_ms);
-    while (page.title() != QStringLiteral("script ran") && !deadline.hasExpired())
-      QTest::qWait(10);
+    while (page.title() != QStringLiteral("script ran") && !deadline.hasExpired()) QTest::qWait(10);
     return page.title() == QStringLiteral("script ran");
   }
   void Load(const QUrl& url) { QVERIFY(TryLoad(url, 30000)); }

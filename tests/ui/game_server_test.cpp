@@ -4,11 +4,11 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "adapters/tray_icon.h"
 #include "control/server_ports.h"
 #include "core/control_protocol.h"
-#include "game/game_window.h"
 #include "core/server_debug_lines.h"
-#include "adapters/tray_icon.h"
+#include "game/game_window.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
 
@@ -93,9 +93,9 @@ class GameServerTest : public QObject {
     for (const char16_t* text : texts) {
       QVERIFY(send_alone(u"showTip#t#" + lv::protocol::QuoteField(text) + u"#1"));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->LastBalloon().text,
-                              QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        form.trayIcon_->LastBalloon().text,
+        QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"), 20000);
     QTest::qWait(1500);
     // However the sends fell in time: never two within a second, and the last one is shown.
     const int shown = form.trayIcon_->BalloonRequests();

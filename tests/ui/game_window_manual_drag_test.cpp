@@ -8,8 +8,8 @@
 #include <QWindow>
 #include <memory>
 
-#include "game/game_window.h"
 #include "adapters/web_browser.h"
+#include "game/game_window.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ bool Xdo(const QStringList& args) {
   const bool finished = QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
   return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
-
 
 }  // namespace
 
@@ -39,7 +38,8 @@ class GameWindowManualDragTest : public QObject {
   // Press at `from`, move to `to` in a few steps (the window follows each), release.
   bool Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
     const QString b = button == Qt::LeftButton ? QStringLiteral("1") : QStringLiteral("3");
-    bool ok = Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
+    bool ok =
+        Xdo({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", b});
     for (int step = 1; step <= 4 && ok; ++step) {
       const QPoint p = from + (to - from) * step / 4;
       ok = Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
@@ -64,7 +64,8 @@ class GameWindowManualDragTest : public QObject {
     const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(-60, 40)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), start.translated(-60, 40), kLongWait);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40),
+                              kLongWait);
 
     // The label moves it too; the right button does not.
     const QRect moved = form_->geometry();
@@ -91,7 +92,8 @@ class GameWindowManualDragTest : public QObject {
     const QRect start = form_->geometry();
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(120, 60)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(),
+                              QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
 
     const QRect before = form_->geometry();

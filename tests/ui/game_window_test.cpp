@@ -1,5 +1,7 @@
 // xsession: wm tray
 // The game window with the real web engine, a real window manager and a real tray host.
+#include "game/game_window.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -12,14 +14,13 @@
 #include <QWindow>
 #include <memory>
 
-#include "app/startup.h"
-#include "widgets/skinned_button.h"
-#include "game/game_window.h"
-#include "launcher/launcher_window.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
+#include "app/startup.h"
+#include "launcher/launcher_window.h"
 #include "support/page_server.h"
 #include "support/window_manager_drag.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ constexpr int kLongWait = 20000;
 
 using lv::test::Xdo;
 
-QString Run(const QString& program, const QStringList& args) { return lv::test::RunHelper(program, args); }
+QString Run(const QString& program, const QStringList& args) {
+  return lv::test::RunHelper(program, args);
+}
 
 // The ids of a window's ancestors below the root, from xwininfo.
 QList<qulonglong> AncestorIds(WId window) {
@@ -47,8 +50,9 @@ QList<qulonglong> AncestorIds(WId window) {
 
 // Double-click at a point with a person's timing: the button is held for a moment each time.
 bool DoubleClickAt(QPoint p) {
-  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1", "sleep", "0.05",
-              "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05", "mouseup", "1"});
+  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1",
+              "sleep", "0.05", "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05",
+              "mouseup", "1"});
 }
 
 // The normal size that nine tenths in single precision gives for a work area side.
@@ -56,8 +60,10 @@ int NinetyPercent(int side) { return static_cast<int>(side * static_cast<double>
 
 QString PageScriptResult(lv::WebBrowser* browser, const QString& script) {
   auto result = std::make_shared<QString>(QStringLiteral("<pending>"));
-  browser->view()->page()->runJavaScript(script, [result](const QVariant& v) { *result = v.toString(); });
-  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, kLongWait)) return QString("<timeout>");
+  browser->view()->page()->runJavaScript(script,
+                                         [result](const QVariant& v) { *result = v.toString(); });
+  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, kLongWait))
+    return QString("<timeout>");
   return *result;
 }
 
@@ -92,14 +98,18 @@ class GameWindowTest : public QObject {
     const QByteArray dir = qgetenv("LV_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
     QTest::qWait(700);  // only for the picture: let the page paint
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name +
+                                                         ".png");
   }
 
   // The window's place as the X server has it, once the window manager has settled it.
   bool WaitForGeometry(const QRect& expected) {
-    return QTest::qWaitFor([&] { return form_->geometry() == expected && form_->windowHandle() &&
-                                        form_->windowHandle()->geometry() == expected; },
-                           kLongWait);
+    return QTest::qWaitFor(
+        [&] {
+          return form_->geometry() == expected && form_->windowHandle() &&
+                 form_->windowHandle()->geometry() == expected;
+        },
+        kLongWait);
   }
 
   // Drags with the real pointer; the window manager moves the window. Empty when the window
@@ -111,12 +121,15 @@ class GameWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(pages_.Start());
-    pages_.AddPage("/titled", "<html><head><title>First Title</title></head>"
-                              "<body style=\"border: 5px solid red\">game</body></html>");
-    pages_.AddPage("/other", "<html><head><title>Second Title</title></head><body>other</body></html>");
+    pages_.AddPage("/titled",
+                   "<html><head><title>First Title</title></head>"
+                   "<body style=\"border: 5px solid red\">game</body></html>");
+    pages_.AddPage("/other",
+                   "<html><head><title>Second Title</title></head><body>other</body></html>");
     pages_.AddPage("/untitled", "<html><body>no title here</body></html>");
-    pages_.AddPage("/frames", "<html><head><title>Frame Set</title></head><frameset cols=\"50%,50%\">"
-                              "<frame src=\"/frame_a\"><frame src=\"/frame_b\"></frameset></html>");
+    pages_.AddPage("/frames",
+                   "<html><head><title>Frame Set</title></head><frameset cols=\"50%,50%\">"
+                   "<frame src=\"/frame_a\"><frame src=\"/frame_b\"></frameset></html>");
     pages_.AddPage("/frame_a", "<html><head><title>Frame A</title></head><body>a</body></html>");
     pages_.AddPage("/hot_update/url_redirect/jump32.html",
                    "<html><head><title>Start</title></head><body>start page</body></html>");
@@ -124,7 +137,8 @@ class GameWindowTest : public QObject {
 
     work_ = QGuiApplication::primaryScreen()->availableGeometry();
     const int w = NinetyPercent(work_.width()), h = NinetyPercent(work_.height());
-    normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5), static_cast<int>((work_.height() - h) * 0.5), w, h);
+    normal_ = QRect(static_cast<int>((work_.width() - w) * 0.5),
+                    static_cast<int>((work_.height() - h) * 0.5), w, h);
     // Start-up's order: the launcher first (on our page server), then the game window.
     LauncherSettings settings;
     settings.startPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
@@ -160,7 +174,8 @@ class GameWindowTest : public QObject {
     QCOMPARE(titles.count(), 0);
     QCOMPARE(waiting.titleLabel_->text(), QStringLiteral("       "));
     QVERIFY(waiting.focusWidget() == nullptr);
-    QCOMPARE(PageScriptResult(waiting.browser_, "document.body.style.borderWidth"), QStringLiteral("5px"));
+    QCOMPARE(PageScriptResult(waiting.browser_, "document.body.style.borderWidth"),
+             QStringLiteral("5px"));
   }
 
   void startGameOpensNormalWindowAndTakesTheTitle() {
@@ -177,7 +192,8 @@ class GameWindowTest : public QObject {
     // After a mode change the browser overhangs its panel by four pixels each way.
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
     QCOMPARE(form_->browser_->pos(), QPoint(-2, -3));
-    QCOMPARE(form_->browserPanel_->geometry(), QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
+    QCOMPARE(form_->browserPanel_->geometry(),
+             QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
     QCOMPARE(form_->buttonStrip_->geometry(), QRect(normal_.width() - 4 - 422, 0, 422, 45));
     QCOMPARE(form_->titleLabel_->pos(), QPoint(383, 9));
     QVERIFY(form_->trayIcon_->Visible());
@@ -186,15 +202,16 @@ class GameWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
     QCOMPARE(titles.count(), 1);
     QCOMPARE(PageScriptResult(form_->browser_, "document.body.style.borderWidth"), QString());
-    QTRY_VERIFY_WITH_TIMEOUT(form_->focusWidget() != nullptr &&
-                                 form_->browser_->isAncestorOf(form_->focusWidget()),
-                             kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form_->focusWidget() != nullptr && form_->browser_->isAncestorOf(form_->focusWidget()),
+        kLongWait);
     Snap("game_normal");
   }
 
   void titleFollowsPagesAndEmptiesWithoutOne() {
     form_->browser_->Navigate(pages_.Url("/other"));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"),
+                              kLongWait);
     form_->browser_->Navigate(pages_.Url("/untitled"));
     QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
   }
@@ -204,7 +221,8 @@ class GameWindowTest : public QObject {
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->browser_->Navigate(pages_.Url("/frames"));
     // The set and both frames: three documents.
-    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(),
+                             kLongWait);
     QTest::qWait(300);
     QCOMPARE(completed.count(), 3);
     QCOMPARE(titles.count(), 3);
@@ -245,8 +263,9 @@ class GameWindowTest : public QObject {
     const QRect start = form_->geometry();
     const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
     // The window follows the pointer from the first pixel of motion on.
-    const QString moved_by_title =
-        Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) { return start.translated(d - QPoint(1, 0)); });
+    const QString moved_by_title = Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) {
+      return start.translated(d - QPoint(1, 0));
+    });
     QVERIFY2(moved_by_title.isEmpty(), qPrintable(moved_by_title));
     QCOMPARE(form_->size(), start.size());
     QVERIFY(!form_->maximized_);
@@ -254,8 +273,9 @@ class GameWindowTest : public QObject {
     // The right button does not move it.
     const QRect moved = form_->geometry();
     const QPoint grip2 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
-    QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown", "3",
-                 "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50), "mouseup", "3"}));
+    QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown",
+                 "3", "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50),
+                 "mouseup", "3"}));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), moved);
 
@@ -264,13 +284,15 @@ class GameWindowTest : public QObject {
     QVERIFY(form_->maximized_);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
     const QPoint grip3 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
-    QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) { return QRect(d, work_.size()); }).isEmpty());
+    QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) {
+               return QRect(d, work_.size());
+             }).isEmpty());
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     // ...nor do its edges resize it: the corner is not the frame's while maximized.
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
-    QVERIFY(!Drag(corner, corner - QPoint(100, 100),
-                  [&](QPoint d) { return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y())); })
-                 .isEmpty());
+    QVERIFY(!Drag(corner, corner - QPoint(100, 100), [&](QPoint d) {
+               return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y()));
+             }).isEmpty());
 
     // Toggling back returns to the centred normal window: the dragged place is lost.
     form_->ApplyWindowMode(2);
@@ -281,8 +303,9 @@ class GameWindowTest : public QObject {
   void edgesResizeAndTheBrowserOverhangsBySix() {
     const QRect start = form_->geometry();
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
-    const QString resized = Drag(corner, corner - QPoint(100, 80),
-                                 [&](QPoint d) { return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y())); });
+    const QString resized = Drag(corner, corner - QPoint(100, 80), [&](QPoint d) {
+      return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y()));
+    });
     QVERIFY2(resized.isEmpty(), qPrintable(resized));
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
     QCOMPARE(form_->buttonStrip_->x() + form_->buttonStrip_->width(), form_->titleBar_->width());
@@ -290,7 +313,8 @@ class GameWindowTest : public QObject {
     // The left edge moves the window's left side and keeps its right side.
     const QRect before = form_->geometry();
     const QPoint left = form_->mapToGlobal(QPoint(0, form_->height() / 2));
-    const QString left_moved = Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); });
+    const QString left_moved =
+        Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); });
     QVERIFY2(left_moved.isEmpty(), qPrintable(left_moved));
 
     form_->ApplyWindowMode(0);
@@ -319,19 +343,23 @@ class GameWindowTest : public QObject {
     QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
     int served = pages_.Count("/titled");
     form_->browser_->Navigate(pages_.Url("/titled?n=1"));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
+                             kLongWait);
     form_->RefreshGame();
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2,
+                             kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
     form_->browser_->Navigate(pages_.Url("/titled?back=about:blank"));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3,
+                             kLongWait);
     QVERIFY(form_->browser_->LocationURL().contains("back=about:blank"));
     form_->RefreshGame();
     QTest::qWait(500);  // a reload would have reached the page server by now
     QCOMPARE(pages_.Count("/titled"), served + 3);
     QTest::mouseClick(form_->refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 4 && completed.count() == 4, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 4 && completed.count() == 4,
+                             kLongWait);
   }
 
   void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
@@ -344,7 +372,8 @@ class GameWindowTest : public QObject {
     QVERIFY(iconWindow != nullptr);
     const QList<qulonglong> ancestors = AncestorIds(iconWindow->winId());
     bool docked = false;
-    for (const QString& trayer : Run("xdotool", {"search", "--class", "trayer"}).split('\n', Qt::SkipEmptyParts))
+    for (const QString& trayer :
+         Run("xdotool", {"search", "--class", "trayer"}).split('\n', Qt::SkipEmptyParts))
       docked = docked || ancestors.contains(trayer.toULongLong());
     QVERIFY2(docked, "the tray icon's window is not inside the tray host");
 
@@ -360,7 +389,8 @@ class GameWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
     const QStringList texts = LabelTexts(VisibleBalloon());
     QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
-    QVERIFY2(texts.contains(QStringLiteral("恢复请双击右下角游戏图标。")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("恢复请双击右下角游戏图标。")),
+             qPrintable(texts.join('|')));
     QTest::qWait(300);  // let the balloon paint before the screenshot
     Snap("game_balloon");
 
@@ -417,13 +447,15 @@ class GameWindowTest : public QObject {
     QTest::mouseClick(form_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
     // The launcher is back and loads its start page again.
     QVERIFY(launcher_->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html"), start_pages + 1, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html"), start_pages + 1,
+                              kLongWait);
     QVERIFY(!form_->isVisible());
     QVERIFY(!form_->trayIcon_->Visible());
     QVERIFY(form_->gameLoaded_);
     QVERIFY(form_->maximized_);  // size and mode stay as they were
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->browser_->LocationURL(), QStringLiteral("about:blank"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->browser_->LocationURL(), QStringLiteral("about:blank"),
+                              kLongWait);
     // The blank page's completion still runs the handler: its (empty) title reaches the label.
     QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
 
@@ -434,7 +466,8 @@ class GameWindowTest : public QObject {
     QVERIFY(!form_->maximized_);
     QVERIFY(form_->trayIcon_->Visible());
     QVERIFY(WaitForGeometry(normal_));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"),
+                              kLongWait);
   }
 
   void cleanupTestCase() {

@@ -13,12 +13,12 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "widgets/skinned_button.h"
+#include "adapters/web_browser.h"
+#include "app/startup.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "app/startup.h"
 #include "support/page_server.h"
-#include "adapters/web_browser.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -26,11 +26,13 @@ namespace {
 // so the loading page stays in view.
 void AddPublisherPages(lvtest::PageServer& publisher) {
   publisher.HoldUnknownPaths();
-  publisher.AddPage(QStringLiteral("/index.html"), "<html><head><title>index</title></head><body>index</body></html>");
+  publisher.AddPage(QStringLiteral("/index.html"),
+                    "<html><head><title>index</title></head><body>index</body></html>");
   for (const QString& game : {QStringLiteral("/game"), QStringLiteral("/game/elsewhere")})
     publisher.AddPage(game, "<html><head><title>game</title></head><body>game</body></html>");
   // A frame that hands off by itself once it has loaded.
-  publisher.AddPage(QStringLiteral("/framed"), "<html><body><iframe src=\"/frame.html\"></iframe></body></html>");
+  publisher.AddPage(QStringLiteral("/framed"),
+                    "<html><body><iframe src=\"/frame.html\"></iframe></body></html>");
   publisher.AddPage(QStringLiteral("/frame.html"),
                     "<html><body><script>onload = () => location.href = "
                     "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
@@ -128,7 +130,8 @@ class LauncherHandoffTest : public QObject {
 
     // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
     QWebEnginePage* launcher_page = launcher_->browser_->view()->page();
-    QTRY_COMPARE_WITH_TIMEOUT(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Discarded, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher_page->lifecycleState(),
+                              QWebEnginePage::LifecycleState::Discarded, 20000);
     QTest::mouseClick(game_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(launcher_->isVisible());
     QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
@@ -169,8 +172,10 @@ class LauncherHandoffTest : public QObject {
     QWidget* page_widget = launcher_->browser_->view()->focusProxy();
     QVERIFY(page_widget);
     const QPointF at(10, 10);
-    QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
     QVERIFY(launcher_->FilterMessage(page_widget, &right));
     QVERIFY(launcher_->FilterMessage(page_widget, &menu));

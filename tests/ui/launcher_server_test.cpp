@@ -7,11 +7,11 @@
 #include <chrono>
 #include <thread>
 
+#include "adapters/web_browser.h"
 #include "control/server_ports.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
-#include "adapters/web_browser.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
 #include "support/page_server.h"
@@ -87,7 +87,8 @@ class LauncherServerTest : public QObject {
     };
     std::size_t expected_lines = 0;
     for (const auto& address : refused) {
-      QVERIFY(client.SendCommand(u"jumpto#" + lv::protocol::QuoteField(u"client://loadgame|" + address)));
+      QVERIFY(client.SendCommand(u"jumpto#" +
+                                 lv::protocol::QuoteField(u"client://loadgame|" + address)));
       // One refusal line each, written before the next command goes out (one read each).
       ++expected_lines;
       QTRY_COMPARE_WITH_TIMEOUT(lines.CountStarting(lv::kExceptionPrefix), expected_lines, 20000);

@@ -8,14 +8,14 @@
 #include <QtTest>
 #include <optional>
 
-#include "widgets/skinned_button.h"
-#include "core/random_generator.h"
-#include "lanternvale/build_config.h"
-#include "launcher/launcher_window.h"
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/url_opener.h"
 #include "adapters/web_browser.h"
+#include "core/random_generator.h"
+#include "lanternvale/build_config.h"
+#include "launcher/launcher_window.h"
 #include "support/page_server.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ class LauncherSideActionsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(server_.Start());
-    lvtest::AddCookiePages(server_, {QStringLiteral("/page"), QStringLiteral("/hot_update/url_redirect/jump32.html")});
+    lvtest::AddCookiePages(
+        server_, {QStringLiteral("/page"), QStringLiteral("/hot_update/url_redirect/jump32.html")});
     settings_.startPageHost = server_.Host();
     lv::SetUrlOpener(&opener_);
   }
@@ -84,28 +85,32 @@ class LauncherSideActionsTest : public QObject {
 
   void linkButtonsOpenTheirPagesWithTheRunningSequence() {
     LauncherWindow form(settings_);
-    const QString prefix = QStringLiteral("http://") +
-                           QString::fromUtf8(lv::config::kResourceHost.data(),
-                                             static_cast<qsizetype>(lv::config::kResourceHost.size())) +
-                           QStringLiteral("/publish/hot_update/url_redirect/jump32.html?type=");
+    const QString prefix =
+        QStringLiteral("http://") +
+        QString::fromUtf8(lv::config::kResourceHost.data(),
+                          static_cast<qsizetype>(lv::config::kResourceHost.size())) +
+        QStringLiteral("/publish/hot_update/url_redirect/jump32.html?type=");
     // The start page has seeded the generator and drawn; the clicks take the next numbers.
     lv::RandomGenerator expected = lv::ThreadRandom();
     opener_.opened.clear();
-    for (SkinnedButton* button : {form.customerServiceButton_, form.customerServiceButton_, form.officialSiteButton_,
-                                   form.topUpButton_, form.gameCentreButton_}) {
+    for (SkinnedButton* button :
+         {form.customerServiceButton_, form.customerServiceButton_, form.officialSiteButton_,
+          form.topUpButton_, form.gameCentreButton_}) {
       QVERIFY(button->OnClick());
       button->OnClick()(button);
     }
     QStringList wanted;
     for (int type : {3, 3, 1, 2, 4})
-      wanted << prefix + QString::number(type) + QStringLiteral("&ver=") + QString::number(expected.Next());
+      wanted << prefix + QString::number(type) + QStringLiteral("&ver=") +
+                    QString::number(expected.Next());
     QCOMPARE(opener_.opened, wanted);
 
     // Only the start page seeds again; the next click continues from there.
     form.LoadStartPage();
     expected = lv::ThreadRandom();
     form.onGameCentreClicked(form.gameCentreButton_);
-    QCOMPARE(opener_.opened.last(), prefix + QStringLiteral("4&ver=") + QString::number(expected.Next()));
+    QCOMPARE(opener_.opened.last(),
+             prefix + QStringLiteral("4&ver=") + QString::number(expected.Next()));
   }
 
   // Each test's session has its own home with a Desktop folder, and the test program does not
@@ -115,7 +120,8 @@ class LauncherSideActionsTest : public QObject {
     QFile entry(desktop + QStringLiteral("/Lanternvale.desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QByteArray text = entry.readAll();
-    QVERIFY2(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"), text);
+    QVERIFY2(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"),
+             text);
     QVERIFY2(text.contains("\nComment=" + desktop.toUtf8() + "\n"), text);
     QVERIFY(entry.permissions() & QFileDevice::ExeOwner);
     QCOMPARE(QDir(desktop).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -151,7 +157,8 @@ class LauncherSideActionsTest : public QObject {
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 
     // Look at the launcher's cursor while the clearing runs.
-    lv::BrowserCacheClearer* clearer = lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
+    lv::BrowserCacheClearer* clearer =
+        lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
     QList<Qt::CursorShape> during;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
@@ -170,8 +177,9 @@ class LauncherSideActionsTest : public QObject {
     // The click returns once the clearing is over, having seen the engine's new cookie jar.
     QCOMPARE(finished.size(), 1);
     QVERIFY2(finished.first().first().toBool(),
-             qPrintable(QStringLiteral("the clearing ended after %1 ms without seeing the new cookie jar")
-                            .arg(clearing.elapsed())));
+             qPrintable(
+                 QStringLiteral("the clearing ended after %1 ms without seeing the new cookie jar")
+                     .arg(clearing.elapsed())));
     QVERIFY(!during.isEmpty());
     for (Qt::CursorShape shape : during) QCOMPARE(shape, Qt::WaitCursor);
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);  // back to the default

@@ -1,3 +1,5 @@
+#include "launcher/launcher_window.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,11 +9,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "widgets/skinned_button.h"
-#include "launcher/launcher_window.h"
 #include "adapters/web_browser.h"
 #include "skins/skins.h"
 #include "support/page_server.h"
+#include "widgets/skinned_button.h"
 
 class LauncherWindowTest : public QObject {
   Q_OBJECT
@@ -50,16 +51,26 @@ class LauncherWindowTest : public QObject {
       QRect geometry;
     };
     const Place places[] = {
-        {form.backgroundImage_, {0, 0, 1127, 621}},      {form.noticeImage_, {600, 573, 339, 37}},
-        {form.addressBox_, {128, 587, 329, 21}},     {form.goButton_, {471, 585, 75, 25}},
-        {form.officialSitePanel_, {490, 204, 128, 35}},    {form.officialSiteButton_, {0, 0, 128, 35}},
-        {form.topUpPanel_, {620, 204, 128, 35}},    {form.topUpButton_, {0, 0, 128, 35}},
-        {form.customerServicePanel_, {750, 204, 128, 35}},    {form.customerServiceButton_, {0, 0, 128, 35}},
-        {form.gameCentrePanel_, {880, 204, 128, 36}},    {form.gameCentreButton_, {0, 0, 128, 35}},
-        {form.closePanel_, {1064, 143, 31, 33}},    {form.closeButton_, {0, 0, 31, 33}},
-        {form.browserPanel_, {485, 195, 605, 365}},   {form.browser_, {0, 0, 630, 400}},
-        {form.minimizePanel_, {1020, 143, 31, 33}},    {form.minimizeButton_, {0, 0, 31, 33}},
-        {form.clearCachePanel_, {1002, 570, 88, 21}},    {form.clearCacheButton_, {0, 0, 88, 21}},
+        {form.backgroundImage_, {0, 0, 1127, 621}},
+        {form.noticeImage_, {600, 573, 339, 37}},
+        {form.addressBox_, {128, 587, 329, 21}},
+        {form.goButton_, {471, 585, 75, 25}},
+        {form.officialSitePanel_, {490, 204, 128, 35}},
+        {form.officialSiteButton_, {0, 0, 128, 35}},
+        {form.topUpPanel_, {620, 204, 128, 35}},
+        {form.topUpButton_, {0, 0, 128, 35}},
+        {form.customerServicePanel_, {750, 204, 128, 35}},
+        {form.customerServiceButton_, {0, 0, 128, 35}},
+        {form.gameCentrePanel_, {880, 204, 128, 36}},
+        {form.gameCentreButton_, {0, 0, 128, 35}},
+        {form.closePanel_, {1064, 143, 31, 33}},
+        {form.closeButton_, {0, 0, 31, 33}},
+        {form.browserPanel_, {485, 195, 605, 365}},
+        {form.browser_, {0, 0, 630, 400}},
+        {form.minimizePanel_, {1020, 143, 31, 33}},
+        {form.minimizeButton_, {0, 0, 31, 33}},
+        {form.clearCachePanel_, {1002, 570, 88, 21}},
+        {form.clearCacheButton_, {0, 0, 88, 21}},
     };
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
     QCOMPARE(form.versionLabel_->pos(), QPoint(1014, 602));
@@ -73,13 +84,19 @@ class LauncherWindowTest : public QObject {
     // Creation order is stacking order: the browser panel lies over the four link buttons.
     const QObjectList& children = form.children();
     const auto index = [&](QObject* o) { return children.indexOf(o); };
-    const QList<QWidget*> order = {form.backgroundImage_, form.versionLabel_, form.noticeImage_, form.addressBox_, form.goButton_, form.officialSitePanel_,
-                                   form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_, form.closePanel_, form.browserPanel_, form.minimizePanel_,
+    const QList<QWidget*> order = {form.backgroundImage_, form.versionLabel_,
+                                   form.noticeImage_,     form.addressBox_,
+                                   form.goButton_,        form.officialSitePanel_,
+                                   form.topUpPanel_,      form.customerServicePanel_,
+                                   form.gameCentrePanel_, form.closePanel_,
+                                   form.browserPanel_,    form.minimizePanel_,
                                    form.clearCachePanel_};
-    for (int i = 1; i < order.size(); ++i) QVERIFY2(index(order[i - 1]) < index(order[i]), qPrintable(QString::number(i)));
+    for (int i = 1; i < order.size(); ++i)
+      QVERIFY2(index(order[i - 1]) < index(order[i]), qPrintable(QString::number(i)));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_}) {
+    for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_,
+                           form.gameCentrePanel_}) {
       QWidget* top = form.childAt(panel->geometry().center());
       QVERIFY(top != nullptr);
       QVERIFY(top == form.browserPanel_ || form.browserPanel_->isAncestorOf(top));
@@ -100,8 +117,10 @@ class LauncherWindowTest : public QObject {
       for (int x = 0; x < skin.width(); x += 7) {
         const QPoint p(x, y);
         bool in_child = false;
-        for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_, form.gameCentrePanel_, form.closePanel_, form.browserPanel_,
-                               form.minimizePanel_, form.clearCachePanel_, static_cast<QWidget*>(form.versionLabel_)}) {
+        for (QWidget* panel :
+             {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_,
+              form.gameCentrePanel_, form.closePanel_, form.browserPanel_, form.minimizePanel_,
+              form.clearCachePanel_, static_cast<QWidget*>(form.versionLabel_)}) {
           in_child = in_child || panel->geometry().contains(p);
         }
         if (in_child) {
@@ -111,7 +130,8 @@ class LauncherWindowTest : public QObject {
         if (QRect(600, 573, 339, 37).contains(p)) continue;  // the notice may cover cut-out parts
         const int alpha = qAlpha(skin.pixel(p));
         if (alpha == 0) {
-          QVERIFY2(!shape.contains(p), qPrintable(QStringLiteral("%1,%2 is transparent").arg(x).arg(y)));
+          QVERIFY2(!shape.contains(p),
+                   qPrintable(QStringLiteral("%1,%2 is transparent").arg(x).arg(y)));
           ++cut;
         } else {
           QVERIFY2(shape.contains(p), qPrintable(QStringLiteral("%1,%2 is drawn").arg(x).arg(y)));

@@ -18,8 +18,8 @@
 #include "adapters/tray_icon.h"
 #include "control/server_ports.h"
 #include "game/game_window.h"
-#include "widgets/skinned_button.h"
 #include "support/loopback_client.h"
+#include "widgets/skinned_button.h"
 
 namespace {
 
@@ -62,11 +62,13 @@ class NotificationReceiver : public QObject {
   bool markup = false;
   uint next_id = 41;
 
-  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("receiver"));
+  QDBusConnection bus =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("receiver"));
 
   bool Start() {
     return bus.isConnected() &&
-           bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots) &&
+           bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                              QDBusConnection::ExportAllSlots) &&
            bus.registerService(kService);
   }
 
@@ -74,8 +76,8 @@ class NotificationReceiver : public QObject {
   QStringList GetCapabilities() {
     return markup ? QStringList{"body", "body-markup"} : QStringList{"body"};
   }
-  uint Notify(const QString& app_name, uint replaces_id, const QString&, const QString& summary, const QString& body,
-              const QStringList&, const QVariantMap&, int expire_timeout) {
+  uint Notify(const QString& app_name, uint replaces_id, const QString&, const QString& summary,
+              const QString& body, const QStringList&, const QVariantMap&, int expire_timeout) {
     const uint id = replaces_id != 0 ? replaces_id : next_id++;
     received.push_back({app_name, replaces_id, summary, body, expire_timeout, id});
     return id;
@@ -163,8 +165,9 @@ class NoTrayTest : public QObject {
   // Without a notification service the window still minimizes; the words go nowhere.
   void withoutAServiceNothingIsSent() {
     QVERIFY(receiver_.bus.unregisterService(kService));
-    QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
-                             kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
+        kLongWait);
     const int sent = form_->notifier_->NotificationsSent();
     form_->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
@@ -178,8 +181,8 @@ class NoTrayTest : public QObject {
   // minimizes again.
   void theNextHideFollowsATrayHostThatComesAndGoes() {
     QProcess trayer;
-    trayer.start(QStringLiteral("trayer"), {"--edge", "bottom", "--align", "right", "--widthtype", "request",
-                                            "--height", "32"});
+    trayer.start(QStringLiteral("trayer"), {"--edge", "bottom", "--align", "right", "--widthtype",
+                                            "request", "--height", "32"});
     QVERIFY(trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     receiver_.received.clear();
@@ -196,7 +199,8 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     form_->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
-    QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1}, kLongWait);  // the tray's balloon was none
+    QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1},
+                              kLongWait);  // the tray's balloon was none
     QCOMPARE(form_->trayIcon_->BalloonRequests(), balloons + 1);
   }
 

@@ -1,9 +1,9 @@
+#include "widgets/skinned_button.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QtTest>
-
-#include "widgets/skinned_button.h"
 
 using lv::button::Picture;
 
@@ -16,14 +16,17 @@ QPixmap Solid(int width, int height, QColor color) {
 }
 
 void Enter(QWidget* widget) {
-  QEnterEvent event(QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)), widget->mapToGlobal(QPointF(1, 1)));
+  QEnterEvent event(QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)),
+                    widget->mapToGlobal(QPointF(1, 1)));
   QApplication::sendEvent(widget, &event);
 }
 
 // QTest treats the point 0, 0 as "the centre", so exact positions are sent as plain events.
 void Send(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
   QApplication::sendEvent(widget, &event);
 }
 
@@ -58,7 +61,8 @@ class SkinnedButtonTest : public QObject {
       panel.resize(panel_size);
       button = new SkinnedButton(&panel);
       button->setGeometry(QRect(QPoint(0, 0), size));
-      button->SetSkins(Solid(size.width(), size.height(), Qt::red), Solid(size.width(), size.height(), Qt::green),
+      button->SetSkins(Solid(size.width(), size.height(), Qt::red),
+                       Solid(size.width(), size.height(), Qt::green),
                        Solid(size.width(), size.height(), Qt::blue));
       button->SetOnClick([this](SkinnedButton* sender) {
         QCOMPARE(sender, button);

@@ -1,11 +1,11 @@
 // The skin pictures as the windows get them: embedded in the program and found by name.
+#include "skins/skins.h"
+
 #include <QColor>
 #include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-
-#include "skins/skins.h"
 
 class SkinsTest : public QObject {
   Q_OBJECT

@@ -1,20 +1,21 @@
+#include "app/startup.h"
+
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/startup.h"
-#include "widgets/skinned_button.h"
+#include "adapters/web_browser.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "adapters/web_browser.h"
 #include "support/page_server.h"
+#include "widgets/skinned_button.h"
 
 // The program's exits are checked in a child process: this executable, started again with
 // LV_STARTUP_CHILD naming what the child does.
@@ -45,10 +46,11 @@ int Main(int argc, char** argv, const QByteArray& mode) {
   auto urls = std::make_shared<QStringList>();
   options.started = [&](const lv::app::Windows& made) {
     windows = made;
-    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete, windows.launcher, [urls](const QString& url) {
-      urls->append(url);
-      Say(QStringLiteral("navigated ") + url);
-    });
+    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete,
+                     windows.launcher, [urls](const QString& url) {
+                       urls->append(url);
+                       Say(QStringLiteral("navigated ") + url);
+                     });
     if (mode == "close") {
       ClickWhenReady(windows.launcher, windows.launcher->closeButton_, [urls] {
         if (!windows.launcher->isVisible() || urls->size() < 2) return false;
@@ -57,11 +59,14 @@ int Main(int argc, char** argv, const QByteArray& mode) {
           if (w->isVisible()) visible << QString::fromLatin1(w->metaObject()->className());
         }
         Say(QStringLiteral("visible ") + visible.join(QLatin1Char(',')));
-        Say(QStringLiteral("game window %1 countdown window %2").arg(windows.game != nullptr).arg(windows.countdown != nullptr));
+        Say(QStringLiteral("game window %1 countdown window %2")
+                .arg(windows.game != nullptr)
+                .arg(windows.countdown != nullptr));
         return true;
       });
     } else if (mode == "countdown-button") {
-      ClickWhenReady(windows.countdown, windows.countdown->closeButton_, [] { return windows.launcher->isVisible(); });
+      ClickWhenReady(windows.countdown, windows.countdown->closeButton_,
+                     [] { return windows.launcher->isVisible(); });
     } else if (mode == "countdown-timer") {
       QTimer::singleShot(0, [] {
         Say(QStringLiteral("timer %1 %2 label %3")
@@ -113,7 +118,8 @@ class StartupTest : public QObject {
     }
     outcome.code = process.exitCode();
     outcome.status = process.exitStatus();
-    outcome.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    outcome.lines = QString::fromUtf8(process.readAllStandardOutput())
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return outcome;
   }
 
@@ -128,11 +134,14 @@ class StartupTest : public QObject {
     const Outcome out = RunChild("close");
     QCOMPARE(out.status, QProcess::NormalExit);
     QCOMPARE(out.code, 0);
-    const QStringList navigations = out.lines.filter(QRegularExpression(QStringLiteral("^navigated ")));
+    const QStringList navigations =
+        out.lines.filter(QRegularExpression(QStringLiteral("^navigated ")));
     QVERIFY2(navigations.size() >= 2, qPrintable(out.lines.join(QLatin1Char('\n'))));
     QCOMPARE(navigations.at(0), QStringLiteral("navigated about:blank"));
-    const QRegularExpression start(QStringLiteral("^navigated http://%1/hot_update/url_redirect/jump32\\.html\\?type=0&ver=(\\d+)$")
-                                       .arg(QRegularExpression::escape(server_.Host())));
+    const QRegularExpression start(
+        QStringLiteral(
+            "^navigated http://%1/hot_update/url_redirect/jump32\\.html\\?type=0&ver=(\\d+)$")
+            .arg(QRegularExpression::escape(server_.Host())));
     const QRegularExpressionMatch match = start.match(navigations.at(1));
     QVERIFY2(match.hasMatch(), qPrintable(navigations.at(1)));
     QVERIFY(match.captured(1).toInt() <= 32767);
@@ -153,11 +162,13 @@ class StartupTest : public QObject {
     const Outcome out = RunChild("countdown-timer");
     QCOMPARE(out.status, QProcess::NormalExit);
     QCOMPARE(out.code, 0);
-    QVERIFY2(out.lines.contains(QStringLiteral("timer 0 1000 label 5")), qPrintable(out.lines.join(QLatin1Char('\n'))));
-    QCOMPARE(out.lines.filter(QStringLiteral("tick ")),
-             (QStringList{QStringLiteral("tick 7"), QStringLiteral("tick 6"), QStringLiteral("tick 5"),
-                          QStringLiteral("tick 4"), QStringLiteral("tick 3"), QStringLiteral("tick 2"),
-                          QStringLiteral("tick 1")}));
+    QVERIFY2(out.lines.contains(QStringLiteral("timer 0 1000 label 5")),
+             qPrintable(out.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(
+        out.lines.filter(QStringLiteral("tick ")),
+        (QStringList{QStringLiteral("tick 7"), QStringLiteral("tick 6"), QStringLiteral("tick 5"),
+                     QStringLiteral("tick 4"), QStringLiteral("tick 3"), QStringLiteral("tick 2"),
+                     QStringLiteral("tick 1")}));
     QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
 

@@ -1,9 +1,10 @@
+#include "adapters/web_browser.h"
+
 #include <QSignalSpy>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 
-#include "adapters/web_browser.h"
 #include "support/page_server.h"
 
 class WebBrowserTest : public QObject {
@@ -28,7 +29,8 @@ class WebBrowserTest : public QObject {
   void initTestCase() {
     QVERIFY(server_.Start());
     game_ = server_.Url(QStringLiteral("/game.html?server=1&windowsize=max"));
-    server_.AddPage(QStringLiteral("/plain.html"), "<html><head><title>Plain page</title></head><body>x</body></html>");
+    server_.AddPage(QStringLiteral("/plain.html"),
+                    "<html><head><title>Plain page</title></head><body>x</body></html>");
     server_.AddPage(QStringLiteral("/untitled.html"), "<html><body>no title</body></html>");
     server_.AddPage(QStringLiteral("/start.html"),
                     "<html><body><a id=go href=\"client://loadgame|" + game_.toUtf8() +
@@ -111,10 +113,12 @@ class WebBrowserTest : public QObject {
     QFETCH(bool, from_blank);
     lv::WebBrowser browser;
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
-    const QString first = from_blank ? QStringLiteral("about:blank") : server_.Url(QStringLiteral("/plain.html"));
+    const QString first =
+        from_blank ? QStringLiteral("about:blank") : server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(first);
     QVERIFY(WaitFor(spy, first));
-    const QString hand_off = QStringLiteral("client://loadgame|") + game_ + QStringLiteral("&q=\"'\\</script>");
+    const QString hand_off =
+        QStringLiteral("client://loadgame|") + game_ + QStringLiteral("&q=\"'\\</script>");
     QVERIFY(!QUrl(hand_off, QUrl::StrictMode).isValid() || QUrl(hand_off).toString() != hand_off);
     browser.Navigate(hand_off);
     QVERIFY2(WaitFor(spy, hand_off), qPrintable(Urls(spy).join(QStringLiteral(" | "))));

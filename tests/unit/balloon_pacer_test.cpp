@@ -42,7 +42,8 @@ TEST(LineThrottle, OneLineAnIntervalCountingTheOnesHeldBack) {
   EXPECT_EQ(throttle.Admit(t0 + 1s), 2u);
   EXPECT_EQ(throttle.Admit(t0 + 5s), 0u);
   EXPECT_EQ(lv::RefusedLine(128, 2),
-            u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A" u"client refused: 128 clients connected, "
+            u"TCPServer\u4FA6\u542C\u5F02\u5E38\uFF1A"
+            u"client refused: 128 clients connected, "
             u"the most this server takes (2 more refused before)");
 }
 

@@ -3,9 +3,8 @@
 // characters are left out: Windows maps the code page's user-defined byte areas to them,
 // iconv rejects both sides; tests/windows checks that part on its own.
 #include <cstdint>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/code_page.h"
 

@@ -16,11 +16,11 @@ TEST(CodePage, ToAnsiTable) {
       {u"", ""},
       {u"check", "check"},
       {u"\u670D\u52A1\u5668\uFF1A", "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA"},  // the echo prefix
-      {u"a\U0001F600b", "a?b"},           // a pair the code page lacks: one '?'
-      {u"x\xD800y", "x?y"},               // lone high surrogate
-      {u"x\xDC00", "x?"},                 // lone low surrogate at the end
+      {u"a\U0001F600b", "a?b"},  // a pair the code page lacks: one '?'
+      {u"x\xD800y", "x?y"},      // lone high surrogate
+      {u"x\xDC00", "x?"},        // lone low surrogate at the end
       {u"\U0001F600\U0001F600", "??"},
-      {u"\x20AC", "\x80"},                // the euro sign sits at 0x80
+      {u"\x20AC", "\x80"},  // the euro sign sits at 0x80
       {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
@@ -37,8 +37,10 @@ TEST(CodePage, FromAnsiTable) {
       {"", u""},
       {"<policy-file-request/>", u"<policy-file-request/>"},
       {"\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA", u"\u670D\u52A1\u5668\uFF1A"},
-      {"ab\xB7", u"ab?"},      // lead byte cut off at the end
-      {"\xFF" "a", u"?a"},     // not a byte of the code page
+      {"ab\xB7", u"ab?"},  // lead byte cut off at the end
+      {"\xFF"
+       "a",
+       u"?a"},  // not a byte of the code page
       {std::string("a\0", 2), std::u16string(u"a\0", 2)},
   };
   for (const auto& c : cases) {
@@ -86,9 +88,15 @@ TEST(CodePage, Utf8DecoderTakesWellFormedSequencesOnly) {
       {"surrogate DFFF", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"F5 lead", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"cut sequence then ASCII", "\xE8\xB0" "a", u"\uFFFDa"},
+      {"cut sequence then ASCII",
+       "\xE8\xB0"
+       "a",
+       u"\uFFFDa"},
       {"cut at the end", "a\xF0\x9F\x98", u"a\uFFFD"},
-      {"lone continuation", "\x80" "b", u"\uFFFDb"},
+      {"lone continuation",
+       "\x80"
+       "b",
+       u"\uFFFDb"},
       {"largest value", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
       {"last before surrogates", "\xED\x9F\xBF", u"\uD7FF"},
       {"first after surrogates", "\xEE\x80\x80", u"\uE000"},

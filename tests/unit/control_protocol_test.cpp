@@ -20,12 +20,12 @@ TEST(FieldSplitter, Examples) {
       {u"", {}},
       {u"   \r\n", {}},
       {u"check", {u"check"}},
-      {u"check#", {u"check", u""}},                      // '#' last: a last, empty field
-      {u"a##b", {u"a", u"", u"b"}},                      // two '#' in a row: empty between
+      {u"check#", {u"check", u""}},  // '#' last: a last, empty field
+      {u"a##b", {u"a", u"", u"b"}},  // two '#' in a row: empty between
       {u"#", {u"", u""}},
-      {u"a# ", {u"a"}},                                  // '#' not last: no empty field
+      {u"a# ", {u"a"}},  // '#' not last: no empty field
       {u"  a  #  b  ", {u"a", u"b"}},
-      {u"a b\tc\r\nd", {u"a", u"b", u"c", u"d"}},        // blanks separate like '#'
+      {u"a b\tc\r\nd", {u"a", u"b", u"c", u"d"}},  // blanks separate like '#'
       {u"showTip#two words#text#2", {u"showTip", u"two", u"words", u"text", u"2"}},
       {u"showTip#\"two words\"#text#2", {u"showTip", u"two words", u"text", u"2"}},
       {u"\"say \"\"hi\"\"\"#x", {u"say \"hi\"", u"x"}},  // doubled quote inside a quoted field
@@ -34,7 +34,9 @@ TEST(FieldSplitter, Examples) {
       {u"\"\"#x", {u"", u"x"}},
       {std::u16string(u"check\0#more", 11), {u"check"}},  // text ends at U+0000
       {std::u16string(u"\0check", 6), {}},
-      {u"a\x01" u"b", {u"a", u"b"}},
+      {u"a\x01"
+       u"b",
+       {u"a", u"b"}},
       {u"\x4E2D\x6587#x", {u"\x4E2D\x6587", u"x"}},
   };
   for (const auto& c : cases) {
@@ -103,9 +105,8 @@ TEST(Interpret, Outcomes) {
   EXPECT_EQ(tip.balloon.title, u"Title");
   EXPECT_EQ(tip.balloon.text, u"Some text") << "blanks inside a quoted field only";
   EXPECT_EQ(tip.balloon.kind, 2);
-  Outcome long_tip = Interpret(
-      ServerKind::Game,
-      Utf16(u"showTip#" + std::u16string(100, u'T') + u"#" + std::u16string(300, u'x') + u"#-1"));
+  Outcome long_tip = Interpret(ServerKind::Game, Utf16(u"showTip#" + std::u16string(100, u'T') +
+                                                       u"#" + std::u16string(300, u'x') + u"#-1"));
   EXPECT_EQ(long_tip.balloon.title.size(), 63u);
   EXPECT_EQ(long_tip.balloon.text.size(), 255u);
   EXPECT_EQ(long_tip.balloon.kind, -1);
@@ -123,16 +124,16 @@ TEST(Interpret, Outcomes) {
 
 TEST(Interpret, InputsThatEndTheConnection) {
   const std::pair<ServerKind, std::string> cases[] = {
-      {ServerKind::Launcher, "x"},                         // one byte
-      {ServerKind::Launcher, std::string(2, '\0')},        // 00 00: no field
-      {ServerKind::Game, Utf16(u"   ")},                   // only blanks
-      {ServerKind::Launcher, Utf16(u"jumpto")},            // no field 1
+      {ServerKind::Launcher, "x"},                   // one byte
+      {ServerKind::Launcher, std::string(2, '\0')},  // 00 00: no field
+      {ServerKind::Game, Utf16(u"   ")},             // only blanks
+      {ServerKind::Launcher, Utf16(u"jumpto")},      // no field 1
       {ServerKind::Game, Utf16(u"showTip")},
       {ServerKind::Game, Utf16(u"showTip#title")},
-      {ServerKind::Game, Utf16(u"showTip#title#text")},    // no field 3
+      {ServerKind::Game, Utf16(u"showTip#title#text")},        // no field 3
       {ServerKind::Game, Utf16(u"showTip#two words#text#2")},  // field 3 is "text"
-      {ServerKind::Game, Utf16(u"showTip#t#x#")},          // empty field 3
-      {ServerKind::Game, Utf16(u"showTip#t#x#99999999999")},  // out of range
+      {ServerKind::Game, Utf16(u"showTip#t#x#")},              // empty field 3
+      {ServerKind::Game, Utf16(u"showTip#t#x#99999999999")},   // out of range
   };
   for (const auto& [server, message] : cases) {
     ConnectionKind connection = ConnectionKind::kCommand;
@@ -169,7 +170,8 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
     EXPECT_EQ(kind, c.kind);
     if (c.kind == ConnectionKind::kEchoOnly) {
       EXPECT_EQ(first.action, Outcome::Action::SendAndClose);
-      EXPECT_EQ(first.reply, std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(c.first)));
+      EXPECT_EQ(first.reply,
+                std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(c.first)));
     }
   }
   // A body that follows a request cut short never reaches the command table.
@@ -205,8 +207,8 @@ TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(lv::codepage::ToUtf8(c.address));
-    const Outcome jump =
-        Interpret(ServerKind::Launcher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
+    const Outcome jump = Interpret(
+        ServerKind::Launcher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
     if (c.opened) {
       EXPECT_EQ(jump.action, Outcome::Action::JumpTo);
       EXPECT_EQ(jump.address, c.address);
@@ -256,7 +258,9 @@ TEST(ShowTipValues, IntegersAndIconKinds) {
 TEST(Replies, Bytes) {
   EXPECT_EQ(CountReply(1), "count:1");
   EXPECT_EQ(CountReply(12), "count:12");
-  EXPECT_EQ(EchoReply(u"x"), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA" "x");
+  EXPECT_EQ(EchoReply(u"x"),
+            "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA"
+            "x");
   EXPECT_EQ(EncodeCommandText(u"c\x4E2D"), std::string("c\0\x2D\x4E", 4));
 }
 

@@ -1,9 +1,8 @@
 #include "core/cookie_keeper.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
@@ -30,7 +29,7 @@ class FakeEngine : public lv::CookieEngine {
   using Jar = std::map<lv::CookieKey, KeptCookie>;
   CookieKeeper* keeper = nullptr;
   Jar jar;
-  Jar disk;                  // persistent cookies as last flushed
+  Jar disk;  // persistent cookies as last flushed
   int pumps_until_reset = -1;
   int clears = 0;
   bool resets_done = false;
@@ -58,8 +57,14 @@ class FakeEngine : public lv::CookieEngine {
     pumps_until_reset = 15;  // several probe rounds still meet the old jar
   }
   // The page (or a response) changes a cookie.
-  void PageSets(const KeptCookie& c) { SetCookie(c); log.pop_back(); }
-  void PageDeletes(const KeptCookie& c) { DeleteCookie(c); log.pop_back(); }
+  void PageSets(const KeptCookie& c) {
+    SetCookie(c);
+    log.pop_back();
+  }
+  void PageDeletes(const KeptCookie& c) {
+    DeleteCookie(c);
+    log.pop_back();
+  }
   void Flush() {
     disk.clear();
     for (const auto& [key, c] : jar)
@@ -84,9 +89,14 @@ class FakeEngine : public lv::CookieEngine {
     if (reports_.empty()) return;
     auto [added, c] = reports_.front();
     reports_.pop_front();
-    if (added) keeper->CookieAdded(c); else keeper->CookieRemoved(c);
+    if (added)
+      keeper->CookieAdded(c);
+    else
+      keeper->CookieRemoved(c);
   }
-  void Settle() { for (int i = 0; i < 50; ++i) Pump(); }
+  void Settle() {
+    for (int i = 0; i < 50; ++i) Pump();
+  }
 
  private:
   void Report(bool added, const KeptCookie& c) { reports_.emplace_back(added, c); }
@@ -120,9 +130,9 @@ TEST(CookieKeeper, EveryCookieIsBackAfterTheJarIsReplaced) {
   f.engine.PageSets(Cookie("login", "session-token", true));
   f.engine.PageSets(Cookie("remember", "1", false));
   f.engine.PageSets(Cookie("logout-me", "x", false));
-  f.engine.Flush();                                // both persistent ones are on disk
+  f.engine.Flush();                                       // both persistent ones are on disk
   f.engine.PageDeletes(Cookie("logout-me", "x", false));  // removed, not yet flushed
-  f.engine.PageSets(Cookie("remember", "2", false));     // changed, not yet flushed
+  f.engine.PageSets(Cookie("remember", "2", false));      // changed, not yet flushed
   f.engine.Settle();
 
   f.RunClear();
@@ -131,7 +141,8 @@ TEST(CookieKeeper, EveryCookieIsBackAfterTheJarIsReplaced) {
   EXPECT_EQ(f.engine.clears, 1);
   ASSERT_TRUE(f.engine.resets_done);
   FakeEngine::Jar expected;
-  for (const KeptCookie& c : {Cookie("login", "session-token", true), Cookie("remember", "2", false)})
+  for (const KeptCookie& c :
+       {Cookie("login", "session-token", true), Cookie("remember", "2", false)})
     expected[c.key] = c;
   ASSERT_EQ(f.engine.jar.size(), expected.size());
   for (const auto& [key, c] : expected) EXPECT_EQ(f.engine.jar.at(key).value, c.value) << key.name;

@@ -1,17 +1,15 @@
 #include "platform/desktop_entry.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 #ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/desktop_shortcut.h"
 #include "lanternvale/build_config.h"
@@ -36,9 +34,11 @@ TEST(DesktopEntry, ExecQuotesTheProgramAndValuesAreEscaped) {
       {"/x\ny", "Exec=\"/x\\ny\""},
   };
   for (const Case& c : cases) {
-    const std::string text = lv::DesktopEntryText("Lanternvale", c.program, "comment", "lanternvale");
+    const std::string text =
+        lv::DesktopEntryText("Lanternvale", c.program, "comment", "lanternvale");
     EXPECT_NE(text.find(std::string("\n") + c.exec_line + "\n"), std::string::npos)
-        << c.program << "\n" << text;
+        << c.program << "\n"
+        << text;
   }
   EXPECT_EQ(lv::DesktopEntryText("Lanternvale", "/p", "C:\\x\n\ty", "lanternvale"),
             "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Lanternvale\n"
@@ -60,7 +60,8 @@ TEST(DesktopEntry, ShortcutIconNamesTheThemeIconOnlyWhereTheDesktopFindsIt) {
   };
   const Case cases[] = {
       // Installed where the desktop looks: the theme name.
-      {"/usr/bin/lanternvale", "/home/p/.local/share:/usr/local/share/:/usr/share/", "net.example.Game"},
+      {"/usr/bin/lanternvale", "/home/p/.local/share:/usr/local/share/:/usr/share/",
+       "net.example.Game"},
       {"/home/p/.local/bin/lanternvale", "/home/p/.local/share:/usr/share", "net.example.Game"},
       // Installed into a prefix the desktop does not search: the installed icon's own path.
       {"/opt/lv/bin/lanternvale", "/home/p/.local/share:/usr/share",
@@ -98,7 +99,10 @@ class LinuxShortcut : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1); else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
     std::filesystem::remove_all(home_);
   }
@@ -136,7 +140,8 @@ TEST_F(LinuxShortcut, WritesAnExecutableEntryOnceIntoTheDesktopFromUserDirs) {
   EXPECT_NE(text.find("\nComment=" + desktop + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nName=Lanternvale\n"), std::string::npos) << text;
   // Neither installed nor in a build tree: the theme name.
-  EXPECT_NE(text.find(std::string("\nIcon=") + std::string(lv::config::kAppId) + "\n"), std::string::npos)
+  EXPECT_NE(text.find(std::string("\nIcon=") + std::string(lv::config::kAppId) + "\n"),
+            std::string::npos)
       << text;
   struct stat info {};
   ASSERT_EQ(::stat(entry.c_str(), &info), 0);
@@ -168,7 +173,8 @@ TEST_F(LinuxShortcut, FallsBackToHomeDesktopAndSkipsTheDesktopItself) {
   EXPECT_EQ(lv::EnsureShortcuts(paths, *writer), lv::ShortcutOutcome::kWritten);
   const std::string text = Read(home_ + "/Desktop/Lanternvale.desktop");
   EXPECT_NE(text.find("\nComment=" + home_ + "/Desktop\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nIcon=" + home_ + "/build/src/lanternvale.png\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nIcon=" + home_ + "/build/src/lanternvale.png\n"), std::string::npos)
+      << text;
 }
 
 TEST_F(LinuxShortcut, ExistingFileOrMissingDesktopMeansNoWrite) {

@@ -1,7 +1,6 @@
 #include "core/desktop_shortcut.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -56,8 +55,8 @@ TEST(DesktopShortcut, Decisions) {
   const Case cases[] = {
       {"from elsewhere: one file, the desktop directory as its description",
        kFromProgramFiles.programFile, "", 0, ShortcutOutcome::kWritten, 1, "C:\\Users\\p\\Desktop"},
-      {"from the desktop directory itself: nothing", "C:\\Users\\p\\Desktop\\lanternvale.exe", "", 0,
-       ShortcutOutcome::kRunsFromDesktop, 0, ""},
+      {"from the desktop directory itself: nothing", "C:\\Users\\p\\Desktop\\lanternvale.exe", "",
+       0, ShortcutOutcome::kRunsFromDesktop, 0, ""},
       {"differing only in letter case counts as elsewhere",
        "C:\\Users\\p\\desktop\\lanternvale.exe", "", 0, ShortcutOutcome::kWritten, 1,
        "C:\\Users\\p\\Desktop"},

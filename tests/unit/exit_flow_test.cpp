@@ -1,7 +1,6 @@
 #include "core/exit_flow.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,8 +33,12 @@ struct Recorder {
               calls.push_back("confirm");
               return answer_yes;
             },
-            Step("stop browser"), Step("close"),   Step("blank"),
-            Step("hide tray"),    Step("stop server"), Step("destroying"),
+            Step("stop browser"),
+            Step("close"),
+            Step("blank"),
+            Step("hide tray"),
+            Step("stop server"),
+            Step("destroying"),
             Step("exit")};
   }
 };
@@ -45,8 +48,8 @@ using Calls = std::vector<std::string>;
 TEST(ExitFlow, YesRunsEveryStepInOrder) {
   Recorder r;
   RunExitFlow(r.Steps());
-  EXPECT_EQ(r.calls, (Calls{"confirm", "stop browser", "close", "blank", "hide tray",
-                            "stop server", "destroying", "exit"}));
+  EXPECT_EQ(r.calls, (Calls{"confirm", "stop browser", "close", "blank", "hide tray", "stop server",
+                            "destroying", "exit"}));
 }
 
 TEST(ExitFlow, NoChangesNothing) {
@@ -68,9 +71,8 @@ TEST(ExitFlow, TheProcessEndsEvenWhenTheSecondRoundFails) {
   Recorder r;
   r.failures = {{"stop server", 2}};
   RunExitFlow(r.Steps());
-  EXPECT_EQ(r.calls, (Calls{"confirm", "stop browser", "close", "blank", "hide tray",
-                            "stop server", "blank", "hide tray", "stop server", "destroying",
-                            "exit"}));
+  EXPECT_EQ(r.calls, (Calls{"confirm", "stop browser", "close", "blank", "hide tray", "stop server",
+                            "blank", "hide tray", "stop server", "destroying", "exit"}));
 }
 
 TEST(ExitFlow, FailuresBeforeTheTearDownReachTheCaller) {

@@ -1,7 +1,6 @@
 #include "core/game_page_rules.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

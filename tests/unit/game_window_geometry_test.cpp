@@ -1,14 +1,15 @@
 #include "core/game_window_geometry.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 namespace lv::game {
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
   return os << r.width << "x" << r.height << " at " << r.left << "," << r.top;
 }
-std::ostream& operator<<(std::ostream& os, HitArea a) { return os << "hit " << static_cast<int>(a); }
+std::ostream& operator<<(std::ostream& os, HitArea a) {
+  return os << "hit " << static_cast<int>(a);
+}
 }  // namespace lv::game
 
 namespace {
@@ -160,12 +161,16 @@ TEST(GameWindowGeometry, ResizeEdgesAndManualResize) {
 
   const Rect start{100, 100, 800, 600};
   const Size minimum{200, 100};
-  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kBottomRight), {50, -20}, minimum), (Rect{100, 100, 850, 580}));
+  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kBottomRight), {50, -20}, minimum),
+            (Rect{100, 100, 850, 580}));
   // Left and top edges move the origin and keep the opposite edges in place.
-  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kTopLeft), {-30, 40}, minimum), (Rect{70, 140, 830, 560}));
+  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kTopLeft), {-30, 40}, minimum),
+            (Rect{70, 140, 830, 560}));
   // Dragged past the minimum, the moving edge stops there.
-  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kLeft), {700, 0}, minimum), (Rect{700, 100, 200, 600}));
-  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kBottom), {0, -900}, minimum), (Rect{100, 100, 800, 100}));
+  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kLeft), {700, 0}, minimum),
+            (Rect{700, 100, 200, 600}));
+  EXPECT_EQ(ResizeRect(start, ResizeEdges(HitArea::kBottom), {0, -900}, minimum),
+            (Rect{100, 100, 800, 100}));
 }
 
 }  // namespace

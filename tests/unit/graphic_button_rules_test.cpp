@@ -11,12 +11,13 @@ TEST(GraphicButtonRules, ReleaseAreaIsTheNormalPictureWithBothBoundsIncluded) {
     bool clicks;
   };
   const Case cases[] = {
-      {0, 0, true},     {128, 35, true}, {128, 0, true},  {0, 35, true},   {64, 17, true},
-      {-1, 10, false},  {129, 10, false}, {10, 36, false}, {10, -1, false}, {-32768, -32768, false},
-      {32767, 10, false},
+      {0, 0, true},    {128, 35, true},         {128, 0, true},     {0, 35, true},
+      {64, 17, true},  {-1, 10, false},         {129, 10, false},   {10, 36, false},
+      {10, -1, false}, {-32768, -32768, false}, {32767, 10, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReleaseClicks(MouseButton::Left, true, c.x, c.y, 128, 35), c.clicks) << c.x << "," << c.y;
+    EXPECT_EQ(ReleaseClicks(MouseButton::Left, true, c.x, c.y, 128, 35), c.clicks)
+        << c.x << "," << c.y;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "core/page_handoff.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -29,7 +28,8 @@ TEST(PageHandoff, DecisionOnTheCompletedAddress) {
     std::u16string game_address;
   };
   const Case cases[] = {
-      {"first blank page is styled", u"about:blank", true, NavigationAction::kStyleLoadingPage, u""},
+      {"first blank page is styled", u"about:blank", true, NavigationAction::kStyleLoadingPage,
+       u""},
       {"later blank pages are not", u"about:blank", false, NavigationAction::kNone, u""},
       {"blank test is exact", u"About:blank", true, NavigationAction::kNone, u""},
       {"blank with a query is not blank", u"about:blank?x", true, NavigationAction::kNone, u""},
@@ -44,16 +44,14 @@ TEST(PageHandoff, DecisionOnTheCompletedAddress) {
       {"18 bytes dropped wherever the marker is",
        u"http://127.0.0.1:18580/x?go=client://loadgame|http://h/g", false,
        NavigationAction::kHandOff, u"8580/x?go=client://loadgame|http://h/g"},
-      {"positions count bytes of the code page",
-       u"\u4e2d\u6587client://loadgame|http://h/g", false, NavigationAction::kHandOff,
-       u"ame|http://h/g"},
-      {"game address keeps its own Chinese text",
-       u"client://loadgame|http://h/g?name=\u706f\u8c37", false, NavigationAction::kHandOff,
-       u"http://h/g?name=\u706f\u8c37"},
-      {"characters the code page lacks become '?'", u"client://loadgame|http://h/\U0001F600",
-       false, NavigationAction::kHandOff, u"http://h/?"},
-      {"scheme is case-sensitive", u"Client://LoadGame|http://h/g", false,
-       NavigationAction::kNone, u""},
+      {"positions count bytes of the code page", u"\u4e2d\u6587client://loadgame|http://h/g", false,
+       NavigationAction::kHandOff, u"ame|http://h/g"},
+      {"game address keeps its own Chinese text", u"client://loadgame|http://h/g?name=\u706f\u8c37",
+       false, NavigationAction::kHandOff, u"http://h/g?name=\u706f\u8c37"},
+      {"characters the code page lacks become '?'", u"client://loadgame|http://h/\U0001F600", false,
+       NavigationAction::kHandOff, u"http://h/?"},
+      {"scheme is case-sensitive", u"Client://LoadGame|http://h/g", false, NavigationAction::kNone,
+       u""},
       {"game index page hands off whole", u"http://127.0.0.1:18580/index.html?server=3", false,
        NavigationAction::kHandOff, u"http://127.0.0.1:18580/index.html?server=3"},
       {"the index marker is plain http only", u"https://127.0.0.1:18580/index", false,
@@ -64,9 +62,8 @@ TEST(PageHandoff, DecisionOnTheCompletedAddress) {
        NavigationAction::kNone, u""},
       {"index elsewhere in the path is no hand-off", u"http://127.0.0.1:18580/game/index.html",
        false, NavigationAction::kNone, u""},
-      {"both markers: the scheme wins",
-       u"client://loadgame|http://127.0.0.1:18580/index.html", false, NavigationAction::kHandOff,
-       u"http://127.0.0.1:18580/index.html"},
+      {"both markers: the scheme wins", u"client://loadgame|http://127.0.0.1:18580/index.html",
+       false, NavigationAction::kHandOff, u"http://127.0.0.1:18580/index.html"},
       {"start page itself", u"http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?ver=1",
        false, NavigationAction::kNone, u""},
       {"empty address", u"", true, NavigationAction::kNone, u""},
@@ -152,7 +149,8 @@ TEST(PageHandoff, AGameAddressThatIsNoWebAddressIsRefused) {
        "Hand-off refused\uFF1Ajavascript:alert(document.cookie)"},
       {u"client://loadgame|file:///etc/passwd", "Hand-off refused\uFF1Afile:///etc/passwd"},
       {u"client://loadgame|data:text/html,<form>", "Hand-off refused\uFF1Adata:text/html,<form>"},
-      {u"client://loadgame|client://loadgame|http://h/", "Hand-off refused\uFF1Aclient://loadgame|http://h/"},
+      {u"client://loadgame|client://loadgame|http://h/",
+       "Hand-off refused\uFF1Aclient://loadgame|http://h/"},
       {u"client://loadgame|\x1B[2Jx", "Hand-off refused\uFF1A\\x1B[2Jx"},
       {u"client://loadgame|https://h/g", ""},
       {u"client://loadgame|", ""},

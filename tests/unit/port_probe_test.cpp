@@ -1,7 +1,6 @@
 #include "core/port_probe.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <stdexcept>
 

@@ -1,7 +1,6 @@
 #include "core/random_generator.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

@@ -36,9 +36,9 @@ TEST(DebugLines, PrefixesEndInTheFullwidthColon) {
   EXPECT_EQ(lv::ExceptionLine("field 1 is missing"), u"TCPServer异常：field 1 is missing");
   EXPECT_EQ(lv::ListenExceptionLine("accept: Too many open files"),
             u"TCPServer侦听异常：accept: Too many open files");
-  for (auto prefix : {lv::kGameConnectPrefix, lv::kLauncherDisconnectPrefix,
-                      lv::kGameDisconnectPrefix, lv::kExceptionPrefix,
-                      lv::kListenExceptionPrefix, lv::kServerStartStatus}) {
+  for (auto prefix :
+       {lv::kGameConnectPrefix, lv::kLauncherDisconnectPrefix, lv::kGameDisconnectPrefix,
+        lv::kExceptionPrefix, lv::kListenExceptionPrefix, lv::kServerStartStatus}) {
     EXPECT_EQ(prefix.back(), u'\xFF1A');
   }
 }

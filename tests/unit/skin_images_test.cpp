@@ -1,18 +1,17 @@
 // The committed skin pictures against the catalogue: size, colour type, bit depth, interlacing
 // and transparency chunks read straight from the files, then the pixels where the windows rely
 // on them (the launcher's cut-out, the on/off edges of the close-countdown pictures).
-#include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <png.h>
 #include <set>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -73,7 +72,8 @@ std::vector<unsigned char> ReadBytes(const fs::path& path) {
 }
 
 std::uint32_t BigEndian(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 struct Chunk {
@@ -96,7 +96,8 @@ std::vector<Chunk> Chunks(const std::vector<unsigned char>& bytes, const std::st
       ADD_FAILURE() << name << ": chunk runs past the end of the file";
       return chunks;
     }
-    Chunk chunk{std::string(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8),
+    Chunk chunk{std::string(bytes.begin() + static_cast<long>(at) + 4,
+                            bytes.begin() + static_cast<long>(at) + 8),
                 std::vector<unsigned char>(bytes.begin() + static_cast<long>(at) + 8,
                                            bytes.begin() + static_cast<long>(at + 8 + length))};
     const uLong crc = crc32(0L, &bytes[at + 4], static_cast<uInt>(4 + length));
@@ -111,7 +112,9 @@ std::vector<Chunk> Chunks(const std::vector<unsigned char>& bytes, const std::st
 struct Rgba {
   std::uint32_t width = 0, height = 0;
   std::vector<unsigned char> pixels;  // 4 bytes a pixel, palette and tRNS expanded
-  const unsigned char* At(std::uint32_t x, std::uint32_t y) const { return &pixels[4 * (y * width + x)]; }
+  const unsigned char* At(std::uint32_t x, std::uint32_t y) const {
+    return &pixels[4 * (y * width + x)];
+  }
 };
 
 Rgba Decode(const std::string& name) {
@@ -154,7 +157,8 @@ TEST(SkinImages, EveryPictureMatchesItsCatalogueEntry) {
     EXPECT_EQ(chunks.back().type, "IEND");
 
     const auto find = [&chunks](const char* type) {
-      return std::find_if(chunks.begin(), chunks.end(), [type](const Chunk& c) { return c.type == type; });
+      return std::find_if(chunks.begin(), chunks.end(),
+                          [type](const Chunk& c) { return c.type == type; });
     };
     const auto trns = find("tRNS");
     if (entry.kind == Kind::kPalette) {
@@ -163,15 +167,18 @@ TEST(SkinImages, EveryPictureMatchesItsCatalogueEntry) {
       ASSERT_EQ(plte->data.size() % 3, 0u);
       ASSERT_NE(trns, chunks.end()) << "palette pictures carry a transparency table";
       EXPECT_LE(trns->data.size(), plte->data.size() / 3);
-      for (unsigned char alpha : trns->data) EXPECT_TRUE(alpha == 0 || alpha == 255) << "partial alpha in tRNS";
+      for (unsigned char alpha : trns->data)
+        EXPECT_TRUE(alpha == 0 || alpha == 255) << "partial alpha in tRNS";
       // No opaque entry may be the close-countdown window's key colour, or it would punch a hole.
       for (std::size_t i = 0; i < plte->data.size() / 3; ++i) {
         const bool opaque = i >= trns->data.size() || trns->data[i] == 255;
-        const bool blue = plte->data[3 * i] == 0 && plte->data[3 * i + 1] == 0 && plte->data[3 * i + 2] == 255;
+        const bool blue =
+            plte->data[3 * i] == 0 && plte->data[3 * i + 1] == 0 && plte->data[3 * i + 2] == 255;
         EXPECT_FALSE(opaque && blue) << "opaque palette entry " << i << " is the key colour";
       }
     } else {
-      EXPECT_EQ(trns, chunks.end()) << "truecolour pictures carry their transparency in alpha, if at all";
+      EXPECT_EQ(trns, chunks.end())
+          << "truecolour pictures carry their transparency in alpha, if at all";
     }
   }
 }
@@ -192,7 +199,9 @@ TEST(SkinImages, FolderAndResourceListHoldExactlyTheCatalogue) {
   const std::string qrc(qrc_bytes.begin(), qrc_bytes.end());
   EXPECT_NE(qrc.find("<qresource prefix=\"/skins\">"), std::string::npos);
   for (const std::string& name : expected)
-    EXPECT_NE(qrc.find("<file alias=\"" + name + ".png\">images/" + name + ".png</file>"), std::string::npos) << name;
+    EXPECT_NE(qrc.find("<file alias=\"" + name + ".png\">images/" + name + ".png</file>"),
+              std::string::npos)
+        << name;
 }
 
 TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
@@ -209,7 +218,8 @@ TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
       if (p[3] < 255) ++partial;
       // Blended over the fuchsia key, a visible pixel must never come out as the key itself.
       auto over_key = [a = p[3]](int c, int key) { return (c * a + key * (255 - a) + 127) / 255; };
-      const bool key = over_key(p[0], 255) == 255 && over_key(p[1], 0) == 0 && over_key(p[2], 255) == 255;
+      const bool key =
+          over_key(p[0], 255) == 255 && over_key(p[1], 0) == 0 && over_key(p[2], 255) == 255;
       ASSERT_FALSE(key) << "pixel " << x << "," << y << " turns into the key colour";
     }
   }
@@ -224,12 +234,14 @@ TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
     const char* what;
     std::uint32_t x, y, w, h;
   };
-  for (const Area& area : {Area{"browser", 485, 195, 605, 365}, Area{"minimize", 1020, 143, 31, 33},
-                           Area{"close", 1064, 143, 31, 33}, Area{"notice", 600, 573, 339, 37},
-                           Area{"cache button", 1002, 570, 88, 21}, Area{"version label", 1014, 602, 66, 13}}) {
+  for (const Area& area :
+       {Area{"browser", 485, 195, 605, 365}, Area{"minimize", 1020, 143, 31, 33},
+        Area{"close", 1064, 143, 31, 33}, Area{"notice", 600, 573, 339, 37},
+        Area{"cache button", 1002, 570, 88, 21}, Area{"version label", 1014, 602, 66, 13}}) {
     std::size_t see_through = 0;
     for (std::uint32_t y = area.y; y < area.y + area.h; ++y)
-      for (std::uint32_t x = area.x; x < area.x + area.w; ++x) see_through += image.At(x, y)[3] != 255;
+      for (std::uint32_t x = area.x; x < area.x + area.w; ++x)
+        see_through += image.At(x, y)[3] != 255;
     EXPECT_EQ(see_through, 0u) << area.what;
   }
 }
@@ -245,7 +257,8 @@ TEST(SkinImages, CountdownPicturesHaveOnlyOnOffTransparency) {
       const unsigned char* p = &image.pixels[i];
       ASSERT_TRUE(p[3] == 0 || p[3] == 255) << "partial alpha at pixel " << i / 4;
       (p[3] == 0 ? clear : opaque)++;
-      EXPECT_FALSE(p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255) << "key colour at pixel " << i / 4;
+      EXPECT_FALSE(p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255)
+          << "key colour at pixel " << i / 4;
     }
     EXPECT_GT(clear, 0u) << "nothing is cut out around the shape";
     EXPECT_GT(opaque, image.pixels.size() / 4 / 8) << "the shape is missing";
@@ -256,7 +269,9 @@ TEST(SkinImages, WindowsIconHoldsOne48PixelImageWithAlphaAndMask) {
   const auto bytes = ReadBytes(kSkins / "images" / "app" / "icon.ico");
   ASSERT_GE(bytes.size(), 22u);
   auto word = [&bytes](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
-  auto dword = [&](std::size_t at) { return static_cast<std::uint32_t>(word(at) | (word(at + 2) << 16)); };
+  auto dword = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(word(at) | (word(at + 2) << 16));
+  };
   EXPECT_EQ(word(0), 0);  // reserved
   EXPECT_EQ(word(2), 1);  // icon, not cursor
   ASSERT_EQ(word(4), 1);  // exactly one image
@@ -297,7 +312,8 @@ TEST(SkinImages, ButtonStatesDifferAsDescribed) {
   }
   for (const char* button : {"game/close", "game/maximize", "game/minimize"}) {
     pairs.push_back({std::string(button) + "_normal", std::string(button) + "_over", 0.5, 0.97});
-    pairs.push_back({std::string(button) + "_normal", std::string(button) + "_down", 0.0, 0.6});  // near black
+    pairs.push_back(
+        {std::string(button) + "_normal", std::string(button) + "_down", 0.0, 0.6});  // near black
   }
   for (const char* button : {"game/hide", "game/refresh", "game/change_server"}) {
     pairs.push_back({std::string(button) + "_normal", std::string(button) + "_over", 1.03, 2.0});

@@ -8,7 +8,8 @@ namespace {
 TEST(StartPage, AddressJoinsItsPartsWithNothingBetween) {
   EXPECT_EQ(StartPageAddress("127.0.0.1:18580", 32, 12345),
             "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?type=0&ver=12345");
-  EXPECT_EQ(StartPageAddress("cdn.example.test", 7, 0), "http://cdn.example.test/hot_update/url_redirect/jump7.html?type=0&ver=0");
+  EXPECT_EQ(StartPageAddress("cdn.example.test", 7, 0),
+            "http://cdn.example.test/hot_update/url_redirect/jump7.html?type=0&ver=0");
 }
 
 TEST(StartPage, VerIsTheFirstDrawAfterSeedingWithTheSeconds) {
@@ -38,7 +39,8 @@ TEST(StartPage, SameSecondGivesTheSameVerAndEveryVerIsInRange) {
     ASSERT_LE(ver, 32767);
   }
   // Seconds past 2^32 wrap like the runtime's 32-bit seed.
-  EXPECT_EQ(NextStartPageAddress(a, now + (std::int64_t{1} << 32), "h", 32), NextStartPageAddress(b, now, "h", 32));
+  EXPECT_EQ(NextStartPageAddress(a, now + (std::int64_t{1} << 32), "h", 32),
+            NextStartPageAddress(b, now, "h", 32));
 }
 
 }  // namespace

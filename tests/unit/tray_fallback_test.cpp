@@ -1,7 +1,6 @@
 #include "core/tray_fallback.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

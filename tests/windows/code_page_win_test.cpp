@@ -2,9 +2,8 @@
 // the user-defined byte areas, which Windows maps to the private use area.
 #include <windows.h>
 
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/code_page.h"
 
@@ -49,7 +48,9 @@ TEST(WindowsCodePage, LongTextsConvertWhole) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) {
     text += u"\u670Da\U0001F600";
-    bytes += "\xB7\xFE" "a?";
+    bytes +=
+        "\xB7\xFE"
+        "a?";
   }
   EXPECT_EQ(ToAnsi(text), bytes);
   bytes.back() = '\xB7';  // now cut off after a lead byte

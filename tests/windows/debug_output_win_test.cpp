@@ -3,12 +3,11 @@
 // systems and on Wine), which a vectored handler sees before the system swallows it.
 #include <windows.h>
 
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/code_page.h"
 #include "platform/debug_output.h"

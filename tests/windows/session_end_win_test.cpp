@@ -2,11 +2,12 @@
 // system calls it, from a thread of its own, while this thread runs a message loop.
 #include "platform/win/session_end_win.h"
 
+#include <windows.h>
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
-#include <windows.h>
 
 namespace {
 

@@ -2,18 +2,17 @@
 // the real shell: the user's desktop folder is pointed at a fresh temporary folder for each
 // test, and the link is read back through the shell-link object and from its bytes.
 #include <windows.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/desktop_shortcut.h"
 #include "platform/code_page.h"
@@ -48,7 +47,8 @@ LinkFields ReadLink(const fs::path& file) {
   // The header is 0x4C bytes long and holds the show command at offset 0x3C.
   if (bytes.size() >= 0x4C && static_cast<unsigned char>(bytes[0]) == 0x4C) {
     for (int i = 3; i >= 0; --i) {
-      fields.show_command = (fields.show_command << 8) | static_cast<unsigned char>(bytes[0x3C + i]);
+      fields.show_command =
+          (fields.show_command << 8) | static_cast<unsigned char>(bytes[0x3C + i]);
     }
   }
   if (FAILED(CoInitialize(nullptr))) return fields;

@@ -28,8 +28,10 @@ using lv::protocol::QuoteField;
 void Usage() {
   std::fputs(
       "usage: lvctl [--port N] [--wait MS] COMMAND [COMMAND ...]\n"
-      "  --port N   server port, 1 to 65535 (default 3581, the launcher's; the game window's is 10803)\n"
-      "  --wait MS  how long to wait for more reply bytes after each command, 0 to 60000 (default 500)\n"
+      "  --port N   server port, 1 to 65535 (default 3581, the launcher's; the game window's is "
+      "10803)\n"
+      "  --wait MS  how long to wait for more reply bytes after each command, 0 to 60000 (default "
+      "500)\n"
       "commands (all sent on one connection, in order):\n"
       "  policy                  the socket-policy request, single bytes with a final NUL\n"
       "  check                   \"check\": the server answers count:<clients>\n"
@@ -72,8 +74,10 @@ std::optional<std::string> ParseHex(const std::string& text) {
   std::string bytes;
   std::string digits;
   for (char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    else if (c != ' ' && c != ':') return std::nullopt;
+    if (std::isxdigit(static_cast<unsigned char>(c)))
+      digits.push_back(c);
+    else if (c != ' ' && c != ':')
+      return std::nullopt;
   }
   if (digits.size() % 2) return std::nullopt;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
@@ -99,11 +103,13 @@ struct Options {
 
 // A whole decimal number within [low, high]; anything else (signs, blanks, letters, overflow)
 // is no number.
-std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long low, unsigned long high) {
+std::optional<unsigned long> ParseNumber(const std::string& text, unsigned long low,
+                                         unsigned long high) {
   unsigned long value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high)
+    return std::nullopt;
   return value;
 }
 
@@ -135,7 +141,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       if (!take(i, 1)) return std::nullopt;
       const auto wait = ParseNumber(args[++i], 0, kMaxWaitMs);
       if (!wait) {
-        error = "--wait takes milliseconds from 0 to " + std::to_string(kMaxWaitMs) + ", not '" + args[i] + "'";
+        error = "--wait takes milliseconds from 0 to " + std::to_string(kMaxWaitMs) + ", not '" +
+                args[i] + "'";
         return std::nullopt;
       }
       options.wait = std::chrono::milliseconds(*wait);
@@ -147,16 +154,18 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
       if (!take(i, 1)) return std::nullopt;
       const std::u16string address = lv::codepage::FromUtf8(args[++i]);
       options.requests.push_back(
-          {"jumpto", EncodeCommandText(U16(kJumpToCommand) + kFieldSeparator + U16(kJumpPrefix) + address)});
+          {"jumpto",
+           EncodeCommandText(U16(kJumpToCommand) + kFieldSeparator + U16(kJumpPrefix) + address)});
     } else if (a == "showtip") {
       if (!take(i, 3)) return std::nullopt;
       const std::u16string title = lv::codepage::FromUtf8(args[i + 1]);
       const std::u16string text = lv::codepage::FromUtf8(args[i + 2]);
       const std::u16string kind = lv::codepage::FromUtf8(args[i + 3]);
       i += 3;
-      options.requests.push_back({"showTip", EncodeCommandText(U16(kShowTipCommand) + kFieldSeparator +
-                                                               QuoteField(title) + kFieldSeparator +
-                                                               QuoteField(text) + kFieldSeparator + kind)});
+      options.requests.push_back(
+          {"showTip",
+           EncodeCommandText(U16(kShowTipCommand) + kFieldSeparator + QuoteField(title) +
+                             kFieldSeparator + QuoteField(text) + kFieldSeparator + kind)});
     } else if (a == "text") {
       if (!take(i, 1)) return std::nullopt;
       options.requests.push_back({"text", EncodeCommandText(lv::codepage::FromUtf8(args[++i]))});
@@ -187,9 +196,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 int main(int argc, char** argv) {
   std::string error;
-  const std::optional<Options> parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+  const std::optional<Options> parsed =
+      ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
-    std::fprintf(stderr, "lvctl: %s (lvctl --help lists the options and commands)\n", error.c_str());
+    std::fprintf(stderr, "lvctl: %s (lvctl --help lists the options and commands)\n",
+                 error.c_str());
     return 2;
   }
   if (parsed->help) {
@@ -212,7 +223,8 @@ int main(int argc, char** argv) {
       std::printf("(connection closed; '%s' not sent)\n", request.label.c_str());
       break;
     }
-    std::printf("> %s, %zu bytes: %s\n", request.label.c_str(), request.bytes.size(), Hex(request.bytes).c_str());
+    std::printf("> %s, %zu bytes: %s\n", request.label.c_str(), request.bytes.size(),
+                Hex(request.bytes).c_str());
     if (!client.Send(request.bytes)) {
       std::printf("(send failed)\n");
       return 1;
@@ -222,7 +234,8 @@ int main(int argc, char** argv) {
       std::printf("< no bytes\n");
     } else {
       std::printf("< %zu bytes: %s\n", reply.size(), Hex(reply).c_str());
-      std::printf("  as code page 936: %s\n", Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
+      std::printf("  as code page 936: %s\n",
+                  Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
     }
     std::printf("  connection %s\n", client.eof() ? "closed by the server" : "open");
   }

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
-
 #include <cstdint>
 
 class QPainter;
@@ -34,9 +33,9 @@ class Rng {
 // depend on the machine's font configuration. LoadFonts returns false (and says why on stderr)
 // when one is missing.
 bool LoadFonts();
-QFont BrushFont(double pixel_size);               // calligraphic Latin, for the product name
-QFont CjkSans(double pixel_size, bool bold);      // labels and the notice
-QFont CjkSerif(double pixel_size, bool bold);     // plaque text and seals
+QFont BrushFont(double pixel_size);            // calligraphic Latin, for the product name
+QFont CjkSans(double pixel_size, bool bold);   // labels and the notice
+QFont CjkSerif(double pixel_size, bool bold);  // plaque text and seals
 
 QImage Canvas(int width, int height, QColor fill = Qt::transparent);
 void BoxBlur(QImage& image, int radius, int passes = 3);
@@ -51,7 +50,8 @@ void AvoidKeyColour(QImage& image, QRgb key);
 void InkStroke(QPainter& painter, const QPainterPath& spine, double width, QColor colour, Rng& rng);
 void InkBlot(QPainter& painter, QPointF centre, double radius, QColor colour, Rng& rng);
 // Text as a path, sheared and wobbled a little so that it reads as brushed.
-QPainterPath BrushText(const QString& text, const QFont& font, QPointF baseline, double shear, Rng& rng);
+QPainterPath BrushText(const QString& text, const QFont& font, QPointF baseline, double shear,
+                       Rng& rng);
 
 // Launcher.
 QImage LauncherBackground();

@@ -2,7 +2,6 @@
 #include <QPainter>
 #include <QTransform>
 #include <QVector2D>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,8 +48,12 @@ bool LoadFonts() {
 }
 
 QFont BrushFont(double pixel_size) { return MakeFont(g_brush_family, pixel_size, false); }
-QFont CjkSans(double pixel_size, bool bold) { return MakeFont(QStringLiteral("Noto Sans CJK SC"), pixel_size, bold); }
-QFont CjkSerif(double pixel_size, bool bold) { return MakeFont(QStringLiteral("Noto Serif CJK SC"), pixel_size, bold); }
+QFont CjkSans(double pixel_size, bool bold) {
+  return MakeFont(QStringLiteral("Noto Sans CJK SC"), pixel_size, bold);
+}
+QFont CjkSerif(double pixel_size, bool bold) {
+  return MakeFont(QStringLiteral("Noto Serif CJK SC"), pixel_size, bold);
+}
 
 QImage Canvas(int width, int height, QColor fill) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -86,7 +89,8 @@ void BoxBlur(QImage& image, int radius, int passes) {
             for (int c = 0; c < 4; ++c) sum[c] += line[4 * j + c];
           }
           const int n = 2 * radius + 1;
-          pixel(i) = qRgba((sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n, (sum[0] + n / 2) / n);
+          pixel(i) = qRgba((sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n,
+                           (sum[0] + n / 2) / n);
         }
       }
     }
@@ -99,7 +103,9 @@ QImage Scaled(const QImage& source, double factor) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = line[x];
-      auto ch = [factor](int v) { return std::clamp(static_cast<int>(std::lround(v * factor)), 0, 255); };
+      auto ch = [factor](int v) {
+        return std::clamp(static_cast<int>(std::lround(v * factor)), 0, 255);
+      };
       line[x] = qRgba(ch(qRed(p)), ch(qGreen(p)), ch(qBlue(p)), qAlpha(p));
     }
   }
@@ -123,7 +129,8 @@ void AvoidKeyColour(QImage& image, QRgb key) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = line[x];
       if (qAlpha(p) == 0) continue;
-      const int distance = std::abs(qRed(p) - qRed(key)) + std::abs(qGreen(p) - qGreen(key)) + std::abs(qBlue(p) - qBlue(key));
+      const int distance = std::abs(qRed(p) - qRed(key)) + std::abs(qGreen(p) - qGreen(key)) +
+                           std::abs(qBlue(p) - qBlue(key));
       if (distance >= 24) continue;
       // Pull the colour towards mid grey until it is clearly apart from the key.
       auto away = [](int v) { return v > 127 ? v - 24 : v + 24; };
@@ -132,7 +139,8 @@ void AvoidKeyColour(QImage& image, QRgb key) {
   }
 }
 
-void InkStroke(QPainter& painter, const QPainterPath& spine, double width, QColor colour, Rng& rng) {
+void InkStroke(QPainter& painter, const QPainterPath& spine, double width, QColor colour,
+               Rng& rng) {
   // Sample the spine and build an outline whose width swells in the middle and tapers at both
   // ends, then add thin streaks of lighter ink along it for the dry brush.
   const int samples = 64;
@@ -166,7 +174,10 @@ void InkStroke(QPainter& painter, const QPainterPath& spine, double width, QColo
       const QPointF p = spine.pointAtPercent(t);
       const double angle = spine.angleAtPercent(t) * M_PI / 180.0;
       const QPointF q = p + QPointF(std::sin(angle), std::cos(angle)) * offset * std::sin(M_PI * t);
-      if (i == 0) line.moveTo(q); else line.lineTo(q);
+      if (i == 0)
+        line.moveTo(q);
+      else
+        line.lineTo(q);
     }
     painter.setPen(QPen(streak, rng.Uniform(0.6, 1.6)));
     painter.setBrush(Qt::NoBrush);
@@ -185,7 +196,10 @@ void InkBlot(QPainter& painter, QPointF centre, double radius, QColor colour, Rn
     const double a = 2 * M_PI * i / lobes;
     const double r = radius * rng.Uniform(0.7, 1.15);
     const QPointF p = centre + QPointF(std::cos(a) * r, std::sin(a) * r);
-    if (i == 0) blot.moveTo(p); else blot.lineTo(p);
+    if (i == 0)
+      blot.moveTo(p);
+    else
+      blot.lineTo(p);
   }
   blot.closeSubpath();
   QRadialGradient fill(centre, radius * 1.1);
@@ -206,7 +220,8 @@ void InkBlot(QPainter& painter, QPointF centre, double radius, QColor colour, Rn
   painter.restore();
 }
 
-QPainterPath BrushText(const QString& text, const QFont& font, QPointF baseline, double shear, Rng& rng) {
+QPainterPath BrushText(const QString& text, const QFont& font, QPointF baseline, double shear,
+                       Rng& rng) {
   QPainterPath path;
   path.addText(QPointF(0, 0), font, text);
   // Flattening first gives enough points for the wobble to bend the strokes gently.
@@ -215,7 +230,8 @@ QPainterPath BrushText(const QString& text, const QFont& font, QPointF baseline,
     QPolygonF bent;
     const double phase = rng.Uniform(0, 2 * M_PI);
     for (const QPointF& p : polygon) {
-      const double wobble = 0.025 * font.pixelSize() * std::sin(p.y() * 0.21 + p.x() * 0.05 + phase);
+      const double wobble =
+          0.025 * font.pixelSize() * std::sin(p.y() * 0.21 + p.x() * 0.05 + phase);
       bent << QPointF(p.x() + wobble - shear * p.y(), p.y() + 0.5 * wobble);
     }
     flat.addPolygon(bent);

@@ -2,7 +2,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTransform>
-
 #include <cmath>
 
 #include "art.h"
@@ -58,12 +57,14 @@ QImage CountdownPlaque() {
     p.save();
     p.setClipRect(scene.adjusted(1, 1, -1, -1));
     for (int i = 0; i < 6; ++i)
-      InkBlot(p, QPointF(rng.Uniform(20, 260), rng.Uniform(14, 40)), rng.Uniform(8, 16), QColor(120, 90, 56, 90), rng);
+      InkBlot(p, QPointF(rng.Uniform(20, 260), rng.Uniform(14, 40)), rng.Uniform(8, 16),
+              QColor(120, 90, 56, 90), rng);
     // Distant hills, then two bands of warriors at the sides; the middle of the lower half
     // stays calm and dark for the countdown text laid over it.
     QPainterPath hills;
     hills.moveTo(6, 50);
-    for (int x = 6; x <= 274; x += 12) hills.lineTo(x, 40 + 5 * std::sin(x / 23.0) + rng.Uniform(-2, 2));
+    for (int x = 6; x <= 274; x += 12)
+      hills.lineTo(x, 40 + 5 * std::sin(x / 23.0) + rng.Uniform(-2, 2));
     hills.lineTo(274, 60);
     hills.lineTo(6, 60);
     hills.closeSubpath();
@@ -77,8 +78,9 @@ QImage CountdownPlaque() {
       p.setPen(Qt::NoPen);
       p.setBrush(dark);
       p.drawEllipse(QPointF(x, ground_y - 15 * s), 2.3 * s, 2.3 * s);
-      p.drawPolygon(QPolygonF({QPointF(x - 3 * s, ground_y - 12.5 * s), QPointF(x + 3 * s, ground_y - 12.5 * s),
-                               QPointF(x + 4 * s, ground_y - 5 * s), QPointF(x - 4 * s, ground_y - 5 * s)}));
+      p.drawPolygon(QPolygonF(
+          {QPointF(x - 3 * s, ground_y - 12.5 * s), QPointF(x + 3 * s, ground_y - 12.5 * s),
+           QPointF(x + 4 * s, ground_y - 5 * s), QPointF(x - 4 * s, ground_y - 5 * s)}));
       p.setPen(QPen(dark, 1.6 * s, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(x - 1.5 * s, ground_y - 5 * s), QPointF(x - 3.5 * s * facing, ground_y));
       p.drawLine(QPointF(x + 1.5 * s, ground_y - 5 * s), QPointF(x + 3 * s * facing, ground_y));
@@ -90,18 +92,22 @@ QImage CountdownPlaque() {
         p.drawLine(hand, top);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 30, 20));
-        p.drawPolygon(QPolygonF({top, top + QPointF(-8 * s * facing, 2 * s), top + QPointF(-7 * s * facing, 6 * s),
-                                 top + QPointF(0, 6 * s)}));
+        p.drawPolygon(QPolygonF({top, top + QPointF(-8 * s * facing, 2 * s),
+                                 top + QPointF(-7 * s * facing, 6 * s), top + QPointF(0, 6 * s)}));
       }
     };
-    for (int i = 0; i < 5; ++i) warrior(16 + i * 15 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), 1, i == 1);
-    for (int i = 0; i < 3; ++i) warrior(268 - i * 14 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), -1, i == 2);
+    for (int i = 0; i < 5; ++i)
+      warrior(16 + i * 15 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), 1, i == 1);
+    for (int i = 0; i < 3; ++i)
+      warrior(268 - i * 14 + rng.Uniform(-3, 3), 59, rng.Uniform(0.8, 1.05), -1, i == 2);
     // Smoke over the field.
     for (int i = 0; i < 4; ++i)
-      InkBlot(p, QPointF(rng.Uniform(30, 250), rng.Uniform(30, 42)), rng.Uniform(5, 9), QColor(140, 110, 76, 60), rng);
+      InkBlot(p, QPointF(rng.Uniform(30, 250), rng.Uniform(30, 42)), rng.Uniform(5, 9),
+              QColor(140, 110, 76, 60), rng);
     p.restore();
     // Carved studs at the corners of the frame.
-    for (const QPointF corner : {QPointF(6, 6), QPointF(274, 6), QPointF(6, 60), QPointF(274, 60)}) {
+    for (const QPointF corner :
+         {QPointF(6, 6), QPointF(274, 6), QPointF(6, 60), QPointF(274, 60)}) {
       p.setPen(QPen(QColor(60, 30, 10), 1));
       p.setBrush(QColor(206, 156, 84));
       p.drawEllipse(corner, 3.5, 3.5);
@@ -133,11 +139,14 @@ QImage CountdownArrow(ArrowDirection direction, int width, int height) {
   arrow.cubicTo(74, 24, 98, 52, 98, 96);
   arrow.closeSubpath();
   QTransform t;
-  const bool flip_x = direction == ArrowDirection::kUpRight || direction == ArrowDirection::kDownRight;
-  const bool flip_y = direction == ArrowDirection::kDownLeft || direction == ArrowDirection::kDownRight;
+  const bool flip_x =
+      direction == ArrowDirection::kUpRight || direction == ArrowDirection::kDownRight;
+  const bool flip_y =
+      direction == ArrowDirection::kDownLeft || direction == ArrowDirection::kDownRight;
   const double margin = 2;
   t.translate(flip_x ? width - margin : margin, flip_y ? height - margin : margin);
-  t.scale((flip_x ? -1 : 1) * (width - 2 * margin) / 100.0, (flip_y ? -1 : 1) * (height - 2 * margin) / 100.0);
+  t.scale((flip_x ? -1 : 1) * (width - 2 * margin) / 100.0,
+          (flip_y ? -1 : 1) * (height - 2 * margin) / 100.0);
   const QPainterPath placed = t.map(arrow);
   QImage image = Canvas(width, height);
   {
@@ -246,7 +255,8 @@ QImage AppIcon(int size) {
     // The name in black brush lettering running down the right side, squeezed to the icon's
     // height. Below 32 pixels it would only be grey noise beside the figure, so it is left out.
     if (size >= 32) {
-      QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(13), QPointF(0, 0), 0.0, rng);
+      QPainterPath text =
+          BrushText(QStringLiteral("Lanternvale"), BrushFont(13), QPointF(0, 0), 0.0, rng);
       const QRectF tb = text.boundingRect();
       QTransform place;
       place.translate(44.5 - tb.height(), 5);

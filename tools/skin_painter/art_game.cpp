@@ -2,7 +2,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 
@@ -33,14 +32,19 @@ void PaintCloud(QPainter& p, QPointF at, double size, QColor colour) {
   p.setBrush(Qt::NoBrush);
   QPainterPath curl;
   curl.moveTo(at + QPointF(-size * 2.2, size * 0.6));
-  curl.cubicTo(at + QPointF(-size, size * 0.7), at + QPointF(-size * 0.9, -size * 0.6), at + QPointF(0, -size * 0.5));
-  curl.cubicTo(at + QPointF(size * 0.8, -size * 0.4), at + QPointF(size * 0.7, size * 0.5), at + QPointF(0.1 * size, size * 0.3));
-  curl.cubicTo(at + QPointF(-size * 0.3, size * 0.2), at + QPointF(-size * 0.2, -size * 0.2), at + QPointF(size * 0.2, -size * 0.1));
+  curl.cubicTo(at + QPointF(-size, size * 0.7), at + QPointF(-size * 0.9, -size * 0.6),
+               at + QPointF(0, -size * 0.5));
+  curl.cubicTo(at + QPointF(size * 0.8, -size * 0.4), at + QPointF(size * 0.7, size * 0.5),
+               at + QPointF(0.1 * size, size * 0.3));
+  curl.cubicTo(at + QPointF(-size * 0.3, size * 0.2), at + QPointF(-size * 0.2, -size * 0.2),
+               at + QPointF(size * 0.2, -size * 0.1));
   p.drawPath(curl);
   QPainterPath second;
   second.moveTo(at + QPointF(size * 0.6, size * 0.55));
-  second.cubicTo(at + QPointF(size * 1.6, size * 0.7), at + QPointF(size * 1.9, -size * 0.2), at + QPointF(size * 1.3, -size * 0.2));
-  second.cubicTo(at + QPointF(size * 0.95, -size * 0.2), at + QPointF(size * 1.0, size * 0.2), at + QPointF(size * 1.3, size * 0.15));
+  second.cubicTo(at + QPointF(size * 1.6, size * 0.7), at + QPointF(size * 1.9, -size * 0.2),
+                 at + QPointF(size * 1.3, -size * 0.2));
+  second.cubicTo(at + QPointF(size * 0.95, -size * 0.2), at + QPointF(size * 1.0, size * 0.2),
+                 at + QPointF(size * 1.3, size * 0.15));
   p.drawPath(second);
   p.restore();
 }
@@ -127,10 +131,12 @@ QImage GameTitleTexture() {
     QPainter p(&image);
     PaintMountains(p, 220, 1300, rng);
     for (int i = 0; i < 9; ++i)
-      InkBlot(p, QPointF(rng.Uniform(120, 1450), rng.Uniform(8, 38)), rng.Uniform(6, 14), QColor(2, 4, 10, 120), rng);
+      InkBlot(p, QPointF(rng.Uniform(120, 1450), rng.Uniform(8, 38)), rng.Uniform(6, 14),
+              QColor(2, 4, 10, 120), rng);
     PaintBoat(p, QPointF(750, 33));
     for (int i = 0; i < 6; ++i)
-      PaintCloud(p, QPointF(200 + i * 230 + rng.Uniform(-30, 30), rng.Uniform(12, 22)), rng.Uniform(7, 11), QColor(110, 140, 184, 70));
+      PaintCloud(p, QPointF(200 + i * 230 + rng.Uniform(-30, 30), rng.Uniform(12, 22)),
+                 rng.Uniform(7, 11), QColor(110, 140, 184, 70));
     PaintEdges(p, 1500, 45);
   }
   return image;
@@ -219,7 +225,8 @@ QImage GameTitleLogo() {
     InkStroke(p, spine, 30, QColor(0, 0, 0, 235), rng);
     InkBlot(p, QPointF(16, 27), 8, QColor(0, 0, 0, 220), rng);
     InkBlot(p, QPointF(88, 14), 5, QColor(0, 0, 0, 200), rng);
-    QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(28), QPointF(0, 0), 0.0, rng);
+    QPainterPath text =
+        BrushText(QStringLiteral("Lanternvale"), BrushFont(28), QPointF(0, 0), 0.0, rng);
     const QRectF tb = text.boundingRect();
     // Fit the name into the picture with a pixel to spare on each side.
     const double fit = std::min(1.0, 93.0 / tb.width());
@@ -311,7 +318,9 @@ QImage GameToolButton(ToolGlyph glyph, const QString& label, int state) {
   QImage image = Canvas(81, 24);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor box = state == 1 ? QColor(30, 44, 70) : state == 2 ? QColor(6, 10, 18) : QColor(16, 26, 44);
+  const QColor box = state == 1   ? QColor(30, 44, 70)
+                     : state == 2 ? QColor(6, 10, 18)
+                                  : QColor(16, 26, 44);
   QLinearGradient fill(0, 0, 0, 24);
   fill.setColorAt(0, box.lighter(130));
   fill.setColorAt(1, box);

@@ -1,7 +1,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -54,14 +53,16 @@ void PaintTemples(QPainter& p, Rng& rng) {
   }
   // Drifting mist.
   for (int i = 0; i < 7; ++i) {
-    QRadialGradient mist(QPointF(rng.Uniform(260, 1100), rng.Uniform(180, 600)), rng.Uniform(60, 140));
+    QRadialGradient mist(QPointF(rng.Uniform(260, 1100), rng.Uniform(180, 600)),
+                         rng.Uniform(60, 140));
     mist.setColorAt(0, QColor(120, 150, 190, 22));
     mist.setColorAt(1, QColor(120, 150, 190, 0));
     p.fillRect(QRectF(245, 135, 865, 486), mist);
   }
 }
 
-QPainterPath Spiral(QPointF centre, double radius, double turns, double start_angle, int direction) {
+QPainterPath Spiral(QPointF centre, double radius, double turns, double start_angle,
+                    int direction) {
   // An inward spiral whose radius shrinks evenly with the angle.
   QPainterPath path;
   const int steps = static_cast<int>(turns * 48);
@@ -70,7 +71,10 @@ QPainterPath Spiral(QPointF centre, double radius, double turns, double start_an
     const double angle = start_angle + direction * t * turns * 2 * M_PI;
     const double r = radius * (1.0 - 0.82 * t);
     const QPointF point = centre + QPointF(std::cos(angle) * r, std::sin(angle) * r);
-    if (i == 0) path.moveTo(point); else path.lineTo(point);
+    if (i == 0)
+      path.moveTo(point);
+    else
+      path.lineTo(point);
   }
   return path;
 }
@@ -82,7 +86,8 @@ void Embossed(QPainter& p, const QPainterPath& path, double width) {
   p.drawPath(path.translated(0.8, 1.2));
   p.setPen(QPen(QColor(52, 86, 140), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPath(path);
-  p.setPen(QPen(QColor(150, 190, 235, 160), std::max(0.8, width * 0.35), Qt::SolidLine, Qt::RoundCap));
+  p.setPen(
+      QPen(QColor(150, 190, 235, 160), std::max(0.8, width * 0.35), Qt::SolidLine, Qt::RoundCap));
   p.drawPath(path.translated(-0.5, -0.7));
 }
 
@@ -118,7 +123,8 @@ void PaintOrnament(QPainter& p) {
   Embossed(p, tail, 2.0);
   Embossed(p, Spiral(QPointF(879, 152), 6, 1.1, M_PI / 2, 1), 1.6);
   // Rivets holding the plate.
-  for (const QPointF rivet : {QPointF(1103, 141), QPointF(1103, 176), QPointF(1057, 141), QPointF(1057, 176)}) {
+  for (const QPointF rivet :
+       {QPointF(1103, 141), QPointF(1103, 176), QPointF(1057, 141), QPointF(1057, 176)}) {
     QRadialGradient head(rivet - QPointF(0.6, 0.6), 2.2);
     head.setColorAt(0, QColor(190, 214, 240));
     head.setColorAt(1, QColor(40, 60, 96));
@@ -239,8 +245,19 @@ void PaintBlade(QPainter& q, Rng& rng) {
   q.drawArc(QRectF(82, 100, 14, 14), 0, 270 * 16);
   q.drawArc(QRectF(98, 112, 12, 12), 90 * 16, 270 * 16);
   // Guard shaped like a curling cloud, wrapped grip, ring pommel with a red tassel.
-  const QPainterPath guard = Path({{40, 66}, {52, 50}, {78, 62}, {97, 56}, {116, 62}, {142, 50}, {156, 66},
-                                    {142, 72}, {120, 80}, {97, 76}, {74, 80}, {52, 72}, {40, 66}});
+  const QPainterPath guard = Path({{40, 66},
+                                   {52, 50},
+                                   {78, 62},
+                                   {97, 56},
+                                   {116, 62},
+                                   {142, 50},
+                                   {156, 66},
+                                   {142, 72},
+                                   {120, 80},
+                                   {97, 76},
+                                   {74, 80},
+                                   {52, 72},
+                                   {40, 66}});
   QLinearGradient metal(0, 50, 0, 80);
   metal.setColorAt(0, QColor(96, 118, 150));
   metal.setColorAt(1, QColor(34, 44, 66));
@@ -264,8 +281,19 @@ void PaintBlade(QPainter& q, Rng& rng) {
 void PaintRobes(QPainter& q, Rng& rng) {
   const QColor trim(70, 118, 186);
   // The sleeve of the lowered arm, blown out to the left.
-  const QPainterPath sleeve = Path({{204, 198}, {170, 236}, {142, 300}, {130, 352}, {118, 396}, {100, 414}, {78, 424},
-                                    {112, 424}, {150, 392}, {176, 340}, {192, 306}, {204, 266}, {214, 238}});
+  const QPainterPath sleeve = Path({{204, 198},
+                                    {170, 236},
+                                    {142, 300},
+                                    {130, 352},
+                                    {118, 396},
+                                    {100, 414},
+                                    {78, 424},
+                                    {112, 424},
+                                    {150, 392},
+                                    {176, 340},
+                                    {192, 306},
+                                    {204, 266},
+                                    {214, 238}});
   QLinearGradient sleeve_fill(80, 0, 214, 0);
   sleeve_fill.setColorAt(0, QColor(214, 226, 240));
   sleeve_fill.setColorAt(1, QColor(248, 250, 253));
@@ -274,11 +302,11 @@ void PaintRobes(QPainter& q, Rng& rng) {
   q.drawPath(sleeve);
 
   // Body and skirt, the hem billowing to the left.
-  const QPainterPath body = Path({{232, 176}, {215, 180}, {205, 186}, {200, 196}, {196, 240}, {204, 280}, {210, 305},
-                                  {190, 380}, {150, 452}, {112, 530}, {98, 562}, {108, 600}, {120, 621},
-                                  {200, 621}, {280, 621}, {352, 621}, {336, 560}, {300, 470}, {268, 380},
-                                  {262, 340}, {258, 320}, {256, 305}, {262, 270}, {266, 230}, {262, 196},
-                                  {256, 186}, {246, 180}, {232, 176}});
+  const QPainterPath body =
+      Path({{232, 176}, {215, 180}, {205, 186}, {200, 196}, {196, 240}, {204, 280}, {210, 305},
+            {190, 380}, {150, 452}, {112, 530}, {98, 562},  {108, 600}, {120, 621}, {200, 621},
+            {280, 621}, {352, 621}, {336, 560}, {300, 470}, {268, 380}, {262, 340}, {258, 320},
+            {256, 305}, {262, 270}, {266, 230}, {262, 196}, {256, 186}, {246, 180}, {232, 176}});
   QLinearGradient white(100, 0, 352, 0);
   white.setColorAt(0, QColor(206, 220, 238));
   white.setColorAt(0.45, QColor(250, 251, 253));
@@ -311,24 +339,52 @@ void PaintRobes(QPainter& q, Rng& rng) {
   q.drawLine(QPointF(250, 186), QPointF(236, 228));
   q.setPen(Qt::NoPen);
   q.setBrush(QColor(52, 92, 160));
-  q.drawPath(Path({{206, 292}, {224, 296}, {244, 296}, {260, 292}, {262, 300}, {262, 306}, {260, 312},
-                   {242, 316}, {222, 316}, {206, 312}, {205, 304}, {205, 298}, {206, 292}}));
-  InkStroke(q, [] {
-    QPainterPath s;
-    s.moveTo(226, 312);
-    s.cubicTo(220, 380, 190, 430, 160, 500);
-    return s;
-  }(), 11, QColor(60, 104, 176), rng);
-  InkStroke(q, [] {
-    QPainterPath s;
-    s.moveTo(236, 312);
-    s.cubicTo(236, 380, 214, 440, 196, 520);
-    return s;
-  }(), 9, QColor(84, 132, 200), rng);
+  q.drawPath(Path({{206, 292},
+                   {224, 296},
+                   {244, 296},
+                   {260, 292},
+                   {262, 300},
+                   {262, 306},
+                   {260, 312},
+                   {242, 316},
+                   {222, 316},
+                   {206, 312},
+                   {205, 304},
+                   {205, 298},
+                   {206, 292}}));
+  InkStroke(
+      q,
+      [] {
+        QPainterPath s;
+        s.moveTo(226, 312);
+        s.cubicTo(220, 380, 190, 430, 160, 500);
+        return s;
+      }(),
+      11, QColor(60, 104, 176), rng);
+  InkStroke(
+      q,
+      [] {
+        QPainterPath s;
+        s.moveTo(236, 312);
+        s.cubicTo(236, 380, 214, 440, 196, 520);
+        return s;
+      }(),
+      9, QColor(84, 132, 200), rng);
 
   // The raised arm: the wide sleeve hangs from the forearm, the hand open at the top.
-  const QPainterPath raised = Path({{254, 198}, {270, 170}, {282, 140}, {292, 108}, {298, 104}, {302, 103}, {308, 104},
-                                    {320, 140}, {332, 190}, {324, 244}, {310, 222}, {290, 216}, {266, 228}});
+  const QPainterPath raised = Path({{254, 198},
+                                    {270, 170},
+                                    {282, 140},
+                                    {292, 108},
+                                    {298, 104},
+                                    {302, 103},
+                                    {308, 104},
+                                    {320, 140},
+                                    {332, 190},
+                                    {324, 244},
+                                    {310, 222},
+                                    {290, 216},
+                                    {266, 228}});
   QLinearGradient raised_fill(254, 0, 332, 0);
   raised_fill.setColorAt(0, QColor(246, 249, 253));
   raised_fill.setColorAt(1, QColor(204, 218, 236));
@@ -361,8 +417,16 @@ void PaintHead(QPainter& q, Rng& rng) {
   q.drawEllipse(QPointF(232, 150), 16.5, 20.5);
   // Hair framing the face, and a bun with a gold pin.
   q.setBrush(hair);
-  q.drawPath(Path({{214, 152}, {208, 118}, {256, 110}, {250, 150}, {248, 134}, {238, 128}, {230, 134},
-                   {224, 130}, {216, 136}, {214, 152}}));
+  q.drawPath(Path({{214, 152},
+                   {208, 118},
+                   {256, 110},
+                   {250, 150},
+                   {248, 134},
+                   {238, 128},
+                   {230, 134},
+                   {224, 130},
+                   {216, 136},
+                   {214, 152}}));
   q.drawEllipse(QPointF(236, 114), 13, 11);
   q.setPen(QPen(QColor(206, 170, 90), 1.6));
   q.drawLine(QPointF(218, 112), QPointF(256, 104));
@@ -375,7 +439,8 @@ void PaintHead(QPainter& q, Rng& rng) {
   q.setBrush(QColor(196, 70, 80));
   q.drawEllipse(QPointF(232, 162.5), 2.6, 1.4);
   // Blue flowers in her hair.
-  for (const QPointF c : {QPointF(214, 124), QPointF(224, 114), QPointF(208, 138), QPointF(252, 120)}) {
+  for (const QPointF c :
+       {QPointF(214, 124), QPointF(224, 114), QPointF(208, 138), QPointF(252, 120)}) {
     for (int k = 0; k < 5; ++k) {
       const double a = k * 2 * M_PI / 5 + c.x();
       q.setBrush(QColor(76, 136, 228));
@@ -393,12 +458,15 @@ void PaintSwordswoman(QPainter& p, Rng& rng) {
     QPainter q(&layer);
     q.setRenderHint(QPainter::Antialiasing);
     // Ink wash on the ground under her feet and the blade's point.
-    InkStroke(q, [] {
-      QPainterPath s;
-      s.moveTo(6, 606);
-      s.cubicTo(100, 590, 240, 600, 366, 610);
-      return s;
-    }(), 34, QColor(34, 46, 70), rng);
+    InkStroke(
+        q,
+        [] {
+          QPainterPath s;
+          s.moveTo(6, 606);
+          s.cubicTo(100, 590, 240, 600, 366, 610);
+          return s;
+        }(),
+        34, QColor(34, 46, 70), rng);
     PaintBlade(q, rng);
     // A long silk ribbon behind her shoulders, streaming out over the blade in the wind.
     QPainterPath ribbon;
@@ -453,7 +521,8 @@ void PaintLogo(QPainter& p, Rng& rng) {
       const double offset = rng.Uniform(-46, 46);
       QPainterPath bristle;
       bristle.moveTo(720, 98 + offset * 0.9);
-      bristle.cubicTo(770, 84 + offset, 810, 74 + offset * 0.8, 838 + rng.Uniform(-10, 16), 62 + offset * 0.7);
+      bristle.cubicTo(770, 84 + offset, 810, 74 + offset * 0.8, 838 + rng.Uniform(-10, 16),
+                      62 + offset * 0.7);
       InkStroke(q, bristle, rng.Uniform(3, 7), QColor(10, 12, 20), rng);
     }
     InkBlot(q, QPointF(504, 148), 20, QColor(10, 12, 20), rng);
@@ -464,7 +533,8 @@ void PaintLogo(QPainter& p, Rng& rng) {
 
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath text = BrushText(QStringLiteral("Lanternvale"), BrushFont(84), QPointF(0, 124), 0.04, rng);
+  const QPainterPath text =
+      BrushText(QStringLiteral("Lanternvale"), BrushFont(84), QPointF(0, 124), 0.04, rng);
   const QPainterPath centred = text.translated(666 - text.boundingRect().center().x(), 0);
   const QRectF bounds = centred.boundingRect();
   {

@@ -1,14 +1,13 @@
 // Paints every skin picture and writes it under the given images folder, for example
 //   build/ci/tools/skin_painter/skin_painter src/skins/images packaging/icons
 // which also rewrites src/skins/skins.qrc beside it. The optional second folder receives the
-// program icon at the sizes of the desktop's icon theme, as <N>x<N>/lanternvale.png. The output is the same bytes on every run;
-// check_reproducible.sh compares a fresh run with the committed files.
+// program icon at the sizes of the desktop's icon theme, as <N>x<N>/lanternvale.png. The output is
+// the same bytes on every run; check_reproducible.sh compares a fresh run with the committed files.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,18 +29,20 @@ struct Picture {
 
 std::vector<Picture> Catalogue() {
   std::vector<Picture> all;
-  auto add = [&all](QString name, int w, int h, PngKind kind, bool interlaced, std::function<QImage()> paint) {
+  auto add = [&all](QString name, int w, int h, PngKind kind, bool interlaced,
+                    std::function<QImage()> paint) {
     all.push_back({std::move(name), w, h, kind, interlaced, std::move(paint)});
   };
   const auto rgb = PngKind::kRgb, rgba = PngKind::kRgba, palette = PngKind::kPalette;
 
   add("launcher/background", 1127, 621, rgba, true, LauncherBackground);
   add("launcher/notice", 339, 37, rgba, true, LauncherNotice);
-  const QString links[] = {QStringLiteral("官方网站"), QStringLiteral("充值中心"), QStringLiteral("客服中心"),
-                           QStringLiteral("游戏中心")};
+  const QString links[] = {QStringLiteral("官方网站"), QStringLiteral("充值中心"),
+                           QStringLiteral("客服中心"), QStringLiteral("游戏中心")};
   for (int i = 0; i < 4; ++i) {
     const QString label = links[i];
-    add(QStringLiteral("launcher/link%1_normal").arg(i + 1), 128, 35, rgb, true, [label] { return LauncherLink(label); });
+    add(QStringLiteral("launcher/link%1_normal").arg(i + 1), 128, 35, rgb, true,
+        [label] { return LauncherLink(label); });
     // Pressed is the same bar about 6 % darker.
     add(QStringLiteral("launcher/link%1_down").arg(i + 1), 128, 35, rgb, true,
         [label] { return Scaled(LauncherLink(label), 0.94); });
@@ -69,8 +70,10 @@ std::vector<Picture> Catalogue() {
   }
 
   add("countdown/plaque", 280, 66, palette, false, CountdownPlaque);
-  add("countdown/arrow_up_left", 62, 43, palette, false, [] { return CountdownArrow(ArrowDirection::kUpLeft, 62, 43); });
-  add("countdown/arrow_up_right", 45, 59, palette, false, [] { return CountdownArrow(ArrowDirection::kUpRight, 45, 59); });
+  add("countdown/arrow_up_left", 62, 43, palette, false,
+      [] { return CountdownArrow(ArrowDirection::kUpLeft, 62, 43); });
+  add("countdown/arrow_up_right", 45, 59, palette, false,
+      [] { return CountdownArrow(ArrowDirection::kUpRight, 45, 59); });
   add("countdown/arrow_down_right", 67, 43, palette, false,
       [] { return CountdownArrow(ArrowDirection::kDownRight, 67, 43); });
   add("countdown/arrow_down_left", 49, 57, palette, false,
@@ -85,13 +88,17 @@ std::vector<Picture> Catalogue() {
 // The resource list sits beside the images folder; it maps "<folder>/<name>.png" under the
 // "/skins" prefix to each file.
 bool WriteResourceList(const QDir& images, std::vector<Picture> pictures) {
-  std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
-  QString text = QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/skins\">\n");
+  std::sort(pictures.begin(), pictures.end(),
+            [](const Picture& a, const Picture& b) { return a.name < b.name; });
+  QString text =
+      QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/skins\">\n");
   const QString folder = images.dirName();
   for (const Picture& picture : pictures)
-    text += QStringLiteral("    <file alias=\"%1.png\">%2/%1.png</file>\n").arg(picture.name, folder);
+    text +=
+        QStringLiteral("    <file alias=\"%1.png\">%2/%1.png</file>\n").arg(picture.name, folder);
   text += QStringLiteral("  </qresource>\n</RCC>\n");
-  QFile file(QDir(images.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral("skins.qrc")));
+  QFile file(
+      QDir(images.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral("skins.qrc")));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
     return false;
@@ -135,8 +142,8 @@ int main(int argc, char** argv) {
   for (const Picture& picture : catalogue) {
     const QImage image = picture.paint();
     if (image.width() != picture.width || image.height() != picture.height) {
-      std::fprintf(stderr, "%s: painted %dx%d, expected %dx%d\n", qPrintable(picture.name), image.width(),
-                   image.height(), picture.width, picture.height);
+      std::fprintf(stderr, "%s: painted %dx%d, expected %dx%d\n", qPrintable(picture.name),
+                   image.width(), image.height(), picture.width, picture.height);
       ++failures;
       continue;
     }

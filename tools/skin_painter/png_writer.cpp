@@ -1,11 +1,10 @@
 #include "png_writer.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
+#include <png.h>
 #include <vector>
 
 namespace skin_painter {
@@ -19,7 +18,9 @@ struct Box {
   std::vector<std::pair<unsigned, unsigned>> colours;  // packed 0xRRGGBB, pixel count
 };
 
-int Channel(unsigned packed, int channel) { return static_cast<int>((packed >> (16 - 8 * channel)) & 0xFF); }
+int Channel(unsigned packed, int channel) {
+  return static_cast<int>((packed >> (16 - 8 * channel)) & 0xFF);
+}
 
 // Median cut over the opaque colours: deterministic, because the colours are kept sorted and
 // every tie is broken by the order of the channels.
@@ -40,7 +41,8 @@ std::vector<Rgb> MedianCut(const std::map<unsigned, unsigned>& histogram, std::s
           lo = std::min(lo, Channel(packed, c));
           hi = std::max(hi, Channel(packed, c));
         }
-        long score = static_cast<long>(hi - lo) * 4096 + static_cast<long>(std::min<std::size_t>(boxes[i].colours.size(), 4095));
+        long score = static_cast<long>(hi - lo) * 4096 +
+                     static_cast<long>(std::min<std::size_t>(boxes[i].colours.size(), 4095));
         if (score > best_score) {
           best_score = score;
           best = static_cast<int>(i);
@@ -75,7 +77,8 @@ std::vector<Rgb> MedianCut(const std::map<unsigned, unsigned>& histogram, std::s
       for (int c = 0; c < 3; ++c) sum[c] += static_cast<unsigned long>(Channel(packed, c)) * count;
       total += count;
     }
-    palette.push_back({static_cast<int>((sum[0] + total / 2) / total), static_cast<int>((sum[1] + total / 2) / total),
+    palette.push_back({static_cast<int>((sum[0] + total / 2) / total),
+                       static_cast<int>((sum[1] + total / 2) / total),
                        static_cast<int>((sum[2] + total / 2) / total)});
   }
   return palette;
@@ -116,11 +119,13 @@ bool WriteAll(PngFile& out, const Header& header, const std::vector<png_color>& 
   if (setjmp(png_jmpbuf(out.png))) return false;
   png_init_io(out.png, out.file);
   png_set_compression_level(out.png, 9);
-  png_set_IHDR(out.png, out.info, header.width, header.height, 8, header.colour_type, header.interlace,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!palette.empty()) png_set_PLTE(out.png, out.info, palette.data(), static_cast<int>(palette.size()));
+  png_set_IHDR(out.png, out.info, header.width, header.height, 8, header.colour_type,
+               header.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty())
+    png_set_PLTE(out.png, out.info, palette.data(), static_cast<int>(palette.size()));
   if (!transparency.empty())
-    png_set_tRNS(out.png, out.info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
+    png_set_tRNS(out.png, out.info, transparency.data(), static_cast<int>(transparency.size()),
+                 nullptr);
   png_write_info(out.png, out.info);
   png_write_image(out.png, rows);  // runs the Adam7 passes itself when interlaced
   png_write_end(out.png, out.info);
@@ -161,7 +166,8 @@ QString WritePng(const QImage& source, const QString& path, PngKind kind, bool i
       transparency.push_back(0);  // only entry 0 is listed; every later entry is opaque
     }
     for (const Rgb& c : palette)
-      palette_entries.push_back({static_cast<png_byte>(c.r), static_cast<png_byte>(c.g), static_cast<png_byte>(c.b)});
+      palette_entries.push_back(
+          {static_cast<png_byte>(c.r), static_cast<png_byte>(c.g), static_cast<png_byte>(c.b)});
     for (int y = 0; y < height; ++y) {
       const uchar* line = image.constScanLine(y);
       auto& row = rows[static_cast<std::size_t>(y)];
@@ -169,7 +175,8 @@ QString WritePng(const QImage& source, const QString& path, PngKind kind, bool i
       for (int x = 0; x < width; ++x) {
         const uchar* p = line + 4 * x;
         row[static_cast<std::size_t>(x)] =
-            p[3] < 128 ? 0 : static_cast<png_byte>(Nearest(palette, first_opaque, p[0], p[1], p[2]));
+            p[3] < 128 ? 0
+                       : static_cast<png_byte>(Nearest(palette, first_opaque, p[0], p[1], p[2]));
       }
     }
   } else {
@@ -205,8 +212,8 @@ QString WritePng(const QImage& source, const QString& path, PngKind kind, bool i
   if (!out.png) return QStringLiteral("libpng: no write struct");
   out.info = png_create_info_struct(out.png);
   if (!out.info) return QStringLiteral("libpng: no info struct");
-  const Header header{static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), colour_type,
-                      interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE};
+  const Header header{static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                      colour_type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE};
   if (!WriteAll(out, header, palette_entries, transparency, row_pointers.data()))
     return QStringLiteral("libpng failed while writing %1").arg(path);
   return {};

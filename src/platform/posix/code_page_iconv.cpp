@@ -1,8 +1,8 @@
-#include "platform/code_page.h"
-
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+
+#include "platform/code_page.h"
 
 namespace lv::codepage {
 namespace {

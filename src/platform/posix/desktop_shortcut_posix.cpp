@@ -1,20 +1,19 @@
 // The Linux desktop shortcut: a desktop entry "<name>.desktop" in the XDG desktop directory,
 // executable so that desktops offer to launch it. Written only when no file of that name is
 // there; a write that fails part way removes what it made.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "lanternvale/build_config.h"
-#include "platform/desktop_entry.h"
 #include "platform/code_page.h"
+#include "platform/desktop_entry.h"
 #include "platform/desktop_shortcut_writer.h"
 
 namespace lv {
@@ -147,7 +146,10 @@ class DesktopEntryWriter final : public DesktopShortcutWriter {
     while (ok && written < text.size()) {
       const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false; else written += static_cast<std::size_t>(n);
+      if (n <= 0)
+        ok = false;
+      else
+        written += static_cast<std::size_t>(n);
     }
     // rwxr-xr-x whatever the umask: desktops launch only entries marked executable.
     ok = ok && ::fchmod(fd, 0755) == 0;

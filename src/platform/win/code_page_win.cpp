@@ -20,8 +20,8 @@ const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_
 void AppendRun(std::u16string_view run, std::string& out) {
   if (run.empty()) return;
   const int units = static_cast<int>(run.size());
-  int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, Wide(run.data()), units,
-                                 nullptr, 0, "?", nullptr);
+  int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, Wide(run.data()), units, nullptr,
+                                 0, "?", nullptr);
   if (size <= 0) {
     out.append(run.size(), '?');
     return;
@@ -61,7 +61,8 @@ std::string ToAnsi(std::u16string_view text) {
     // (the system conversion would write two '?'), and so is a lone surrogate.
     AppendRun(text.substr(run_start, pos - run_start), out);
     out.push_back('?');
-    bool pair = IsHighSurrogate(text[pos]) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1]);
+    bool pair =
+        IsHighSurrogate(text[pos]) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1]);
     pos += pair ? 2 : 1;
     run_start = pos;
   }

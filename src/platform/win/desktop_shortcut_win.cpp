@@ -1,9 +1,9 @@
 // The desktop shortcut on Windows: a shell link written through the system's shell-link object.
 #include <windows.h>
+
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-
 #include <string>
 
 #include "platform/code_page.h"

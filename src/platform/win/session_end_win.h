@@ -10,9 +10,10 @@
 // end_now runs at most once per watcher. One watcher per process at a time.
 #pragma once
 
+#include <windows.h>
+
 #include <chrono>
 #include <functional>
-#include <windows.h>
 
 namespace lv::platform {
 

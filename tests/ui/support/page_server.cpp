@@ -20,7 +20,9 @@ bool PageServer::Start() { return server_.listen(QHostAddress::LocalHost, 0); }
 
 QString PageServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(Port()); }
 
-QString PageServer::Url(const QString& path) const { return QStringLiteral("http://") + Host() + path; }
+QString PageServer::Url(const QString& path) const {
+  return QStringLiteral("http://") + Host() + path;
+}
 
 void PageServer::AddPage(const QString& path, const QByteArray& body, const QByteArray& type,
                          const QByteArray& headers) {
@@ -78,21 +80,24 @@ void PageServer::Serve(QTcpSocket* socket) {
     if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
       status = "200 OK";
       body = file.readAll();
-      type = path.endsWith(QLatin1String(".html")) ? "text/html; charset=utf-8" : "application/octet-stream";
+      type = path.endsWith(QLatin1String(".html")) ? "text/html; charset=utf-8"
+                                                   : "application/octet-stream";
       found = true;
     }
   }
   if (!found && hold_unknown_) return;
   socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\n" + headers +
-                "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                "Content-Length: " + QByteArray::number(body.size()) +
+                "\r\nConnection: close\r\n\r\n" + body);
   socket->disconnectFromHost();
 }
 
 void AddCookiePages(PageServer& server, const QStringList& page_paths) {
-  server.AddPage(QStringLiteral("/res.js"), "document.title = 'script ran';", "application/javascript",
-                 "Cache-Control: max-age=3600\r\n");
+  server.AddPage(QStringLiteral("/res.js"), "document.title = 'script ran';",
+                 "application/javascript", "Cache-Control: max-age=3600\r\n");
   for (const QString& path : page_paths) {
-    server.AddPage(path, "<html><head><script src='/res.js'></script></head><body>page</body></html>",
+    server.AddPage(path,
+                   "<html><head><script src='/res.js'></script></head><body>page</body></html>",
                    "text/html",
                    "Cache-Control: no-store\r\n"
                    "Set-Cookie: keep=persistent; Max-Age=86400; Path=/\r\n"

@@ -34,7 +34,8 @@ class PageServer : public QObject {
 
   // Serves body at path (path without query; the query is ignored when matching). headers are
   // further response header lines, each ending in CRLF.
-  void AddPage(const QString& path, const QByteArray& body, const QByteArray& type = "text/html; charset=utf-8",
+  void AddPage(const QString& path, const QByteArray& body,
+               const QByteArray& type = "text/html; charset=utf-8",
                const QByteArray& headers = "Cache-Control: no-store\r\n");
   // Serves the files under root for paths that have no page of their own.
   void SetRoot(const QString& root) { root_ = root; }
