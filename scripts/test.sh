@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # The web engine refuses its sandbox as root; only tests and the run script turn it off.
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+scripts/check-style.sh format
 cmake --preset ci
 cmake --build --preset ci
+scripts/check-style.sh tidy
 # Every test runs once: a failure has found something. A failed window test leaves its screen
 # in build/ci/test-failures and prints what it waited for and what it saw.
 ctest --preset ci "$@"
