@@ -65,7 +65,7 @@ void ClientContext::Close() {
   std::lock_guard lock(mutex_);
   if (closed_) return;
   closed_ = true;
-  if (!impl_->socket_closed) {
+  if (!impl_->socket_closed && std::this_thread::get_id() != ownThread_) {
     asio::error_code ignored;
     impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
 #ifdef _WIN32
@@ -366,6 +366,10 @@ void ControlServer::Accepted(std::shared_ptr<ClientContext> client) {
 }
 
 void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
+  {
+    std::lock_guard lock(client->mutex_);
+    client->ownThread_ = std::this_thread::get_id();
+  }
   std::exception_ptr failure;
   try {
     if (events_.on_connect) events_.on_connect(*client);
@@ -390,6 +394,13 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
     failure = std::current_exception();
   }
 
+  // Out of the list before the peer can see the close, and before anything is written about
+  // it: a peer that reconnects at once, or a slow line, must not find the closed connection
+  // still counted (the game's server, which takes one client, would refuse the next).
+  {
+    std::lock_guard lock(listMutex_);
+    std::erase(clients_, client);
+  }
   {
     std::lock_guard lock(client->mutex_);
     client->closed_ = true;
@@ -397,12 +408,6 @@ void ControlServer::RunClient(const std::shared_ptr<ClientContext>& client) {
     client->impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     client->impl_->socket.close(ignored);
     client->impl_->socket_closed = true;
-  }
-  // Out of the list before anything is written about it: a slow line must not keep a closed
-  // connection counted (the game's server, which takes one client, would refuse the next).
-  {
-    std::lock_guard lock(listMutex_);
-    std::erase(clients_, client);
   }
   if (events_.on_disconnect) {
     try {

@@ -64,6 +64,9 @@ class ClientContext {
   std::string output_;
   bool closed_ = false;  // shut down by either side; no more reads or writes
   std::thread thread_;
+  // Set by the client's thread when it starts: a Close from there leaves the shutdown to the
+  // thread's end, which first takes the connection out of the server's count.
+  std::thread::id ownThread_;
 };
 
 struct ServerEvents {

@@ -220,8 +220,12 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
   }
   EXPECT_EQ(next_by_client.size(), static_cast<std::size_t>(kClients));
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
-            static_cast<std::size_t>(kClients));
+  // The debug channel delivers its lines on its own thread, after the clients have gone.
+  EXPECT_TRUE(WaitFor([&] {
+    return lines_.CountStarting(lv::kLauncherDisconnectPrefix) ==
+           static_cast<std::size_t>(kClients);
+  })) << lines_.CountStarting(lv::kLauncherDisconnectPrefix)
+      << " disconnect lines";
   EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
   std::printf("%d clients x %d commands in %.1f s\n", kClients, kCommands,
               std::chrono::duration<double>(elapsed).count());
