@@ -261,12 +261,28 @@ void GameWindow::ContinueMove(QMouseEvent* event) {
 }
 
 void GameWindow::BeginResize(QMouseEvent* event, Edges edges) {
-  QWindow* window = windowHandle();
-  if (window && window->startSystemResize(ToQtEdges(edges))) return;
-  drag_ = Drag::kResize;
+  // As with the move, the window manager gets the pointer at the first motion only.
+  drag_ = Drag::kResizeArmed;
   dragEdges_ = edges;
   dragStartGlobal_ = event->globalPosition().toPoint();
   dragStartGeometry_ = geometry();
+}
+
+void GameWindow::ContinueResize(QMouseEvent* event) {
+  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
+  if (drag_ == Drag::kResizeArmed) {
+    if (delta.isNull()) return;
+    QWindow* window = windowHandle();
+    if (window && window->startSystemResize(ToQtEdges(dragEdges_))) {
+      drag_ = Drag::kSystem;
+      return;
+    }
+    drag_ = Drag::kResize;
+  }
+  const QRect& s = dragStartGeometry_;
+  const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_,
+                            {delta.x(), delta.y()}, kMinimumDragSize);
+  setGeometry(ToQRect(r));
 }
 
 void GameWindow::TitleBarMouseDown(QMouseEvent* event) {
@@ -293,19 +309,15 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
   // The release may have gone to the window manager during its move: the drag is over.
   if (!event->buttons().testFlag(Qt::LeftButton)) drag_ = Drag::kNone;
-  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
   if (drag_ == Drag::kMoveArmed || drag_ == Drag::kMove) {
     ContinueMove(event);
     return;
   }
-  if (drag_ == Drag::kSystem) return;  // the window manager has it
-  if (drag_ == Drag::kResize) {
-    const QRect& s = dragStartGeometry_;
-    const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_,
-                              {delta.x(), delta.y()}, kMinimumDragSize);
-    setGeometry(ToQRect(r));
+  if (drag_ == Drag::kResizeArmed || drag_ == Drag::kResize) {
+    ContinueResize(event);
     return;
   }
+  if (drag_ == Drag::kSystem) return;  // the window manager has it
   const HitArea area = FrameHitArea(event->position().toPoint());
   if (area == HitArea::kInherited || area == HitArea::kCaption)
     unsetCursor();

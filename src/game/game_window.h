@@ -124,11 +124,13 @@ class GameWindow : public QWidget {
   void BeginMove(QMouseEvent* event);
   void ContinueMove(QMouseEvent* event);
   void BeginResize(QMouseEvent* event, lv::game::Edges edges);
+  void ContinueResize(QMouseEvent* event);
 
   QSize laidOutSize_;
   // Moving or resizing by hand where the window system cannot do it itself.
-  // kMoveArmed: pressed, not yet moved; kSystem: the window system runs the move.
-  enum class Drag { kNone, kMoveArmed, kMove, kSystem, kResize };
+  // kMoveArmed, kResizeArmed: pressed, not yet moved; kSystem: the window system runs the move
+  // or the resize; kMove, kResize: done here, where the window system offers neither.
+  enum class Drag { kNone, kMoveArmed, kMove, kResizeArmed, kResize, kSystem };
   Drag drag_ = Drag::kNone;
   QPoint dragStartGlobal_;
   QRect dragStartGeometry_;

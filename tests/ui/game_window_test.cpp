@@ -303,8 +303,9 @@ class GameWindowTest : public QObject {
   void edgesResizeAndTheBrowserOverhangsBySix() {
     const QRect start = form_->geometry();
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    // As with the move, the manager takes over after the first pixel of motion.
     const QString resized = Drag(corner, corner - QPoint(100, 80), [&](QPoint d) {
-      return QRect(start.topLeft(), start.size() + QSize(d.x(), d.y()));
+      return QRect(start.topLeft(), start.size() + QSize(d.x() - 1, d.y()));
     });
     QVERIFY2(resized.isEmpty(), qPrintable(resized));
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
@@ -313,13 +314,25 @@ class GameWindowTest : public QObject {
     // The left edge moves the window's left side and keeps its right side.
     const QRect before = form_->geometry();
     const QPoint left = form_->mapToGlobal(QPoint(0, form_->height() / 2));
-    const QString left_moved =
-        Drag(left, left + QPoint(30, 0), [&](QPoint d) { return before.adjusted(d.x(), 0, 0, 0); });
+    const QString left_moved = Drag(left, left + QPoint(30, 0),
+                                    [&](QPoint d) { return before.adjusted(d.x() - 1, 0, 0, 0); });
     QVERIFY2(left_moved.isEmpty(), qPrintable(left_moved));
 
     form_->ApplyWindowMode(0);
     QVERIFY(WaitForGeometry(normal_));
     QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
+
+    // A press and release on the frame without motion keeps the pointer with the window: the
+    // click right after it reaches the maximize button.
+    const QPoint edge = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() / 2));
+    const QPoint maximize = form_->maximizeButton_->mapToGlobal(QPoint(5, 5));
+    QVERIFY(Xdo({"mousemove", QString::number(edge.x()), QString::number(edge.y()), "click", "1",
+                 "mousemove", QString::number(maximize.x()), QString::number(maximize.y()), "click",
+                 "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->maximized_, kLongWait);
+    QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
+    form_->ApplyWindowMode(2);
+    QVERIFY(WaitForGeometry(normal_));
   }
 
   void doubleClickOnTheTitleBarToggles() {
