@@ -2,12 +2,16 @@
 
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adapters/exit_requests.h"
 #include "app/teardown.h"
+#include "core/display_platform.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "lanternvale/build_config.h"
@@ -69,7 +73,34 @@ void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWi
   game.SetOtherWindows(std::move(others));
 }
 
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+ApplicationArguments::ApplicationArguments(int argc, char** argv) {
+  lv::DisplayEnvironment env{Environment("QT_QPA_PLATFORM"), Environment("WAYLAND_DISPLAY"),
+                             Environment("XDG_SESSION_TYPE"), Environment("DISPLAY")};
+  for (int i = 0; i < argc; ++i) {
+    values_.push_back(argv[i]);
+    if (i > 0 && std::strcmp(argv[i], "-platform") == 0) env.platform_argument = true;
+  }
+  platform_ = std::string(lv::ChooseDisplayPlatform(env));
+  if (!platform_.empty()) {
+    values_.push_back(platformOption_.data());
+    values_.push_back(platform_.data());
+  }
+  count_ = static_cast<int>(values_.size());
+  values_.push_back(nullptr);
+}
+
 int Run(int& argc, char** argv, const RunOptions& options) {
+  // Before the application object, which keeps them: they choose its window system.
+  ApplicationArguments arguments(argc, argv);
   std::unique_ptr<QApplication> app;
   std::unique_ptr<LauncherWindow> launcher;
   std::unique_ptr<GameWindow> game;
@@ -85,7 +116,7 @@ int Run(int& argc, char** argv, const RunOptions& options) {
   std::unique_ptr<lv::platform::SessionEndWatch> session_end;
 #endif
   RunGuarded([&] {
-    app = std::make_unique<Application>(argc, argv);
+    app = std::make_unique<Application>(arguments.Count(), arguments.Values());
     // SIGTERM, SIGINT and SIGHUP end the program as its own ways out do.
     auto* requests = new lv::ExitRequests(app.get());
     QObject::connect(requests, &lv::ExitRequests::requested, [&ending] {

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "launcher/launcher_window.h"
 
@@ -32,6 +34,26 @@ void RunGuarded(const std::function<void()>& body);
 // window's change-server button brings the launcher back with its start page; its exit timer
 // shows the close-countdown window (if there is one).
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown);
+
+// The program's arguments for the application object, with the window system it is to use
+// added where the session calls for one that the toolkit would not pick (X11 on a Wayland
+// session). Lives as long as the application object, which keeps a reference.
+class ApplicationArguments {
+ public:
+  ApplicationArguments(int argc, char** argv);
+  ApplicationArguments(const ApplicationArguments&) = delete;
+  ApplicationArguments& operator=(const ApplicationArguments&) = delete;
+  int& Count() { return count_; }
+  char** Values() { return values_.data(); }
+  // The platform list added, or empty.
+  const std::string& AddedPlatform() const { return platform_; }
+
+ private:
+  std::string platformOption_ = "-platform";
+  std::string platform_;
+  std::vector<char*> values_;
+  int count_ = 0;
+};
 
 struct Windows {
   LauncherWindow* launcher = nullptr;

@@ -18,6 +18,8 @@
 
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/web_browser.h"
+#include "adapters/x11_compositing.h"
+#include "core/display_platform.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
 #include "core/start_page.h"
@@ -80,7 +82,13 @@ void LauncherWindow::CreateControls() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kKeyColour);
   setPalette(palette);
-  setAutoFillBackground(true);
+  // Where a compositor draws the screen, the surface starts transparent instead of in the key
+  // colour; decided before the window system's window exists, which takes it from here.
+  const bool transparent =
+      lv::ChooseCutOut(QGuiApplication::platformName().toStdString(),
+                       lv::X11CompositingManagerRunning()) == lv::CutOut::kMaskAndAlpha;
+  setAttribute(Qt::WA_TranslucentBackground, transparent);
+  setAutoFillBackground(!transparent);
   setMouseTracking(true);
 
   backgroundImage_ = NewPicture(this, QStringLiteral("launcher/background"),

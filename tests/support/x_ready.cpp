@@ -1,8 +1,9 @@
 // Waits until an X session is ready for a test: a window manager that has announced itself and
-// its work area, or a tray host that owns the tray selection. Asks the X server directly, so it
-// sees what a program started next would see.
+// its work area, a Wayland compositor's X window manager (xwm: it publishes no work area), or a
+// tray host that owns the tray selection. Asks the X server directly, so it sees what a program
+// started next would see.
 //
-// Usage: x_ready wm|tray [SECONDS]   (10 seconds by default)
+// Usage: x_ready wm|xwm|tray [SECONDS]   (10 seconds by default)
 // Exits 0 once ready; on timeout prints what it waited for and what it saw last, and exits 1.
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,8 @@ std::string Hex(xcb_window_t window) {
 
 // A window manager is ready when the root names its check window and that window, alive,
 // names itself (a manager that died leaves the root's property behind).
-bool WindowManagerReady(xcb_connection_t* c, xcb_window_t root, std::string& seen) {
+bool WindowManagerReady(xcb_connection_t* c, xcb_window_t root, bool work_area_too,
+                        std::string& seen) {
   static const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
   const xcb_window_t named = WindowProperty(c, root, check);
   if (named == XCB_WINDOW_NONE) {
@@ -68,6 +70,10 @@ bool WindowManagerReady(xcb_connection_t* c, xcb_window_t root, std::string& see
   if (self != named) {
     seen = "the check window " + Hex(named) + " names " + Hex(self) + " instead of itself";
     return false;
+  }
+  if (!work_area_too) {
+    seen = "check window " + Hex(named);
+    return true;
   }
   // The manager publishes its work area after the check window; a program started before it
   // would size itself by the whole screen.
@@ -105,8 +111,8 @@ bool TrayReady(xcb_connection_t* c, int screen, std::string& seen) {
 
 int main(int argc, char** argv) {
   const std::string what = argc >= 2 ? argv[1] : "";
-  if ((what != "wm" && what != "tray") || argc > 3) {
-    std::fprintf(stderr, "usage: x_ready wm|tray [SECONDS]\n");
+  if ((what != "wm" && what != "xwm" && what != "tray") || argc > 3) {
+    std::fprintf(stderr, "usage: x_ready wm|xwm|tray [SECONDS]\n");
     return 2;
   }
   const double seconds = argc == 3 ? std::atof(argv[2]) : 10.0;
@@ -123,12 +129,12 @@ int main(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::string seen;
   for (;;) {
-    const bool ready =
-        what == "wm" ? WindowManagerReady(c, root, seen) : TrayReady(c, screen_number, seen);
+    const bool ready = what == "tray" ? TrayReady(c, screen_number, seen)
+                                      : WindowManagerReady(c, root, what == "wm", seen);
     if (ready) break;
     if (std::chrono::steady_clock::now() > deadline) {
       std::fprintf(stderr, "x_ready: timed out after %.1f s waiting for the %s; saw: %s\n", seconds,
-                   what == "wm" ? "window manager" : "tray host", seen.c_str());
+                   what == "tray" ? "tray host" : "window manager", seen.c_str());
       xcb_disconnect(c);
       return 1;
     }

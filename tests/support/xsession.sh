@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command inside a private X session: Xvfb on a free display, optionally a window
 # manager (wm), a tray host (tray) and a private session bus (dbus; without it the command has
-# no session bus at all). Usage: xsession.sh [wm] [tray] [dbus] -- command args...
+# no session bus at all). Usage: xsession.sh [wm] [tray] [dbus] [wayland] -- command args...
+# wayland: a Wayland session instead, a headless weston with XWayland and no tray host (its X
+# window manager is the compositor's); the command sees WAYLAND_DISPLAY, XDG_SESSION_TYPE and
+# DISPLAY as on a Wayland desktop, and LV_DESKTOP_COLOUR, the desktop's plain colour (#rrggbb).
 # The session has its own HOME. Everything started here is stopped by process id at the end.
 set -uo pipefail
-want_wm=0 want_tray=0 want_dbus=0
+want_wm=0 want_tray=0 want_dbus=0 want_wayland=0
 while [[ $# -gt 0 && "$1" != "--" ]]; do
   case "$1" in
     wm) want_wm=1 ;;
     tray) want_tray=1 ;;
     dbus) want_dbus=1 ;;
+    wayland) want_wayland=1 ;;
     *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -31,32 +35,74 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Two sessions starting at the same moment can pick the same display number; the loser exits
-# with "server already running". Try again until one start reports its display.
-display=""
-for attempt in $(seq 10); do
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 300); do
-    read -r -t 0.1 display <&"$fd" && break
-    kill -0 "$xvfb" 2>/dev/null || break
-  done
-  exec {fd}>&-
-  if [[ -n "$display" ]]; then
-    pids+=("$xvfb")
-    break
-  fi
-  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
-  sleep "0.$((RANDOM % 5 + 1))"
-done
-if [[ -z "$display" ]]; then
-  echo "xsession.sh: Xvfb did not start" >&2
-  cat "$runtime/xvfb.log" >&2
-  exit 1
+if [[ $want_wayland -eq 1 ]] && [[ $want_wm -eq 1 || $want_tray -eq 1 ]]; then
+  echo "xsession.sh: wayland brings its own window manager and no tray host" >&2
+  exit 2
 fi
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+if [[ $want_wayland -eq 1 && ! -x "${LV_X_READY:-}" ]]; then
+  echo "xsession.sh: LV_X_READY must name the built x_ready helper (tests/support/x_ready.cpp)" >&2
+  exit 2
+fi
+
+start_xvfb() {
+  # Two sessions starting at the same moment can pick the same display number; the loser exits
+  # with "server already running". Try again until one start reports its display.
+  local display="" attempt fd xvfb
+  for attempt in $(seq 10); do
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 300); do
+      read -r -t 0.1 display <&"$fd" && break
+      kill -0 "$xvfb" 2>/dev/null || break
+    done
+    exec {fd}>&-
+    if [[ -n "$display" ]]; then
+      pids+=("$xvfb")
+      break
+    fi
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    sleep "0.$((RANDOM % 5 + 1))"
+  done
+  if [[ -z "$display" ]]; then
+    echo "xsession.sh: Xvfb did not start" >&2
+    cat "$runtime/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$display"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS
+}
+
+# Weston on a socket of its own, 1920x1080, drawn in memory (so that its screenshooter, allowed
+# by --debug, has pixels to give), one plain desktop colour and no panel. It starts XWayland
+# when the first X client connects and says which display that is in its log.
+start_weston() {
+  local colour=2060a0 socket="lv-wayland-$$" display=""
+  printf '[shell]\nbackground-color=0xff%s\npanel-position=none\nlocking=false\n' "$colour" \
+    >"$runtime/weston.ini"
+  weston --backend=headless-backend.so --use-pixman --width=1920 --height=1080 --xwayland \
+    --socket="$socket" --idle-time=0 --debug --config="$runtime/weston.ini" \
+    --log="$runtime/weston.log" >"$runtime/weston.out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 300); do
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/weston.log" 2>/dev/null)
+    [[ -n "$display" && -S "$XDG_RUNTIME_DIR/$socket" ]] && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z "$display" || ! -S "$XDG_RUNTIME_DIR/$socket" ]]; then
+    echo "xsession.sh: weston did not offer its socket $socket and an X display within 30 s" >&2
+    cat "$runtime/weston.out" "$runtime/weston.log" >&2
+    exit 1
+  fi
+  unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+  export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland DISPLAY=$display
+  export LV_DESKTOP_COLOUR="#$colour"
+  # The first X client starts XWayland; ready once the compositor's window manager is there.
+  if ! "$LV_X_READY" xwm 30; then cat "$runtime/weston.log" >&2; exit 1; fi
+}
+
+if [[ $want_wayland -eq 1 ]]; then start_weston; else start_xvfb; fi
 
 # The window manager and the tray host are ready when the X server says so (x_ready asks it for
 # the manager's check window and the tray selection's owner), not after some time.
@@ -80,7 +126,15 @@ report_failure() {
   local dir=${LV_FAILURE_DIR:-$PWD} name
   name=$(basename "$1")-$(date +%H%M%S)-$$
   mkdir -p "$dir"
-  if import -window root "$dir/$name.png" 2>/dev/null; then
+  if [[ $want_wayland -eq 1 ]]; then
+    # What the compositor shows (XWayland's root window holds no picture of it).
+    local shots
+    shots=$(mktemp -d)
+    (cd "$shots" && weston-screenshooter >/dev/null 2>&1) &&
+      mv "$shots"/*.png "$dir/$name.png" 2>/dev/null &&
+      echo "xsession.sh: the command failed; the screen is in $dir/$name.png" >&2
+    rm -rf "$shots"
+  elif import -window root "$dir/$name.png" 2>/dev/null; then
     echo "xsession.sh: the command failed; the screen is in $dir/$name.png" >&2
   fi
   echo "xsession.sh: mapped windows (id x,y width x height name):" >&2
