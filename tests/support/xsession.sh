@@ -2,9 +2,12 @@
 # Runs a command inside a private X session: Xvfb on a free display, optionally a window
 # manager (wm), a tray host (tray) and a private session bus (dbus; without it the command has
 # no session bus at all). Usage: xsession.sh [wm] [tray] [dbus] [wayland] -- command args...
-# wayland: a Wayland session instead, a headless weston with XWayland and no tray host (its X
-# window manager is the compositor's); the command sees WAYLAND_DISPLAY, XDG_SESSION_TYPE and
-# DISPLAY as on a Wayland desktop, and LV_DESKTOP_COLOUR, the desktop's plain colour (#rrggbb).
+# wayland: a Wayland session instead: weston with XWayland and no tray host (its X window
+# manager is the compositor's), drawing into a window of the private Xvfb, whose pointer and
+# keyboard are its seat. The command sees WAYLAND_DISPLAY, XDG_SESSION_TYPE and DISPLAY (the
+# XWayland display) as on a Wayland desktop, LV_INPUT_DISPLAY, the Xvfb display that input
+# goes to (xdotool there; weston takes the pointer's motion relative, so move to 0,0 first),
+# and LV_DESKTOP_COLOUR, the desktop's plain colour (#rrggbb).
 # The session has its own HOME. Everything started here is stopped by process id at the end.
 set -uo pipefail
 want_wm=0 want_tray=0 want_dbus=0 want_wayland=0
@@ -73,14 +76,15 @@ start_xvfb() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS
 }
 
-# Weston on a socket of its own, 1920x1080, drawn in memory (so that its screenshooter, allowed
-# by --debug, has pixels to give), one plain desktop colour and no panel. It starts XWayland
-# when the first X client connects and says which display that is in its log.
+# Weston on a socket of its own, 1920x1080 in a window of the Xvfb (its headless backend has no
+# seat, and XWayland aborts on X test input without one), drawn by its CPU renderer, one plain
+# desktop colour and no panel; --debug allows its screenshooter. It starts XWayland when the
+# first X client connects and says which display that is in its log.
 start_weston() {
   local colour=2060a0 socket="lv-wayland-$$" display=""
   printf '[shell]\nbackground-color=0xff%s\npanel-position=none\nlocking=false\n' "$colour" \
     >"$runtime/weston.ini"
-  weston --backend=headless-backend.so --use-pixman --width=1920 --height=1080 --xwayland \
+  weston --backend=x11-backend.so --use-pixman --width=1920 --height=1080 --xwayland \
     --socket="$socket" --idle-time=0 --debug --config="$runtime/weston.ini" \
     --log="$runtime/weston.log" >"$runtime/weston.out" 2>&1 &
   pids+=($!)
@@ -95,14 +99,15 @@ start_weston() {
     cat "$runtime/weston.out" "$runtime/weston.log" >&2
     exit 1
   fi
-  unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+  export LV_INPUT_DISPLAY=$DISPLAY
   export WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland DISPLAY=$display
   export LV_DESKTOP_COLOUR="#$colour"
   # The first X client starts XWayland; ready once the compositor's window manager is there.
   if ! "$LV_X_READY" xwm 30; then cat "$runtime/weston.log" >&2; exit 1; fi
 }
 
-if [[ $want_wayland -eq 1 ]]; then start_weston; else start_xvfb; fi
+start_xvfb
+[[ $want_wayland -eq 1 ]] && start_weston
 
 # The window manager and the tray host are ready when the X server says so (x_ready asks it for
 # the manager's check window and the tray selection's owner), not after some time.

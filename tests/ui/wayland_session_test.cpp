@@ -1,10 +1,11 @@
 // xsession: wayland
-// The program on a Wayland desktop: a headless weston with XWayland and no tray host. Start-up
-// picks X11 through XWayland; the compositor then shows the launcher cut out along its skin
-// at the centre of the screen, the hand-off gives the game window its size and place, hiding it
-// without a tray minimizes it instead of taking it away, and the program ends by its buttons.
-// The program runs as a child process (this executable again), so that its own start-up
-// chooses the platform; the test drives it with X input and reads the compositor's screen.
+// The program on a Wayland desktop: weston with XWayland and no tray host. Start-up picks X11
+// through XWayland; the compositor then shows the launcher cut out along its skin at the
+// centre of the screen and moves it by a drag on the skin, the hand-off gives the game window
+// its size and place, hiding it without a tray minimizes it instead of taking it away, and the
+// program ends by its buttons. The program runs as a child process (this executable again), so
+// that its own start-up chooses the platform; the test moves the compositor's pointer and
+// reads the compositor's screen.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,10 +23,8 @@
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "app/startup.h"
-#include "control/server_ports.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
-#include "support/loopback_client.h"
 #include "support/page_server.h"
 #include "support/window_manager_drag.h"
 #include "widgets/skinned_button.h"
@@ -76,14 +75,13 @@ int Main(int argc, char** argv) {
         painter.fillRect(mask.rect(), Qt::white);
         painter.end();
         mask.save(mask_file);
-        Say(QStringLiteral("launcher %1 transparent %2 close %3 grip %4 port %5 window %6")
+        Say(QStringLiteral("launcher %1 transparent %2 close %3 grip %4 window %5")
                 .arg(Rect(launcher->geometry()))
                 .arg(launcher->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0)
                 .arg(Centre(launcher->closeButton_))
                 .arg(QStringLiteral("%1 %2")
                          .arg(launcher->x() + 200)
                          .arg(launcher->y() + 400))  // the skin, outside every child
-                .arg(LauncherPort)
                 .arg(launcher->winId()));
         *step = 1;
       } else if (*step == 1 && Exposed(game)) {
@@ -140,7 +138,6 @@ class WaylandSessionTest : public QObject {
   QStringList lines_;
   QRect launcher_;
   QPoint close_, grip_;
-  std::uint16_t launcherPort_ = 0;
   WId launcherWindow_ = 0;
   WId game_ = 0;
   QPoint hide_, back_;
@@ -177,7 +174,9 @@ class WaylandSessionTest : public QObject {
         }
       }
     }
-    if (key > 0 || cut_wrong > 0 || cut == 0 || shown_as_desktop * 50 > shown) {
+    // Kept points may show the desktop where the skin is nearly transparent (its glow), not
+    // wholesale.
+    if (key > 0 || cut_wrong > 0 || cut == 0 || shown_as_desktop * 10 > shown) {
       return QStringLiteral(
                  "%1 key-colour pixels; %2 of %3 cut points do not show the desktop %4 (first: "
                  "%5); %6 of %7 kept points show the desktop")
@@ -196,7 +195,7 @@ class WaylandSessionTest : public QObject {
   // the failure names what it waited for and every line the program wrote.
   QStringList WaitForLine(const QString& prefix) {
     QStringList found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
           lines_ += QString::fromUtf8(program_.readAllStandardOutput())
                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -238,6 +237,26 @@ class WaylandSessionTest : public QObject {
     return image;
   }
 
+  // Pointer input through the compositor's seat: the pointer of the display it draws into.
+  // The compositor follows the pointer's motion, not its place: the pointer goes to the
+  // corner first, where both stop, so that places agree from there on.
+  static bool Input(const QStringList& args) {
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("LV_INPUT_DISPLAY"));
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"),
+                  QStringList{"mousemove", "0", "0", "sleep", "0.1"} + args);
+    const bool finished =
+        QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000);
+    return finished && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+  }
+
+  static QStringList ClickAt(QPoint p) {
+    return {"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.1", "click",
+            "1"};
+  }
+
   static QPoint Point(const QStringList& fields, int at) {
     return {fields.value(at).toInt(), fields.value(at + 1).toInt()};
   }
@@ -250,8 +269,13 @@ class WaylandSessionTest : public QObject {
              "run under xsession.sh wayland");
     QVERIFY(dir_.isValid());
     QVERIFY(server_.Start());
+    // A start page that is one server link: a click anywhere on it hands the player over.
     server_.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
-                    "<html><head><title>start</title></head><body>start page</body></html>");
+                    "<html><head><title>start</title></head><body style=\"margin:0\">"
+                    "<a href=\"client://loadgame|" +
+                        server_.Url(QStringLiteral("/game")).toUtf8() +
+                        "\" style=\"display:block;width:100%;height:400px\">play</a>"
+                        "</body></html>");
     server_.AddPage(QStringLiteral("/game"),
                     "<html><head><title>game</title></head><body>game page</body></html>");
 
@@ -275,8 +299,7 @@ class WaylandSessionTest : public QObject {
     QCOMPARE(shown.value(6), QStringLiteral("1"));  // drawn on a transparent surface
     close_ = Point(shown, 8);
     grip_ = Point(shown, 11);
-    launcherPort_ = static_cast<std::uint16_t>(shown.value(14).toUInt());
-    launcherWindow_ = shown.value(16).toULongLong();
+    launcherWindow_ = shown.value(14).toULongLong();
     const QRect centred(QPoint((1920 - 1127) / 2, (1080 - 621) / 2), QSize(1127, 621));
     QCOMPARE(launcher_, centred);
 
@@ -302,31 +325,28 @@ class WaylandSessionTest : public QObject {
              qPrintable(QStringLiteral("the launcher as the compositor shows it: ") + seen));
   }
 
-  // A press and drag on the artwork: the compositor's window manager moves the window when a
-  // pointer of its own holds the button (this headless compositor has none); either way the
-  // window stays whole where the drag left it and its buttons take the next click.
-  void aDragOnTheArtworkLeavesTheButtonsWorking() {
-    const QPoint to = grip_ + QPoint(80, 50);
-    QVERIFY(lv::test::Xdo({"mousemove", QString::number(grip_.x()), QString::number(grip_.y()),
-                           "mousedown", "1", "mousemove", QString::number(grip_.x() + 1),
-                           QString::number(grip_.y()), "mousemove", QString::number(to.x()),
-                           QString::number(to.y()), "mouseup", "1"}));
-    // xdotool has sent every event when it returns; the X server has the window's place.
-    const QPoint by = lv::test::XGeometry(launcherWindow_).topLeft() - launcher_.topLeft();
-    QVERIFY2(by == QPoint(0, 0) || by == QPoint(80, 50),
-             qPrintable(QStringLiteral("moved by %1,%2").arg(by.x()).arg(by.y())));
-    launcher_.translate(by);
-    close_ += by;
+  // A press and drag on the artwork: the program hands the move to the compositor's window
+  // manager, which moves the window with the pointer.
+  void aDragOnTheArtworkMovesTheWindow() {
+    const auto at = [](QPoint p) {
+      return QStringList{QString::number(p.x()), QString::number(p.y())};
+    };
+    QVERIFY(Input(QStringList{"mousemove"} + at(grip_) +
+                  QStringList{"sleep", "0.1", "mousedown", "1", "mousemove"} +
+                  at(grip_ + QPoint(1, 0)) + QStringList{"sleep", "0.2", "mousemove"} +
+                  at(grip_ + QPoint(40, 25)) + QStringList{"sleep", "0.2", "mousemove"} +
+                  at(grip_ + QPoint(80, 50)) + QStringList{"sleep", "0.2", "mouseup", "1"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lv::test::XGeometry(launcherWindow_), launcher_.translated(80, 50),
+                              kWait);
+    launcher_.translate(80, 50);
+    close_ += QPoint(80, 50);
   }
 
-  // The page's hand-off, through the launcher's control server as a page's program sends it:
-  // the game window comes at 90 % of the screen (the compositor publishes no work area of its
-  // own to X11 clients), centred.
+  // The player clicks the start page's server link: the page hands over to the game window,
+  // which comes at 90 % of the screen (the compositor publishes no work area of its own to
+  // X11 clients), centred.
   void theHandOffGivesTheGameWindowItsPlace() {
-    lvtest::LoopbackClient client(launcherPort_);
-    QVERIFY(client.connected());
-    QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" +
-                               server_.Url(QStringLiteral("/game")).toStdU16String()));
+    QVERIFY(Input(ClickAt(launcher_.topLeft() + QPoint(700, 300))));  // on the page
     const QStringList game = WaitForLine(QStringLiteral("game "));
     QVERIFY(!game.isEmpty());
     game_ = game.value(1).toULongLong();
@@ -342,8 +362,7 @@ class WaylandSessionTest : public QObject {
   // manager does not iconify windows, so it stays in sight); never withdrawn, which on a
   // desktop without a tray would leave nothing to bring it back with.
   void hidingWithoutATrayKeepsTheWindowWithinReach() {
-    QVERIFY(lv::test::Xdo(
-        {"mousemove", QString::number(hide_.x()), QString::number(hide_.y()), "click", "1"}));
+    QVERIFY(Input(ClickAt(hide_)));
     const QStringList hidden = WaitForLine(QStringLiteral("hidden "));
     QVERIFY(!hidden.isEmpty());
     QCOMPARE(hidden.value(2), QStringLiteral("1"));  // minimized
@@ -359,11 +378,12 @@ class WaylandSessionTest : public QObject {
   // The change-server button brings the launcher back; its close button ends the program with
   // exit code 0.
   void changeServerThenCloseEndTheProgram() {
-    QVERIFY(lv::test::Xdo(
-        {"mousemove", QString::number(back_.x()), QString::number(back_.y()), "click", "1"}));
+    QVERIFY(Input(ClickAt(back_)));
     QVERIFY(!WaitForLine(QStringLiteral("launcher back")).isEmpty());
-    QVERIFY(lv::test::Xdo(
-        {"mousemove", QString::number(close_.x()), QString::number(close_.y()), "click", "1"}));
+    // The compositor places the window it maps again where it likes.
+    const QRect back = lv::test::XGeometry(launcherWindow_);
+    QCOMPARE(back.size(), launcher_.size());
+    QVERIFY(Input(ClickAt(back.topLeft() + (close_ - launcher_.topLeft()))));
     QVERIFY(!WaitForLine(QStringLiteral("returned")).isEmpty());
     QVERIFY(program_.waitForFinished(kWait));
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
