@@ -192,7 +192,7 @@ class WaylandSessionTest : public QObject {
   }
 
   // The program's next line that starts with prefix, waited for at most kWait ms; on timeout
-  // the failure names what it waited for and every line the program wrote.
+  // the warning names what it waited for and the lines the test had not read yet.
   QStringList WaitForLine(const QString& prefix) {
     QStringList found;
     (void)QTest::qWaitFor(
@@ -352,6 +352,7 @@ class WaylandSessionTest : public QObject {
     game_ = game.value(1).toULongLong();
     hide_ = Point(game, 3);
     back_ = Point(game, 6);
+    // 1920 x 1080 times the single-precision 0.9, truncated, centred.
     QTRY_COMPARE_WITH_TIMEOUT(lv::test::XGeometry(game_), QRect(96, 54, 1727, 971), kWait);
     const QImage screen = Screenshot(QStringLiteral("game.png"));
     QVERIFY(!screen.isNull());
