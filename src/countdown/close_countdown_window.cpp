@@ -70,6 +70,7 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
   const QPixmap normal = lv::skins::Load(QStringLiteral("countdown/close_normal"));
   closeButton_->SetSkins(normal, lv::skins::Load(QStringLiteral("countdown/close_over")), normal);
   closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
+  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
 
   countdownTimer_ = new QTimer(this);
   countdownTimer_->setInterval(1000);

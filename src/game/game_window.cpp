@@ -164,6 +164,18 @@ void GameWindow::CreateControls() {
   hideButton_->SetOnClick([this](SkinnedButton* sender) { onHideClicked(sender); });
   refreshButton_->SetOnClick([this](SkinnedButton* sender) { onRefreshClicked(sender); });
   changeServerButton_->SetOnClick([this](SkinnedButton* sender) { onChangeServerClicked(sender); });
+  changeServerButton_->SetAccessibleTexts(QStringLiteral("换服"),
+                                          QStringLiteral("回到登录器选择服务器"));
+  refreshButton_->SetAccessibleTexts(QStringLiteral("刷新"), QStringLiteral("重新载入游戏页面"));
+  hideButton_->SetAccessibleTexts(QStringLiteral("隐藏到托盘"),
+                                  QStringLiteral("隐藏游戏窗口，按 F9 恢复"));
+  minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化游戏窗口"));
+  maximizeButton_->SetAccessibleTexts(QStringLiteral("最大化"),
+                                      QStringLiteral("在最大化和普通大小之间切换"));
+  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
+  // Tab follows the title bar from left to right.
+  tabRing_ = TabRing{changeServerButton_, refreshButton_,  hideButton_,
+                     minimizeButton_,     maximizeButton_, closeButton_};
 
   browserPanel_ = MakePanel(this, QColor(0x80, 0x00, 0x80));
   browser_ = new lv::WebBrowser(browserPanel_);
@@ -457,4 +469,8 @@ void GameWindow::onChangeServerClicked(SkinnedButton*) {
   hide();
   trayIcon_->SetVisible(false);
   emit backToLauncher();
+}
+
+bool GameWindow::focusNextPrevChild(bool next) {
+  return tabRing_.Move(focusWidget(), next) || QWidget::focusNextPrevChild(next);
 }

@@ -17,6 +17,7 @@
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
 #include "core/tray_fallback.h"
+#include "widgets/tab_ring.h"
 
 class QLabel;
 class QTimer;
@@ -96,8 +97,10 @@ class GameWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  TabRing tabRing_;
   void ApplyResize();
   void onDocumentComplete();
   void onMaximizeClicked(SkinnedButton* sender);

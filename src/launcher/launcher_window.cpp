@@ -111,7 +111,6 @@ void LauncherWindow::CreateControls() {
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
   goButton_->setGeometry(471, 585, 75, 25);
   connect(goButton_, &QPushButton::clicked, this, [this] { onGoClicked(); });
-  setTabOrder(addressBox_, goButton_);
 
   const QSize link(128, 35);
   officialSitePanel_ = NewPanel(this, QRect(490, 204, 128, 35));
@@ -159,6 +158,28 @@ void LauncherWindow::CreateControls() {
       NewButton(clearCachePanel_, QSize(88, 21), QStringLiteral("launcher/clear_cache"),
                 QStringLiteral("launcher/clear_cache"));
   clearCacheButton_->SetOnClick([this](SkinnedButton* sender) { onClearCacheClicked(sender); });
+
+  officialSiteButton_->SetAccessibleTexts(QStringLiteral("官方网站"),
+                                          QStringLiteral("在浏览器中打开官方网站"));
+  topUpButton_->SetAccessibleTexts(QStringLiteral("充值"),
+                                   QStringLiteral("在浏览器中打开充值页面"));
+  customerServiceButton_->SetAccessibleTexts(QStringLiteral("客服中心"),
+                                             QStringLiteral("在浏览器中打开客服中心"));
+  gameCentreButton_->SetAccessibleTexts(QStringLiteral("游戏中心"),
+                                        QStringLiteral("在浏览器中打开游戏中心"));
+  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("关闭登录器"));
+  minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
+  clearCacheButton_->SetAccessibleTexts(QStringLiteral("清除缓存"), QStringLiteral("清除网页缓存"));
+  // Tab: the window's own buttons first, then the links, then the debug address box.
+  tabRing_ = TabRing{minimizeButton_,
+                     closeButton_,
+                     officialSiteButton_,
+                     topUpButton_,
+                     customerServiceButton_,
+                     gameCentreButton_,
+                     clearCacheButton_,
+                     addressBox_,
+                     goButton_};
 
   serverTimer_ = new QTimer(this);
   serverTimer_->setInterval(60000);
@@ -302,4 +323,8 @@ void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void LauncherWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) move_ = Move::kNone;
+}
+
+bool LauncherWindow::focusNextPrevChild(bool next) {
+  return tabRing_.Move(focusWidget(), next) || QWidget::focusNextPrevChild(next);
 }

@@ -11,6 +11,7 @@
 
 #include "control/control_server.h"
 #include "lanternvale/build_config.h"
+#include "widgets/tab_ring.h"
 
 class QLabel;
 class QLineEdit;
@@ -108,6 +109,7 @@ class LauncherWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  signals:
   // The page handed the player over to the game at this address; the launcher has hidden itself.
@@ -117,6 +119,7 @@ class LauncherWindow : public QWidget {
 
  private:
   void CreateControls();
+  TabRing tabRing_;
 
   const LauncherSettings settings_;
   bool firstBlankPage_ = true;

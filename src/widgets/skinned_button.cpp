@@ -1,6 +1,9 @@
 #include "widgets/skinned_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,10 +21,42 @@ MouseButton ToMouseButton(Qt::MouseButton button) {
   }
 }
 
+// A push button to assistive technology, whose press action clicks it.
+class SkinnedButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit SkinnedButtonAccessible(SkinnedButton* button)
+      : QAccessibleWidget(button, QAccessible::Button) {}
+
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      static_cast<SkinnedButton*>(widget())->Activate();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+};
+
+QAccessibleInterface* SkinnedButtonAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("SkinnedButton") && object != nullptr && object->isWidgetType()) {
+    return new SkinnedButtonAccessible(static_cast<SkinnedButton*>(object));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SkinnedButton::SkinnedButton(QWidget* owner) : QWidget(owner) {
+  static const bool factory_installed = [] {
+    QAccessible::installFactory(SkinnedButtonAccessibleFactory);
+    return true;
+  }();
+  (void)factory_installed;
   setGeometry(0, 0, 50, 50);
+  // Reached by Tab only: a mouse click leaves the focus where it was, as before.
+  setFocusPolicy(Qt::TabFocus);
   // The button is drawn over its parent's surface: what it does not cover stays the parent's.
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(false);
@@ -52,6 +87,15 @@ void SkinnedButton::SetSkins(const QPixmap& normal, const QPixmap& over, const Q
 }
 
 void SkinnedButton::NormalPictureChanged() { update(); }
+
+void SkinnedButton::Activate() {
+  if (onClick_) onClick_(this);
+}
+
+void SkinnedButton::SetAccessibleTexts(const QString& name, const QString& description) {
+  setAccessibleName(name);
+  setAccessibleDescription(description);
+}
 
 const QPixmap* SkinnedButton::PictureOf(Picture picture) const {
   switch (picture) {
@@ -86,6 +130,11 @@ void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawPixmap(target, *pixmap);
+  if (hasFocus()) {
+    // Only a button reached by Tab has the focus: show the keyboard where it is.
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(target.adjusted(0, 0, -1, -1));
+  }
 }
 
 void SkinnedButton::enterEvent(QEnterEvent* /*event*/) {
@@ -108,4 +157,26 @@ void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
                                 skinNormal_.width(), skinNormal_.height())) {
     onClick_(this);
   }
+}
+
+void SkinnedButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!event->isAutoRepeat()) Activate();
+      event->accept();
+      return;
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+void SkinnedButton::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void SkinnedButton::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }

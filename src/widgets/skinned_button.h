@@ -1,6 +1,8 @@
 // The skinned three-picture button used for every button of the three windows. It has no
 // caption: it shows its normal, hover or pressed picture and clicks when the left button is
-// released inside the area of its normal picture.
+// released inside the area of its normal picture. For the keyboard and screen readers it is a
+// push button: Tab reaches it, Space or Enter clicks it, and its accessible name and
+// description (set by its window) say what it does.
 #pragma once
 
 #include <QPixmap>
@@ -38,6 +40,11 @@ class SkinnedButton : public QWidget {
   void SetOnClick(ClickHandler value) { onClick_ = std::move(value); }
   const ClickHandler& OnClick() const { return onClick_; }
 
+  // The click as a screen reader's press action or the keyboard asks for it.
+  void Activate();
+  // The words a screen reader speaks: setAccessibleName and setAccessibleDescription.
+  void SetAccessibleTexts(const QString& name, const QString& description);
+
   // Which picture shows now (what was drawn last).
   lv::button::Picture ShownPicture() const { return shown_; }
 
@@ -47,6 +54,9 @@ class SkinnedButton : public QWidget {
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // Shows one picture at once. An external repaint shows the normal picture again.

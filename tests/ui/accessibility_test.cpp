@@ -1,0 +1,154 @@
+// xsession: wm
+// What a screen reader and a keyboard user meet in the real windows: every skinned button is a
+// push button with a name and a description in the program's language, Tab walks the buttons
+// in order, Space and Enter click the focused one, and the mouse leaves the focus alone.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QTest>
+#include <QWebEngineView>
+#include <vector>
+
+#include "adapters/web_browser.h"
+#include "countdown/close_countdown_window.h"
+#include "game/game_window.h"
+#include "launcher/launcher_window.h"
+#include "widgets/skinned_button.h"
+
+namespace {
+
+struct Expected {
+  SkinnedButton* button;
+  const char* name;
+  const char* description;
+};
+
+// Empty when the button shows itself to assistive technology as expected, otherwise what differs.
+QString Mismatch(const Expected& e) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(e.button);
+  if (iface == nullptr) return QStringLiteral("no accessible interface");
+  const QString name = QString::fromUtf8(e.name);
+  if (iface->role() != QAccessible::Button)
+    return QStringLiteral("%1: role %2").arg(name).arg(iface->role());
+  if (iface->text(QAccessible::Name) != name)
+    return QStringLiteral("name %1 instead of %2").arg(iface->text(QAccessible::Name), name);
+  if (iface->text(QAccessible::Description) != QString::fromUtf8(e.description)) {
+    return QStringLiteral("%1: description %2").arg(name, iface->text(QAccessible::Description));
+  }
+  if (iface->actionInterface() == nullptr || !iface->actionInterface()->actionNames().contains(
+                                                 QAccessibleActionInterface::pressAction())) {
+    return QStringLiteral("%1: no press action").arg(name);
+  }
+  if (!iface->state().focusable) return QStringLiteral("%1: not focusable").arg(name);
+  return {};
+}
+
+// Tab from the first widget on must reach each of the others in turn and wrap to the first;
+// Shift+Tab goes back from the first to the last.
+QString TabWalk(const std::vector<QWidget*>& order) {
+  const auto describe = [](const QWidget* w) {
+    return w == nullptr ? QStringLiteral("nothing")
+                        : QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                              w->accessibleName();
+  };
+  order.front()->setFocus(Qt::TabFocusReason);
+  if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == order.front(); }, 5000)) {
+    return QStringLiteral("the first button took no focus");
+  }
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* const wanted = order[i % order.size()];
+    if (QApplication::focusWidget() != wanted) {
+      return QStringLiteral("Tab %1 went to %2 instead of %3")
+          .arg(i)
+          .arg(describe(QApplication::focusWidget()), describe(wanted));
+    }
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  if (QApplication::focusWidget() != order.back()) {
+    return QStringLiteral("Shift+Tab went to %1 instead of %2")
+        .arg(describe(QApplication::focusWidget()), describe(order.back()));
+  }
+  return {};
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+ private slots:
+  void launcherButtonsAreNamedAndTabbable() {
+    LauncherSettings settings;
+    settings.startPageHost =
+        QStringLiteral("127.0.0.1:9");  // nothing to load; the page is not looked at
+    LauncherWindow form(settings);
+    const Expected expected[] = {
+        {form.minimizeButton_, "最小化", "最小化登录器窗口"},
+        {form.closeButton_, "关闭", "关闭登录器"},
+        {form.officialSiteButton_, "官方网站", "在浏览器中打开官方网站"},
+        {form.topUpButton_, "充值", "在浏览器中打开充值页面"},
+        {form.customerServiceButton_, "客服中心", "在浏览器中打开客服中心"},
+        {form.gameCentreButton_, "游戏中心", "在浏览器中打开游戏中心"},
+        {form.clearCacheButton_, "清除缓存", "清除网页缓存"},
+    };
+    for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
+    // The web view puts its page widget into the focus chain once it has one: Tab must still
+    // walk the window's own order after that.
+    QTRY_VERIFY_WITH_TIMEOUT(form.browser_->view()->focusProxy() != nullptr, 20000);
+    std::vector<QWidget*> order;
+    for (const Expected& e : expected) order.push_back(e.button);
+    const QString walk = TabWalk(order);
+    QVERIFY2(walk.isEmpty(), qPrintable(walk));
+  }
+
+  void gameButtonsAreNamedTabbableAndClickByKey() {
+    GameWindow form;
+    const Expected expected[] = {
+        {form.changeServerButton_, "换服", "回到登录器选择服务器"},
+        {form.refreshButton_, "刷新", "重新载入游戏页面"},
+        {form.hideButton_, "隐藏到托盘", "隐藏游戏窗口，按 F9 恢复"},
+        {form.minimizeButton_, "最小化", "最小化游戏窗口"},
+        {form.maximizeButton_, "最大化", "在最大化和普通大小之间切换"},
+        {form.closeButton_, "关闭", "退出游戏"},
+    };
+    for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
+    std::vector<QWidget*> order;
+    for (const Expected& e : expected) order.push_back(e.button);
+    const QString walk = TabWalk(order);
+    QVERIFY2(walk.isEmpty(), qPrintable(walk));
+
+    // Space and Enter click the focused button (the maximize toggle), a mouse click does not move
+    // the focus, and a screen reader's press action clicks too.
+    form.maximizeButton_->setFocus(Qt::TabFocusReason);
+    const bool maximized = form.maximized_;
+    QTest::keyClick(form.maximizeButton_, Qt::Key_Space);
+    QCOMPARE(form.maximized_, !maximized);
+    QTest::keyClick(form.maximizeButton_, Qt::Key_Return);
+    QCOMPARE(form.maximized_, maximized);
+    QTest::mouseClick(form.refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), form.maximizeButton_);
+    QAccessible::queryAccessibleInterface(form.maximizeButton_)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form.maximized_, !maximized);
+  }
+
+  void countdownCloseIsNamed() {
+    CloseCountdownWindow form;
+    const Expected close{form.closeButton_, "关闭", "退出游戏"};
+    QVERIFY2(Mismatch(close).isEmpty(), qPrintable(Mismatch(close)));
+  }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
