@@ -11,6 +11,12 @@ cmake --build --preset ci
 scripts/check-style.sh tidy
 # Every test runs once: a failure has found something. A failed window test leaves its screen
 # in build/ci/test-failures and prints what it waited for and what it saw.
-ctest --preset ci "$@"
+# Window tests listen on fixed ports and use the web engine's profile: a machine that runs
+# several checkouts' tests names one lock file in LV_TEST_LOCK to take turns.
+if [[ -n ${LV_TEST_LOCK:-} ]]; then
+  flock "$LV_TEST_LOCK" ctest --preset ci "$@"
+else
+  ctest --preset ci "$@"
+fi
 scripts/test-sanitizers.sh
 scripts/test-windows.sh  # the Windows build of the logic, the servers and the Windows code, under Wine
