@@ -19,7 +19,11 @@ class SkinsTest : public QObject {
       const QString path = it.next();
       if (it.fileInfo().isFile()) names << path.mid(QStringLiteral(":/skins/").size()).chopped(4);
     }
-    QCOMPARE(names.size(), 43);
+    // Each picture and its twin painted at twice the size for high-density screens.
+    QCOMPARE(names.size(), 2 * 43);
+    for (const QString& name : names)
+      QVERIFY2(name.endsWith(QLatin1String("@2x")) || names.contains(name + QStringLiteral("@2x")),
+               qPrintable(name));
     for (const QString& name : names) {
       const QPixmap pixmap = lv::skins::Load(name);
       QVERIFY2(!pixmap.isNull(), qPrintable(name));
@@ -28,6 +32,8 @@ class SkinsTest : public QObject {
     QCOMPARE(lv::skins::Load(QStringLiteral("game/title_texture")).size(), QSize(1500, 45));
     QCOMPARE(lv::skins::Load(QStringLiteral("countdown/plaque")).size(), QSize(280, 66));
     QCOMPARE(lv::skins::Load(QStringLiteral("app/icon")).size(), QSize(48, 48));
+    // On this screen of one device pixel a logical pixel, the pictures themselves.
+    QCOMPARE(lv::skins::Load(QStringLiteral("launcher/close")).devicePixelRatio(), 1.0);
   }
 
   void anUnknownNameGivesANullPicture() {

@@ -2,6 +2,7 @@
 // and transparency chunks read straight from the files, then the pixels where the windows rely
 // on them (the launcher's cut-out, the on/off edges of the close-countdown pictures).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,13 @@ std::vector<Entry> Catalogue() {
     all.push_back({"game/hide_" + s, 81, 24, Kind::kRgba, true});
     all.push_back({"game/refresh_" + s, 81, 24, Kind::kRgba, true});
     all.push_back({"game/change_server_" + s, 81, 24, Kind::kRgba, true});
+  }
+  // Every picture's twin for high-density screens: twice the size, the same kind.
+  const std::size_t pictures = all.size();
+  for (std::size_t i = 0; i < pictures; ++i) {
+    const Entry& entry = all[i];
+    all.push_back(
+        {entry.name + "@2x", 2 * entry.width, 2 * entry.height, entry.kind, entry.interlaced});
   }
   return all;
 }
@@ -204,9 +212,9 @@ TEST(SkinImages, FolderAndResourceListHoldExactlyTheCatalogue) {
         << name;
 }
 
-TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
-  const Rgba image = Decode("launcher/background");
-  ASSERT_EQ(image.width, 1127u);
+void CheckLauncherBackground(const std::string& name, std::uint32_t scale) {
+  const Rgba image = Decode(name);
+  ASSERT_EQ(image.width, 1127u * scale);
   std::size_t clear = 0, partial = 0;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
@@ -239,30 +247,61 @@ TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
         Area{"close", 1064, 143, 31, 33}, Area{"notice", 600, 573, 339, 37},
         Area{"cache button", 1002, 570, 88, 21}, Area{"version label", 1014, 602, 66, 13}}) {
     std::size_t see_through = 0;
-    for (std::uint32_t y = area.y; y < area.y + area.h; ++y)
-      for (std::uint32_t x = area.x; x < area.x + area.w; ++x)
+    for (std::uint32_t y = area.y * scale; y < (area.y + area.h) * scale; ++y)
+      for (std::uint32_t x = area.x * scale; x < (area.x + area.w) * scale; ++x)
         see_through += image.At(x, y)[3] != 255;
     EXPECT_EQ(see_through, 0u) << area.what;
   }
 }
 
-TEST(SkinImages, CountdownPicturesHaveOnlyOnOffTransparency) {
-  for (const char* name : {"countdown/close_normal", "countdown/close_over", "countdown/plaque",
-                           "countdown/arrow_up_left", "countdown/arrow_down_left"}) {
-    SCOPED_TRACE(name);
-    const Rgba image = Decode(name);
-    ASSERT_FALSE(image.pixels.empty());
-    std::size_t clear = 0, opaque = 0;
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-      const unsigned char* p = &image.pixels[i];
-      ASSERT_TRUE(p[3] == 0 || p[3] == 255) << "partial alpha at pixel " << i / 4;
-      (p[3] == 0 ? clear : opaque)++;
-      EXPECT_FALSE(p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255)
-          << "key colour at pixel " << i / 4;
-    }
-    EXPECT_GT(clear, 0u) << "nothing is cut out around the shape";
-    EXPECT_GT(opaque, image.pixels.size() / 4 / 8) << "the shape is missing";
+TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
+  for (const std::uint32_t scale : {1u, 2u}) {
+    SCOPED_TRACE(scale);
+    CheckLauncherBackground(scale == 1 ? "launcher/background" : "launcher/background@2x", scale);
   }
+}
+
+TEST(SkinImages, TwinsShowTheSamePictureAtTwiceTheSize) {
+  // Each twin, brought down to the picture's size by averaging 2 x 2 pixels, stays close to the
+  // picture itself: the same artwork, not another one or a shifted one.
+  for (const Entry& entry : Catalogue()) {
+    if (entry.name.find('@') != std::string::npos) continue;
+    SCOPED_TRACE(entry.name);
+    const Rgba single = Decode(entry.name), twin = Decode(entry.name + "@2x");
+    ASSERT_EQ(twin.width, 2 * single.width);
+    ASSERT_EQ(twin.height, 2 * single.height);
+    double difference = 0;
+    for (std::uint32_t y = 0; y < single.height; ++y)
+      for (std::uint32_t x = 0; x < single.width; ++x)
+        for (int c = 0; c < 4; ++c) {
+          const int sum = twin.At(2 * x, 2 * y)[c] + twin.At(2 * x + 1, 2 * y)[c] +
+                          twin.At(2 * x, 2 * y + 1)[c] + twin.At(2 * x + 1, 2 * y + 1)[c];
+          difference += std::abs(sum / 4.0 - single.At(x, y)[c]);
+        }
+    EXPECT_LT(difference / (single.width * single.height * 4.0), 12.0);
+  }
+}
+
+TEST(SkinImages, CountdownPicturesHaveOnlyOnOffTransparency) {
+  for (const std::string twin : {"", "@2x"})
+    for (const char* picture :
+         {"countdown/close_normal", "countdown/close_over", "countdown/plaque",
+          "countdown/arrow_up_left", "countdown/arrow_down_left"}) {
+      const std::string name = picture + twin;
+      SCOPED_TRACE(name);
+      const Rgba image = Decode(name);
+      ASSERT_FALSE(image.pixels.empty());
+      std::size_t clear = 0, opaque = 0;
+      for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const unsigned char* p = &image.pixels[i];
+        ASSERT_TRUE(p[3] == 0 || p[3] == 255) << "partial alpha at pixel " << i / 4;
+        (p[3] == 0 ? clear : opaque)++;
+        EXPECT_FALSE(p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255)
+            << "key colour at pixel " << i / 4;
+      }
+      EXPECT_GT(clear, 0u) << "nothing is cut out around the shape";
+      EXPECT_GT(opaque, image.pixels.size() / 4 / 8) << "the shape is missing";
+    }
 }
 
 TEST(SkinImages, WindowsIconHoldsOne48PixelImageWithAlphaAndMask) {

@@ -37,8 +37,18 @@ QFont BrushFont(double pixel_size);            // calligraphic Latin, for the pr
 QFont CjkSans(double pixel_size, bool bold);   // labels and the notice
 QFont CjkSerif(double pixel_size, bool bold);  // plaque text and seals
 
+// Every picture is painted in its own units; the paint scale says how many pixels a unit takes
+// (1 for the pictures themselves, 2 for their twins for screens with a device pixel ratio above
+// 1). Canvas makes an image of that many pixels a unit whose painters draw in units, and the
+// pixel helpers below take their radii in units too.
+void SetPaintScale(int scale);
+int PaintScale();
+
 QImage Canvas(int width, int height, QColor fill = Qt::transparent);
 void BoxBlur(QImage& image, int radius, int passes = 3);
+// A one-pixel blur at any scale, so that painted edges fade over two or three pixels of the
+// picture: the twin at twice the size keeps edges as crisp as its pixels allow.
+void SoftenEdges(QImage& image);
 // Multiplies the colour channels (not alpha) by `factor`.
 QImage Scaled(const QImage& image, double factor);
 // Alpha 0 or 255 only: pixels at least half covered become opaque, the rest clear.

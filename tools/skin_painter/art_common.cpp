@@ -18,6 +18,7 @@ constexpr const char* kCjkSerifFiles[] = {"/usr/share/fonts/opentype/noto/NotoSe
                                           "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc"};
 
 QString g_brush_family;
+int g_paint_scale = 1;
 
 QFont MakeFont(const QString& family, double pixel_size, bool bold) {
   QFont font(family);
@@ -55,13 +56,20 @@ QFont CjkSerif(double pixel_size, bool bold) {
   return MakeFont(QStringLiteral("Noto Serif CJK SC"), pixel_size, bold);
 }
 
+void SetPaintScale(int scale) { g_paint_scale = std::max(1, scale); }
+int PaintScale() { return g_paint_scale; }
+
 QImage Canvas(int width, int height, QColor fill) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage image(width * g_paint_scale, height * g_paint_scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(g_paint_scale);
   image.fill(fill);
   return image;
 }
 
-void BoxBlur(QImage& image, int radius, int passes) {
+namespace {
+
+// A box blur over `radius` pixels of the image (not units), `passes` times.
+void BlurPixels(QImage& image, int radius, int passes) {
   if (radius <= 0) return;
   image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int w = image.width(), h = image.height();
@@ -96,6 +104,15 @@ void BoxBlur(QImage& image, int radius, int passes) {
     }
   }
 }
+
+}  // namespace
+
+void BoxBlur(QImage& image, int radius, int passes) {
+  // The radius is in units: a twice-as-large picture blurs over twice the pixels.
+  BlurPixels(image, radius * static_cast<int>(std::lround(image.devicePixelRatio())), passes);
+}
+
+void SoftenEdges(QImage& image) { BlurPixels(image, 1, 1); }
 
 QImage Scaled(const QImage& source, double factor) {
   QImage image = source.convertToFormat(QImage::Format_ARGB32);

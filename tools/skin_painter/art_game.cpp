@@ -58,7 +58,7 @@ void PaintEdges(QPainter& p, int width, int height) {
 
 void PaintMountains(QPainter& p, double from, double to, Rng& rng) {
   // Two ridges of misty peaks on their own layer, faded out towards both ends.
-  QImage layer = Canvas(static_cast<int>(p.device()->width()), 45);
+  QImage layer = Canvas(p.device()->width() / PaintScale(), 45);
   {
     QPainter q(&layer);
     q.setRenderHint(QPainter::Antialiasing);

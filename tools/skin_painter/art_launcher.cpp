@@ -494,7 +494,7 @@ void PaintSwordswoman(QPainter& p, Rng& rng) {
       q.restore();
     }
   }
-  BoxBlur(layer, 1, 1);
+  SoftenEdges(layer);
   p.drawImage(0, 0, layer);
 }
 
@@ -528,7 +528,7 @@ void PaintLogo(QPainter& p, Rng& rng) {
     InkBlot(q, QPointF(504, 148), 20, QColor(10, 12, 20), rng);
     InkBlot(q, QPointF(836, 48), 12, QColor(10, 12, 20), rng);
   }
-  BoxBlur(layer, 1, 1);
+  SoftenEdges(layer);
   p.drawImage(0, 0, layer);
 
   p.save();

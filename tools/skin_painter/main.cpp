@@ -1,8 +1,10 @@
 // Paints every skin picture and writes it under the given images folder, for example
 //   build/ci/tools/skin_painter/skin_painter src/skins/images packaging/icons
-// which also rewrites src/skins/skins.qrc beside it. The optional second folder receives the
-// program icon at the sizes of the desktop's icon theme, as <N>x<N>/lanternvale.png. The output is
-// the same bytes on every run; check_reproducible.sh compares a fresh run with the committed files.
+// which also rewrites src/skins/skins.qrc beside it. Each picture is painted twice: at its own
+// size and, as "<name>@2x.png", at twice its size for screens with more device pixels than
+// logical ones. The optional second folder receives the program icon at the sizes of the
+// desktop's icon theme, as <N>x<N>/lanternvale.png. The output is the same bytes on every run;
+// check_reproducible.sh compares a fresh run with the committed files.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,15 +89,13 @@ std::vector<Picture> Catalogue() {
 
 // The resource list sits beside the images folder; it maps "<folder>/<name>.png" under the
 // "/skins" prefix to each file.
-bool WriteResourceList(const QDir& images, std::vector<Picture> pictures) {
-  std::sort(pictures.begin(), pictures.end(),
-            [](const Picture& a, const Picture& b) { return a.name < b.name; });
+bool WriteResourceList(const QDir& images, std::vector<QString> names) {
+  std::sort(names.begin(), names.end());
   QString text =
       QStringLiteral("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/skins\">\n");
   const QString folder = images.dirName();
-  for (const Picture& picture : pictures)
-    text +=
-        QStringLiteral("    <file alias=\"%1.png\">%2/%1.png</file>\n").arg(picture.name, folder);
+  for (const QString& name : names)
+    text += QStringLiteral("    <file alias=\"%1.png\">%2/%1.png</file>\n").arg(name, folder);
   text += QStringLiteral("  </qresource>\n</RCC>\n");
   QFile file(
       QDir(images.absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral("skins.qrc")));
@@ -104,6 +104,29 @@ bool WriteResourceList(const QDir& images, std::vector<Picture> pictures) {
     return false;
   }
   return true;
+}
+
+// Qt's icon writer leaves the padding at the end of each row of the 1-bit mask as it found it in
+// memory, so the same icon could come out as different bytes. Clears it in the file's one image.
+bool ClearMaskPadding(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  QByteArray bytes = file.readAll();
+  auto dword = [&bytes](qsizetype at) {
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
+    return static_cast<qsizetype>(value);
+  };
+  if (bytes.size() < 22) return false;
+  const qsizetype image = dword(18);
+  if (bytes.size() < image + 40) return false;
+  const qsizetype width = dword(image + 4), height = dword(image + 8) / 2;
+  const qsizetype mask = image + 40 + width * height * 4;
+  const qsizetype stride = (width + 31) / 32 * 4, used = (width + 7) / 8;
+  if (bytes.size() < mask + stride * height) return false;
+  for (qsizetype row = 0; row < height; ++row)
+    for (qsizetype i = used; i < stride; ++i) bytes[mask + row * stride + i] = 0;
+  return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // The icon theme's usual sizes; the desktop picks the nearest one for menus, docks and shortcuts.
@@ -138,28 +161,37 @@ int main(int argc, char** argv) {
   if (!LoadFonts()) return 1;
   const QDir root(QString::fromLocal8Bit(argv[1]));
   int failures = 0;
-  const std::vector<Picture> catalogue = Catalogue();
-  for (const Picture& picture : catalogue) {
-    const QImage image = picture.paint();
-    if (image.width() != picture.width || image.height() != picture.height) {
-      std::fprintf(stderr, "%s: painted %dx%d, expected %dx%d\n", qPrintable(picture.name),
-                   image.width(), image.height(), picture.width, picture.height);
-      ++failures;
-      continue;
-    }
-    const QString path = root.filePath(picture.name + ".png");
-    QDir().mkpath(QFileInfo(path).path());
-    const QString error = WritePng(image, path, picture.kind, picture.interlaced);
-    if (!error.isEmpty()) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
-      ++failures;
+  std::vector<QString> written;
+  // Each picture, then its twin at twice the size under the "@2x" name that Qt's image loading
+  // reads as a device pixel ratio of 2.
+  for (const int scale : {1, 2}) {
+    SetPaintScale(scale);
+    for (const Picture& picture : Catalogue()) {
+      const QString name = scale == 1 ? picture.name : picture.name + QStringLiteral("@2x");
+      const QImage image = picture.paint();
+      if (image.width() != picture.width * scale || image.height() != picture.height * scale) {
+        std::fprintf(stderr, "%s: painted %dx%d, expected %dx%d\n", qPrintable(name), image.width(),
+                     image.height(), picture.width * scale, picture.height * scale);
+        ++failures;
+        continue;
+      }
+      const QString path = root.filePath(name + ".png");
+      QDir().mkpath(QFileInfo(path).path());
+      const QString error = WritePng(image, path, picture.kind, picture.interlaced);
+      if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        ++failures;
+      }
+      written.push_back(name);
     }
   }
-  if (failures == 0 && !WriteResourceList(root, catalogue)) ++failures;
+  SetPaintScale(1);
+  if (failures == 0 && !WriteResourceList(root, written)) ++failures;
   // The same icon as a Windows icon file (32-bit with alpha plus the 1-bit mask), for the
   // icon resource of a Windows build; the program itself uses the embedded PNG.
-  QImageWriter ico(root.filePath(QStringLiteral("app/icon.ico")), "ico");
-  if (!ico.write(AppIcon().convertToFormat(QImage::Format_ARGB32))) {
+  const QString ico_path = root.filePath(QStringLiteral("app/icon.ico"));
+  QImageWriter ico(ico_path, "ico");
+  if (!ico.write(AppIcon().convertToFormat(QImage::Format_ARGB32)) || !ClearMaskPadding(ico_path)) {
     std::fprintf(stderr, "cannot write app/icon.ico: %s\n", qPrintable(ico.errorString()));
     ++failures;
   }
