@@ -1,13 +1,17 @@
 #include "skins/skins.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "core/skin_scale.h"
 
 // The pictures are compiled into a static library; without a reference from code the linker
 // drops their registration, so they are registered explicitly before the first use.
@@ -18,10 +22,33 @@ namespace {
 
 const QString kRoot = QStringLiteral(":/skins/");
 const QString kSuffix = QStringLiteral(".png");
+const QString kTwinMark = QStringLiteral("@");
 
 void EnsureRegistered() {
   static const bool registered = (RegisterSkinResources(), true);
   (void)registered;
+}
+
+// The painting of a picture that suits the application's screens (the highest device pixel
+// ratio among them): its twin at twice the size where there is more than one device pixel a
+// logical pixel. Asked on the user-interface thread, where the screens live.
+int WantedScale() {
+  return lv::skins::PictureScaleFor(qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+// An "@2x" file decodes with a device pixel ratio of 2, so it is drawn at the picture's own
+// logical size. A picture without a twin falls back to its own painting.
+QImage Decode(const QString& name, int scale) {
+  if (scale > 1) {
+    QImage twin(kRoot + QString::fromStdString(lv::skins::PictureName(name.toStdString(), scale)) +
+                kSuffix);
+    if (!twin.isNull()) {
+      // Qt reads the ratio from the name too, unless its environment turns that off.
+      twin.setDevicePixelRatio(scale);
+      return twin;
+    }
+  }
+  return QImage(kRoot + name + kSuffix);
 }
 
 // Pictures decoded ahead of their first use, by name, beside the building of the windows and
@@ -40,15 +67,16 @@ class DecodedPictures {
                          QDirIterator::Subdirectories);
          it.hasNext();) {
       const QString path = it.next();
-      names.push_back(path.mid(kRoot.size(), path.size() - kRoot.size() - kSuffix.size()));
+      const QString name = path.mid(kRoot.size(), path.size() - kRoot.size() - kSuffix.size());
+      if (!name.contains(kTwinMark)) names.push_back(name);  // Decode picks the twin itself
     }
     // The launcher shows first; the other windows' pictures are needed right after.
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
       return a.startsWith(QLatin1String("launcher/")) && !b.startsWith(QLatin1String("launcher/"));
     });
-    worker_ = std::thread([this, names = std::move(names)] {
+    worker_ = std::thread([this, names = std::move(names), scale = WantedScale()] {
       for (const QString& name : names) {
-        if (Wanted(name)) Store(name, QImage(kRoot + name + kSuffix));
+        if (Wanted(name)) Store(name, Decode(name, scale));
       }
     });
   }
@@ -56,16 +84,19 @@ class DecodedPictures {
   // The decoded picture, decoding it here when it is not there yet. A picture is handed out
   // once and not kept: its pixmap holds the pixels from then on.
   QImage Take(const QString& name) {
+    const int scale = WantedScale();
     {
       std::lock_guard lock(mutex_);
       taken_.insert(name);
       if (const auto it = images_.find(name); it != images_.end()) {
         QImage image = std::move(it->second);
         images_.erase(it);
-        return image;
+        // Decoded for the screens as they were at the start; a screen that came or went since
+        // may want the other painting.
+        if (image.isNull() || std::lround(image.devicePixelRatio()) == scale) return image;
       }
     }
-    return QImage(kRoot + name + kSuffix);
+    return Decode(name, scale);
   }
 
  private:

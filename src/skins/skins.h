@@ -13,7 +13,9 @@ namespace lv::skins {
 void Preload();
 
 // The picture of that name; a null pixmap when the program carries no such picture. Needs the
-// application object (a pixmap is made from the decoded picture).
+// application object (a pixmap is made from the decoded picture). On screens with more than one
+// device pixel a logical pixel it is the picture painted at twice the size, with a device pixel
+// ratio of 2: its logical size (deviceIndependentSize) is always the picture's own.
 QPixmap Load(const QString& name);
 
 }  // namespace lv::skins

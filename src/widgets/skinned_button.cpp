@@ -153,8 +153,11 @@ void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   const MouseButton button = ToMouseButton(event->button());
   DrawPicture(lv::button::PictureFor(Event::Release, button));
   const QPoint at = event->position().toPoint();
-  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(),
-                                skinNormal_.width(), skinNormal_.height())) {
+  // The area in logical pixels, as the release position: a picture painted at twice the size
+  // for a high-density screen covers the same area as its own painting.
+  const QSize area = skinNormal_.deviceIndependentSize().toSize();
+  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(), area.width(),
+                                area.height())) {
     onClick_(this);
   }
 }

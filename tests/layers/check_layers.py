@@ -19,7 +19,7 @@ ALLOWED = {
     "core": {"platform"},
     "control": {"core", "platform"},
     "adapters": {"core", "platform"},
-    "skins": set(),
+    "skins": {"core"},
     "widgets": {"core", "platform", "skins"},
     "launcher": {"widgets", "skins", "adapters", "control", "core", "platform"},
     "game": {"widgets", "skins", "adapters", "control", "core", "platform"},
