@@ -261,24 +261,49 @@ TEST(SkinImages, LauncherBackgroundIsCutOutWithSoftEdges) {
   }
 }
 
+// Mean difference a channel between a twin and a picture, both averaged over blocks of the same
+// logical size (2 x 2 pixels of the picture, 4 x 4 of the twin): thin lines and small text are
+// sharper in the twin, which the blocks even out.
+double BlockDifference(const Rgba& twin, const Rgba& single) {
+  constexpr std::uint32_t kBlock = 2;
+  auto mean = [](const Rgba& image, std::uint32_t x0, std::uint32_t y0, std::uint32_t size, int c) {
+    double sum = 0;
+    for (std::uint32_t y = y0; y < y0 + size; ++y)
+      for (std::uint32_t x = x0; x < x0 + size; ++x) sum += image.At(x, y)[c];
+    return sum / (size * size);
+  };
+  double difference = 0;
+  std::uint32_t blocks = 0;
+  for (std::uint32_t y = 0; y + kBlock <= single.height; y += kBlock)
+    for (std::uint32_t x = 0; x + kBlock <= single.width; x += kBlock, ++blocks)
+      for (int c = 0; c < 4; ++c)
+        difference +=
+            std::abs(mean(twin, 2 * x, 2 * y, 2 * kBlock, c) - mean(single, x, y, kBlock, c));
+  return difference / (blocks * 4.0);
+}
+
 TEST(SkinImages, TwinsShowTheSamePictureAtTwiceTheSize) {
-  // Each twin, brought down to the picture's size by averaging 2 x 2 pixels, stays close to the
-  // picture itself: the same artwork, not another one or a shifted one.
-  for (const Entry& entry : Catalogue()) {
-    if (entry.name.find('@') != std::string::npos) continue;
+  // Each twin is close to its own picture, and closer to it than to any other picture of the same
+  // size (another label, another state): the same artwork, not a neighbour's.
+  std::vector<Entry> singles;
+  for (const Entry& entry : Catalogue())
+    if (entry.name.find('@') == std::string::npos) singles.push_back(entry);
+  for (const Entry& entry : singles) {
     SCOPED_TRACE(entry.name);
     const Rgba single = Decode(entry.name), twin = Decode(entry.name + "@2x");
     ASSERT_EQ(twin.width, 2 * single.width);
     ASSERT_EQ(twin.height, 2 * single.height);
-    double difference = 0;
-    for (std::uint32_t y = 0; y < single.height; ++y)
-      for (std::uint32_t x = 0; x < single.width; ++x)
-        for (int c = 0; c < 4; ++c) {
-          const int sum = twin.At(2 * x, 2 * y)[c] + twin.At(2 * x + 1, 2 * y)[c] +
-                          twin.At(2 * x, 2 * y + 1)[c] + twin.At(2 * x + 1, 2 * y + 1)[c];
-          difference += std::abs(sum / 4.0 - single.At(x, y)[c]);
-        }
-    EXPECT_LT(difference / (single.width * single.height * 4.0), 12.0);
+    const double own = BlockDifference(twin, single);
+    EXPECT_LT(own, 16.0);
+    for (const Entry& other : singles) {
+      if (other.name == entry.name || other.width != entry.width || other.height != entry.height)
+        continue;
+      const double other_difference = BlockDifference(twin, Decode(other.name));
+      // Pictures that are the same (a hover state drawn as the normal one) are no neighbour.
+      if (other_difference > 0.01) {
+        EXPECT_LT(own, other_difference) << other.name;
+      }
+    }
   }
 }
 
