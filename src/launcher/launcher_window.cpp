@@ -14,14 +14,19 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/web_browser.h"
+#include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
 #include "core/display_platform.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
+#include "core/skin_scale.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
 #include "skins/skins.h"
@@ -230,32 +235,100 @@ void LauncherWindow::LoadStartPage() {
   browser_->Navigate(QString::fromStdString(address));
 }
 
-void LauncherWindow::UpdateShape() {
-  // The window's surface as it shows: the key colour, the skin and the notice over it, the
-  // label; whatever is still exactly the key colour is cut out. The surface starts opaque and
-  // stays so, so it is painted without alpha: no conversion before the colour test.
-  QImage surface(size(), QImage::Format_RGB32);
-  surface.fill(kKeyColour);
-  {
-    QPainter painter(&surface);
-    for (QLabel* picture : {backgroundImage_, noticeImage_}) {
-      const QPixmap pixmap = picture->pixmap();
-      if (!pixmap.isNull()) {
-        painter.setClipRect(picture->geometry());
-        painter.drawPixmap(picture->pos(), pixmap);
-      }
+void LauncherWindow::PaintSurface(QPainter& painter) const {
+  for (QLabel* picture : {backgroundImage_, noticeImage_}) {
+    const QPixmap pixmap = picture->pixmap();
+    if (!pixmap.isNull()) {
+      painter.setClipRect(picture->geometry());
+      painter.drawPixmap(picture->pos(), pixmap);
     }
-    painter.setClipping(false);
   }
-  QRegion shape(QBitmap::fromImage(surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor)));
+  painter.setClipping(false);
+}
+
+QList<QWidget*> LauncherWindow::KeptChildren() const {
   // Child windows are never cut out; the label's text is drawn over whatever lies beneath.
+  QList<QWidget*> kept;
   for (QWidget* child :
        {static_cast<QWidget*>(versionLabel_), static_cast<QWidget*>(addressBox_),
         static_cast<QWidget*>(goButton_), officialSitePanel_, topUpPanel_, customerServicePanel_,
         gameCentrePanel_, closePanel_, browserPanel_, minimizePanel_, clearCachePanel_}) {
-    if (child->isVisibleTo(this)) shape += child->geometry();
+    if (child->isVisibleTo(this)) kept << child;
   }
+  return kept;
+}
+
+void LauncherWindow::UpdateShape() {
+  // The window's surface as it shows: the key colour, the skin and the notice over it, the
+  // label; whatever is still exactly the key colour is cut out. The surface starts opaque and
+  // stays so, so it is painted without alpha: no conversion before the colour test. It is
+  // painted as densely as the pictures are (twice the size on a high-density screen) and then
+  // brought back to the logical pixels that the window's shape is made of.
+  const int scale = std::max(1, qRound(backgroundImage_->pixmap().devicePixelRatio()));
+  QImage surface(size() * scale, QImage::Format_RGB32);
+  surface.setDevicePixelRatio(scale);
+  surface.fill(kKeyColour);
+  {
+    QPainter painter(&surface);
+    PaintSurface(painter);
+  }
+  const QRgb key = kKeyColour.rgb();
+  std::vector<std::uint8_t> cut(static_cast<std::size_t>(surface.width()) *
+                                static_cast<std::size_t>(surface.height()));
+  for (int y = 0; y < surface.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
+    std::uint8_t* out =
+        &cut[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width())];
+    for (int x = 0; x < surface.width(); ++x) out[x] = line[x] == key ? 1 : 0;
+  }
+  const std::vector<std::uint8_t> logical = lv::skins::LogicalCut(cut, width(), height(), scale);
+  QImage keyed(size(), QImage::Format_RGB32);
+  keyed.fill(Qt::white);
+  for (int y = 0; y < keyed.height() && !logical.empty(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    const std::uint8_t* in =
+        &logical[static_cast<std::size_t>(y) * static_cast<std::size_t>(width())];
+    for (int x = 0; x < keyed.width(); ++x) {
+      if (in[x] != 0) line[x] = key;
+    }
+  }
+  QRegion shape(QBitmap::fromImage(keyed.createMaskFromColor(key, Qt::MaskInColor)));
+  for (QWidget* child : KeptChildren()) shape += child->geometry();
   setMask(shape);
+  ApplyDeviceShape();
+}
+
+void LauncherWindow::ApplyDeviceShape() {
+  // The toolkit scales the logical shape to the screen rectangle by rectangle; on a scaled
+  // screen the cut then misses the picture by up to a pixel, and shows the key colour there.
+  // Where the window system takes a shape in its own pixels, the shape is cut from the surface
+  // painted at the screen's density, as the window shows it.
+  QWindow* window = windowHandle();
+  if (window == nullptr || window->handle() == nullptr) return;
+  const qreal ratio = window->devicePixelRatio();
+  if (ratio == 1.0) return;
+  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)), QImage::Format_RGB32);
+  surface.setDevicePixelRatio(ratio);
+  surface.fill(kKeyColour);
+  {
+    // Each picture paints itself, as it does on the screen: at a fractional scale the same code
+    // path picks the same pixels of the picture.
+    QPainter painter(&surface);
+    for (QLabel* picture : {backgroundImage_, noticeImage_}) {
+      if (!picture->pixmap().isNull())
+        picture->render(&painter, picture->pos(), QRegion(), QWidget::RenderFlags());
+    }
+    for (QWidget* child : KeptChildren()) painter.fillRect(child->geometry(), Qt::black);
+  }
+  QImage drawn = surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
+  drawn.setDevicePixelRatio(1.0);
+  lv::SetDeviceShape(window, QRegion(QBitmap::fromImage(drawn)));
+}
+
+void LauncherWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The native window exists from here on, with the toolkit's own scaled shape.
+  ApplyDeviceShape();
 }
 
 void LauncherWindow::onGoClicked() { browser_->Navigate(addressBox_->text()); }

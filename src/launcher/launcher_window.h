@@ -3,6 +3,7 @@
 // application's main window: closing it ends the program.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include "widgets/tab_ring.h"
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -106,6 +108,7 @@ class LauncherWindow : public QWidget {
  protected:
   void Initialize();
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -120,6 +123,13 @@ class LauncherWindow : public QWidget {
  private:
   void CreateControls();
   TabRing tabRing_;
+  // The pictures of the window's own surface, as they show.
+  void PaintSurface(QPainter& painter) const;
+  // The visible child windows, which the shape keeps whole.
+  QList<QWidget*> KeptChildren() const;
+  // The shape in the screen's own pixels, where the screen is scaled and the window system
+  // takes such a shape.
+  void ApplyDeviceShape();
 
   const LauncherSettings settings_;
   bool firstBlankPage_ = true;
