@@ -9,6 +9,8 @@
 # goes to (xdotool there; weston takes the pointer's motion relative, so move to 0,0 first),
 # and LV_DESKTOP_COLOUR, the desktop's plain colour (#rrggbb).
 # The session has its own HOME. Everything started here is stopped by process id at the end.
+# LV_XVFB_SCREEN sets the screen (default 1920x1080x24); LV_XFT_DPI publishes that Xft.dpi in the
+# X resources, as a desktop scaled by its settings does.
 set -uo pipefail
 want_wm=0 want_tray=0 want_dbus=0 want_wayland=0
 while [[ $# -gt 0 && "$1" != "--" ]]; do
@@ -53,7 +55,7 @@ start_xvfb() {
   local display="" attempt fd xvfb
   for attempt in $(seq 10); do
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 1920x1080x24 >"$runtime/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -noreset -nolisten tcp -screen 0 "${LV_XVFB_SCREEN:-1920x1080x24}" >"$runtime/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 300); do
       read -r -t 0.1 display <&"$fd" && break
@@ -107,6 +109,9 @@ start_weston() {
 }
 
 start_xvfb
+if [[ -n "${LV_XFT_DPI:-}" ]]; then
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$LV_XFT_DPI" || exit 1
+fi
 [[ $want_wayland -eq 1 ]] && start_weston
 
 # The window manager and the tray host are ready when the X server says so (x_ready asks it for
