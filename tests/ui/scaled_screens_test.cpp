@@ -182,21 +182,17 @@ class ScaledScreensTest : public QObject {
       for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
           if (x >= 0 && y >= 0 && x < w && y < h) shaped.at(x, y) = 1;
-    int moved = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * w + x;
         const int off = shaped.at(x, y) ? to_drawn[i] : to_clear[i];
-        if (off == 0) continue;
-        ++moved;
-        QVERIFY2(off <= 1, qPrintable(QStringLiteral("the shape %1 %2,%3, %4 pixels off the cut at "
-                                                     "100 %")
-                                          .arg(shaped.at(x, y) ? "keeps" : "cuts")
-                                          .arg(x)
-                                          .arg(y)
-                                          .arg(off)));
+        if (off > 1)
+          QFAIL(qPrintable(QStringLiteral("the shape %1 %2,%3, %4 pixels off the cut at 100 %")
+                               .arg(shaped.at(x, y) ? "keeps" : "cuts")
+                               .arg(x)
+                               .arg(y)
+                               .arg(off)));
       }
-    qInfo("logical pixels on the outline that moved: %d", moved);
 
     // On the screen, over a backdrop of a colour the artwork does not have.
     QWidget backdrop(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -243,12 +239,13 @@ class ScaledScreensTest : public QObject {
         const std::size_t li = static_cast<std::size_t>(ly) * w + lx;
         const bool visible = !outside.at(x, y);
         const int off = visible ? to_drawn[li] : to_clear[li];
-        QVERIFY2(off <= 1, qPrintable(QStringLiteral("screen pixel %1,%2 is %3, %4 logical pixels "
-                                                     "off the cut at 100 %")
-                                          .arg(x)
-                                          .arg(y)
-                                          .arg(visible ? "shown" : "cut")
-                                          .arg(off)));
+        if (off > 1)
+          QFAIL(qPrintable(
+              QStringLiteral("screen pixel %1,%2 is %3, %4 logical pixels off the cut at 100 %")
+                  .arg(x)
+                  .arg(y)
+                  .arg(visible ? "shown" : "cut")
+                  .arg(off)));
         if (visible && !in_child({lx, ly}) && Pinkish(shot.pixel(x, y))) {
           pink += 1;
           pure_key += shot.pixel(x, y) == kKey;
@@ -351,6 +348,10 @@ class ScaledScreensTest : public QObject {
     QTRY_COMPARE(game.geometry(), expected_normal);
     QTRY_VERIFY2(x_matches(expected_normal),
                  qPrintable(Describe(lv::test::XGeometry(game.winId()))));
+    if (qEnvironmentVariableIsSet("LV_SCALE_SHOTS"))
+      game.grab(QRect(0, 0, game.width(), 49))
+          .save(qEnvironmentVariable("LV_SCALE_SHOTS") +
+                QStringLiteral("/game-title-%1.png").arg(scale_));
     game.ApplyWindowMode(1);
     const QRect expected_full(0, 0, work.width(), work.height());
     QTRY_COMPARE(game.geometry(), expected_full);
