@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmark targets and prints the figures against their baselines.
 # Usage: bench/run.sh [runs]   (default 5 measured runs, each figure after one warm-up)
-# Parts: BENCH_PARTS="control windowed" (default both).
+# Parts: BENCH_PARTS="control windowed tray" (default all three).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
-parts=${BENCH_PARTS:-control windowed}
+parts=${BENCH_PARTS:-control windowed tray}
+tray_seconds=${BENCH_TRAY_SECONDS:-30}
 build=$root/build/ci
 cd "$root"
 
 [[ -f $build/build.ninja ]] || cmake --preset ci >/dev/null
 targets=(control_bench)
-[[ $parts == *windowed* ]] && targets+=(lanternvale_traced bare_view)
+[[ $parts == *windowed* || $parts == *tray* ]] && targets+=(lanternvale_traced bare_view x_watch x_ready)
 cmake --build --preset ci --target "${targets[@]}" >/dev/null
 
 results=$(mktemp)
@@ -29,7 +30,7 @@ if [[ $parts == *control* ]]; then
   "$build/bench/control_bench" "$runs" 10000 2000 2>"$logs/control.err" >>"$results"
 fi
 
-if [[ $parts == *windowed* ]]; then
+if [[ $parts == *windowed* || $parts == *tray* ]]; then
   # The start page's host, serving the demo site, unless something already listens there.
   if ! (exec 3<>/dev/tcp/127.0.0.1/18580) 2>/dev/null; then
     python3 -m http.server --bind 127.0.0.1 18580 --directory "$root/demo/site" >"$logs/http.log" 2>&1 &
@@ -38,9 +39,17 @@ if [[ $parts == *windowed* ]]; then
   else
     echo "note: port 18580 already serves; using that server" >&2
   fi
+fi
+if [[ $parts == *windowed* ]]; then
   echo "windows: $runs rounds of program, bare start page, bare game page..." >&2
   "$root/tests/support/xsession.sh" -- python3 "$root/bench/windowed.py" \
-    "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$runs" >>"$results"
+    "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$runs" "$build/bench/x_watch" >>"$results"
+fi
+if [[ $parts == *tray* ]]; then
+  # With a tray host, so that the hide button hides the game window into the tray.
+  echo "quiet tray: ${tray_seconds} s each of the game page shown, hidden, and the bare browser..." >&2
+  LV_X_READY=$build/tests/x_ready "$root/tests/support/xsession.sh" tray -- python3 "$root/bench/windowed.py" \
+    --cpu "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$tray_seconds" >>"$results"
 fi
 
 echo

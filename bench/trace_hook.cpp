@@ -16,7 +16,8 @@
 //   LV_TRACE_EXIT_DELAY_MS  how long after that load to click (default 0)
 //
 // Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]"; a load's detail is
-// "<address> <view width>x<view height>".
+// "<address> <view width>x<view height>". Events: app, shown, loadstart, url (a document
+// committed), loaded/loadfailed, handoff, yes.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,6 +57,8 @@ namespace {
 std::FILE* g_out = nullptr;
 std::mutex g_mutex;
 int g_load_finished = -1;                       // signal index of QWebEnginePage::loadFinished
+int g_load_started = -1;                        // QWebEnginePage::loadStarted
+int g_url_changed = -1;                         // QWebEnginePage::urlChanged
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
@@ -116,6 +119,17 @@ void ClickWindowAt(QWidget* window, QPoint at) {
 }
 
 void SignalBegin(QObject* caller, int signal_index, void** argv) {
+  // The steps of a navigation, for reading where its time goes ("loadstart", then "url" when
+  // the new document has committed).
+  if ((signal_index == g_load_started || signal_index == g_url_changed) &&
+      caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
+    auto* page = static_cast<QWebEnginePage*>(caller);
+    if (signal_index == g_load_started)
+      Line("loadstart", TopLevelClass(page), page->url().toString());
+    else
+      Line("url", TopLevelClass(page), static_cast<const QUrl*>(argv[1])->toString());
+    return;
+  }
   if (signal_index == g_load_finished &&
       caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     auto* page = static_cast<QWebEnginePage*>(caller);
@@ -203,6 +217,8 @@ void Install() {
   g_click = std::getenv("LV_TRACE_CLICK");
   g_exit_class = std::getenv("LV_TRACE_EXIT");
   g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
+  g_load_started = SignalIndex(QWebEnginePage::staticMetaObject, "loadStarted");
+  g_url_changed = SignalIndex(QWebEnginePage::staticMetaObject, "urlChanged");
 #ifdef LV_TRACE_WEB_BROWSER
   g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
 #endif

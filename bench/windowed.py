@@ -67,6 +67,53 @@ def memory_kib(root):
     return rss, pss, n
 
 
+class XWatch:
+    """bench/x_watch: the X server's map, unmap, destroy and paint events, from outside."""
+
+    def __init__(self, program):
+        fd, self.path = tempfile.mkstemp(prefix="lvxwatch.")
+        os.close(fd)
+        self.out = open(self.path, "w")
+        self.proc = subprocess.Popen([program], stdout=self.out, stderr=subprocess.STDOUT)
+        end = time.monotonic() + 10
+        while not self.lines() and time.monotonic() < end and self.proc.poll() is None:
+            time.sleep(0.005)
+
+    def lines(self):
+        """(t_ns, event, window, size, name) tuples so far."""
+        with open(self.path) as f:
+            return [tuple([int(p[0])] + p[1:5]) for p in (l.split(" ", 4) for l in f.read().splitlines())
+                    if len(p) == 5]
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+        events = self.lines()
+        self.out.close()
+        os.unlink(self.path)
+        return events
+
+
+def handoff_on_screen(xevents, t_handoff, t_end, name="Lanternvale"):
+    """From the X events: the launcher's unmap after the hand-off, the first game window's map
+    and its first paint after that map (ms relative to the unmap), and how many game windows
+    mapped; None where an event is missing."""
+    launcher = next((e[2] for e in xevents if e[1] == "map" and e[4] == name), None)
+    unmap = next((e[0] for e in xevents
+                  if e[1] == "unmap" and e[2] == launcher and e[0] >= t_handoff), None)
+    games = [e for e in xevents if e[1] == "map" and e[4] == name and e[2] != launcher
+             and t_handoff <= e[0] <= t_end]
+    out = {"game_maps": len({e[2] for e in games})}
+    if unmap is None or not games:
+        return out
+    first = games[0]
+    out["map_after_unmap"] = (first[0] - unmap) / 1e6
+    paint = next((e[0] for e in xevents if e[1] == "damage" and e[2] == first[2] and e[0] >= first[0]), None)
+    if paint is not None:
+        out["paint_after_unmap"] = (paint - unmap) / 1e6
+    return out
+
+
 class Run:
     def __init__(self, argv, env_extra):
         fd, self.trace = tempfile.mkstemp(prefix="lvtrace.")
@@ -137,11 +184,13 @@ def shown(cls):
     return lambda ev: ev[1] == "shown" and ev[2] == cls
 
 
-def run_ours(program):
+def run_ours(program, x_watch):
+    watch = XWatch(x_watch)
     r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS),
                         "LV_TRACE_EXIT": GAME_CLASS, "LV_TRACE_EXIT_AT": EXIT_CLOSE_AT,
                         "LV_TRACE_EXIT_DELAY_MS": str(EXIT_DELAY_MS)})
     out = {}
+    ev_hand = None
     try:
         ev_shown = r.wait(shown("LauncherWindow"))
         ev_loaded = r.wait(loaded("LauncherWindow", f"http://{START_HOST}/hot_update/"))
@@ -167,7 +216,15 @@ def run_ours(program):
                 if ended and ev_yes:
                     out["exit"] = (ended - ev_yes[0]) / 1e6
     finally:
+        ev_yes = next((ev for ev in r.events if ev[1] == "yes"), None)
         r.stop()
+        xevents = watch.stop()
+    if os.environ.get("BENCH_X_DEBUG"):
+        for e in xevents:
+            print("# x", (e[0] - r.t0) / 1e6, *e[1:], file=sys.stderr)
+        print("# handoff", (ev_hand[0] - r.t0) / 1e6 if ev_hand else None, file=sys.stderr)
+    if ev_hand:
+        out.update(handoff_on_screen(xevents, ev_hand[0], ev_yes[0] if ev_yes else float("inf")))
     return out
 
 
@@ -188,16 +245,104 @@ def run_bare(program, page, size=("630", "400")):
     return out
 
 
+def cpu_ticks(pids):
+    """utime + stime (clock ticks) of each process still there."""
+    out = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            out[pid] = int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return out
+
+
+def cpu_seconds(root, seconds):
+    """CPU seconds the process tree used over the next `seconds` (processes that end meanwhile
+    count until their last reading)."""
+    before = cpu_ticks(tree(root))
+    time.sleep(seconds)
+    after = cpu_ticks(tree(root) + list(before))
+    used = sum(after.get(pid, ticks) - ticks for pid, ticks in before.items())
+    used += sum(ticks for pid, ticks in after.items() if pid not in before)
+    return used / os.sysconf("SC_CLK_TCK")
+
+
+def visible_named(name):
+    res = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                         capture_output=True, text=True)
+    return res.stdout.split()
+
+
+def run_cpu(ours_program, bare_program, seconds):
+    """CPU seconds of the whole process tree over `seconds`: ours with the game page shown and
+    hidden to the tray (its hide button), the bare browser showing the game page."""
+    out = {}
+    r = Run([ours_program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": "500"})
+    try:
+        ev = r.wait(loaded("GameWindow", f"http://{START_HOST}/game/"))
+        if ev is None:
+            return out
+        out["game_view"] = ev[3].split(" ")[-1].split("x")
+        time.sleep(SETTLE_S)
+        out["shown"] = cpu_seconds(r.proc.pid, seconds)
+        windows = visible_named("Lanternvale")
+        if len(windows) != 1:
+            print(f"# cpu: expected the game window alone on screen, saw {windows}", file=sys.stderr)
+            return out
+        geo = dict(l.split("=") for l in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", windows[0]],
+            capture_output=True, text=True).stdout.split())
+        # The hide button, in the button strip that ends 2 px from the window's right edge.
+        x = int(geo["X"]) + int(geo["WIDTH"]) - 2 - 422 + 170 + 40
+        y = int(geo["Y"]) + 2 + 18 + 12
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+        end = time.monotonic() + HANDOFF_DEADLINE_S
+        while visible_named("Lanternvale") and time.monotonic() < end:
+            time.sleep(0.05)
+        if visible_named("Lanternvale"):
+            print("# cpu: the game window did not hide", file=sys.stderr)
+            return out
+        time.sleep(SETTLE_S)
+        out["hidden"] = cpu_seconds(r.proc.pid, seconds)
+    finally:
+        r.stop()
+    b = Run([bare_program, GAME_PAGE, *out.get("game_view", ("630", "400"))], {})
+    try:
+        if b.wait(loaded("QWebEngineView", GAME_PAGE)):
+            time.sleep(SETTLE_S)
+            out["bare_shown"] = cpu_seconds(b.proc.pid, seconds)
+    finally:
+        b.stop()
+    return out
+
+
+def main_cpu():
+    ours_program, bare_program = sys.argv[2], sys.argv[3]
+    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 30
+    o = run_cpu(ours_program, bare_program, seconds)
+    print(f"# cpu over {seconds:.0f} s: {o}", file=sys.stderr, flush=True)
+    fmt = lambda v: "-" if v is None else f"{v:.2f}"
+    unit = f"s per {seconds:.0f} s"
+    print(f"quiet tray: CPU, game page shown\t{fmt(o.get('shown'))}\t{fmt(o.get('bare_shown'))}\t{unit}")
+    print(f"quiet tray: CPU, game window hidden\t{fmt(o.get('hidden'))}\t{fmt(o.get('bare_shown'))}\t{unit}")
+
+
 def median(values):
     return statistics.median(values) if values else None
 
 
 def main():
+    if sys.argv[1] == "--cpu":
+        main_cpu()
+        return
     ours_program, bare_program = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    x_watch = sys.argv[4]
     ours, bare_start, bare_game = [], [], []
     for i in range(runs + 1):  # the first round warms caches and creates the profiles
-        o = run_ours(ours_program)
+        o = run_ours(ours_program, x_watch)
         bs = run_bare(bare_program, START_PAGE)
         # The game page at the size our game window gave it (the launcher's browser is 630x400).
         bg = run_bare(bare_program, GAME_PAGE, o.get("game_view", ("630", "400")))
@@ -219,6 +364,9 @@ def main():
     line("start-up: launcher window shown", col(ours, "shown"), col(bare_start, "shown"), "ms")
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
     line("hand-off: game window shown", col(ours, "hand_shown"), None, "ms")
+    line("hand-off: game window mapped, from launcher unmap", col(ours, "map_after_unmap"), None, "ms")
+    line("hand-off: game window painted, from launcher unmap", col(ours, "paint_after_unmap"), None, "ms")
+    line("hand-off: game native windows mapped", col(ours, "game_maps"), None, "count")
     line("hand-off: game page loaded", col(ours, "hand_loaded"), None, "ms")
     line("exit: Yes to process end", col(ours, "exit"), None, "ms")
     for key, bkey, rows, what in (("mem_start", "mem", bare_start, "start page"),
