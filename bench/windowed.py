@@ -95,9 +95,9 @@ class XWatch:
 
 
 def handoff_on_screen(xevents, t_handoff, t_end, name="Lanternvale"):
-    """From the X events: the launcher's unmap after the hand-off, the first game window's map
-    and its first paint after that map (ms relative to the unmap), and how many game windows
-    mapped; None where an event is missing."""
+    """From the X events: the first game window's map and the first paint of a game window,
+    in ms from the launcher's unmap after the hand-off (negative: before the launcher left),
+    and how many game windows mapped; left out where an event is missing."""
     launcher = next((e[2] for e in xevents if e[1] == "map" and e[4] == name), None)
     unmap = next((e[0] for e in xevents
                   if e[1] == "unmap" and e[2] == launcher and e[0] >= t_handoff), None)
@@ -106,9 +106,11 @@ def handoff_on_screen(xevents, t_handoff, t_end, name="Lanternvale"):
     out = {"game_maps": len({e[2] for e in games})}
     if unmap is None or not games:
         return out
-    first = games[0]
-    out["map_after_unmap"] = (first[0] - unmap) / 1e6
-    paint = next((e[0] for e in xevents if e[1] == "damage" and e[2] == first[2] and e[0] >= first[0]), None)
+    out["map_after_unmap"] = (games[0][0] - unmap) / 1e6
+    # The first paint of any of them (a window made twice is painted only as the second).
+    ids = {e[2] for e in games}
+    paint = next((e[0] for e in xevents
+                  if e[1] == "damage" and e[2] in ids and e[0] >= games[0][0]), None)
     if paint is not None:
         out["paint_after_unmap"] = (paint - unmap) / 1e6
     return out

@@ -6,15 +6,14 @@
 // Line format: "<CLOCK_MONOTONIC ns> <event> <window id> <width>x<height> <name>" with event
 // one of map, unmap, destroy, damage; name is the window's WM_NAME at the time of the map
 // ("-" when it has none). A "ready" line follows once the root is watched.
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 namespace {
 

@@ -58,9 +58,13 @@ void RunGuarded(const std::function<void()>& body) {
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
   QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game,
                    [&game](const QString& address) {
-                     game.show();
+                     // Its page under way and its size set before it shows: the page's view
+                     // is there when the native window is made, which then gets the surface
+                     // that the view needs at once and is made only once.
                      game.StartGame(address);
+                     game.show();
                    });
+  launcher.SetSuccessor(&game);
   QObject::connect(&game, &GameWindow::backToLauncher, &launcher, [&launcher] {
     launcher.show();
     launcher.LoadStartPage();

@@ -5,6 +5,7 @@
 
 #include "adapters/app_message_hook.h"
 #include "adapters/web_browser.h"
+#include "adapters/when_painted.h"
 #include "core/message_filters.h"
 #include "core/page_handoff.h"
 #include "launcher/launcher_window.h"
@@ -25,7 +26,7 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   steps.stop_server = [this] { StopServer(); };
   steps.navigate = [this](std::u16string_view address) { browser_->Navigate(ToQString(address)); };
   steps.stop_browser = [this] { browser_->Stop(); };
-  steps.hide_launcher = [this] { hide(); };
+  steps.hide_launcher = [this] { LeaveForSuccessor(); };
   // Whoever takes the game (start-up connects the game window) shows its window with it.
   steps.show_game_window = [] {};
   steps.start_game = [this](const std::u16string& address) {
@@ -41,6 +42,22 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so
   // its renderer need not stay beside the game's.
   if (!isVisible() && url == QLatin1String("about:blank")) browser_->ReleasePage();
+}
+
+void LauncherWindow::LeaveForSuccessor() {
+  const auto leave = [this] {
+    hide();
+    // The blank page may have arrived while the launcher still showed.
+    browser_->ReleasePage();
+  };
+  if (successor_.isNull()) {
+    leave();
+    return;
+  }
+  // The successor is on the screen over the launcher by now, or is about to be: the launcher
+  // leaves once the successor has painted itself, so that the desktop never shows between the
+  // two windows.
+  lv::WhenPainted(successor_, this, leave, kSuccessorPaintBoundMs);
 }
 
 void LauncherWindow::RunScript(const QString& script) { browser_->RunScript(script); }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -101,6 +102,10 @@ class LauncherWindow : public QWidget {
   // The page hand-off, scripts in the page and the application-wide filter
   // (launcher_handoff.cpp).
   void onNavigateComplete(const QString& url);
+  // The window that takes the player at a hand-off (start-up names the game window): the
+  // launcher leaves the screen once that window has been painted there. Without one it leaves
+  // at once.
+  void SetSuccessor(QWidget* window) { successor_ = window; }
   void RunScript(const QString& script);
   bool FilterMessage(QObject* receiver, QEvent* event);
   void InstallMessageFilter();
@@ -115,7 +120,8 @@ class LauncherWindow : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  signals:
-  // The page handed the player over to the game at this address; the launcher has hidden itself.
+  // The page handed the player over to the game at this address: the game window is wanted on
+  // the screen now; the launcher leaves after this returns (see SetSuccessor).
   void gameAddressHandedOver(const QString& address);
   // The launcher was closed: the program ends with it.
   void closed();
@@ -131,8 +137,13 @@ class LauncherWindow : public QWidget {
   // takes such a shape.
   void ApplyDeviceShape();
 
+  // Hides the launcher at a hand-off, after its successor has been painted (at most this long).
+  void LeaveForSuccessor();
+  static constexpr int kSuccessorPaintBoundMs = 2000;
+
   const LauncherSettings settings_;
   bool firstBlankPage_ = true;
+  QPointer<QWidget> successor_;
   // The hit test of a screen point against the window's outer rectangle.
   int HitTest(QPoint global) const;
 

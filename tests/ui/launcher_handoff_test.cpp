@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <QtTest>
 
 #include "adapters/web_browser.h"
@@ -44,6 +45,25 @@ bool Near(QRgb a, QColor b, int tolerance = 6) {
          std::abs(qBlue(a) - b.blue()) <= tolerance;
 }
 
+// Notes whether the game window was exposed (and so painted) when the launcher was hidden.
+class LeaveWatch : public QObject {
+ public:
+  explicit LeaveWatch(QWidget* game) : game_(game) {}
+  bool gameExposedThen = false;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      QWindow* window = game_->windowHandle();
+      gameExposedThen = window != nullptr && window->isExposed();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* game_;
+};
+
 }  // namespace
 
 class LauncherHandoffTest : public QObject {
@@ -72,11 +92,20 @@ class LauncherHandoffTest : public QObject {
   // The browser area of the launcher as the player sees it.
   QImage LauncherPage() { return launcher_->browserPanel_->grab().toImage(); }
 
+  // The game window takes the screen from the launcher: it is painted there before the launcher
+  // leaves, and its native window, made with the surface its page's view needs, stays the same
+  // one while the page loads.
   void ExpectHandOffTo(const QString& game_address) {
+    LeaveWatch watch(game_);
+    launcher_->installEventFilter(&watch);
     QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), 20000);
-    QVERIFY(!launcher_->isVisible());
+    const WId native_window = game_->internalWinId();
+    QVERIFY(native_window != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->isVisible(), 20000);
+    QVERIFY2(watch.gameExposedThen, "the launcher left before the game window was painted");
     QVERIFY(game_->gameLoaded_);
     QTRY_COMPARE_WITH_TIMEOUT(game_->browser_->LocationURL(), game_address, 20000);
+    QCOMPARE(game_->internalWinId(), native_window);
     // The address box took the launcher browser's address of that moment.
     QCOMPARE(launcher_->addressBox_->text(), launcher_->browser_->LocationURL());
   }

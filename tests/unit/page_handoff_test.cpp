@@ -122,8 +122,9 @@ TEST(PageHandoff, HandOffStepsInOrderThenTheAddressBox) {
   OnNavigateComplete(u"client://loadgame|http://h/g?windowsize=max", first, kHost, r.Steps());
   EXPECT_TRUE(first);  // only a blank page clears it
   EXPECT_EQ(r.calls, (std::vector<std::string>{
-                         "stop server", "navigate about:blank", "stop", "hide launcher",
-                         "show game", "start game http://h/g?windowsize=max", "read location",
+                         "stop server", "navigate about:blank", "stop",
+                         "start game http://h/g?windowsize=max", "show game", "hide launcher",
+                         "read location",
                          "edit1 http://127.0.0.1:18580/hot_update/url_redirect/jump32.html"}));
 }
 
