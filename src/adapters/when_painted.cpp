@@ -1,5 +1,6 @@
 #include "adapters/when_painted.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
@@ -21,8 +22,10 @@ class PaintWatch : public QObject {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
       // Filters run before the window's own handling, which paints the exposed area and puts
-      // it on the screen: `then` follows that.
-      QTimer::singleShot(0, this, [this] { Fire(); });
+      // it on the screen: that handling runs here, and `then` right after it.
+      QCoreApplication::sendEvent(watched, event);
+      Fire();
+      return true;
     }
     return false;
   }
