@@ -186,6 +186,29 @@ def shown(cls):
     return lambda ev: ev[1] == "shown" and ev[2] == cls
 
 
+def start_steps(r, ev_shown, cls):
+    """Where the start-up's time after the window's first expose goes, from the trace: to the
+    first navigation's start, from there to the page's renderer process, the blank page's load
+    (ours only; it holds the renderer's start), the start page's load (the bare browser's holds
+    the renderer's start)."""
+    ev = [e for e in r.events if e[2] == cls]
+    out = {}
+    first = next((e for e in ev if e[1] == "loadstart"), None)
+    if ev_shown and first:
+        out["step_first_start"] = r.ms(first, ev_shown)
+    renderer = next((e for e in ev if e[1] == "renderer" and e[3] != "0"), None)
+    if first and renderer:
+        out["step_renderer"] = r.ms(renderer, first)
+    blank_done = next((e for e in ev if e[1] == "loaded" and e[3].startswith("about:blank")), None)
+    if first and blank_done and first[3].startswith("about:blank"):
+        out["step_blank"] = r.ms(blank_done, first)
+    start = [e for e in ev if e[1] == "loadstart" and e is not first] if blank_done else [first]
+    done = next((e for e in ev if e[1] == "loaded" and e[3].startswith("http:")), None)
+    if start and start[0] and done:
+        out["step_start_page"] = r.ms(done, start[0])
+    return out
+
+
 def run_ours(program, x_watch):
     watch = XWatch(x_watch)
     r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS),
@@ -200,6 +223,7 @@ def run_ours(program, x_watch):
             out["shown"] = r.ms(ev_shown)
         if ev_loaded:
             out["loaded"] = r.ms(ev_loaded)
+            out.update(start_steps(r, ev_shown, "LauncherWindow"))
             time.sleep(SETTLE_S)
             out["mem_start"] = memory_kib(r.proc.pid)
         ev_hand = r.wait(lambda ev: ev[1] == "handoff", CLICK_DELAY_MS / 1000 + HANDOFF_DEADLINE_S)
@@ -240,6 +264,7 @@ def run_bare(program, page, size=("630", "400")):
             out["shown"] = r.ms(ev_shown)
         if ev_loaded:
             out["loaded"] = r.ms(ev_loaded)
+            out.update(start_steps(r, ev_shown, "QWebEngineView"))
             time.sleep(SETTLE_S)
             out["mem"] = memory_kib(r.proc.pid)
     finally:
@@ -365,6 +390,13 @@ def main():
 
     line("start-up: launcher window shown", col(ours, "shown"), col(bare_start, "shown"), "ms")
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
+    line("start-up steps: expose to first load start", col(ours, "step_first_start"),
+         col(bare_start, "step_first_start"), "ms")
+    line("start-up steps: first load start to renderer", col(ours, "step_renderer"),
+         col(bare_start, "step_renderer"), "ms")
+    line("start-up steps: blank page load", col(ours, "step_blank"), None, "ms")
+    line("start-up steps: start page load", col(ours, "step_start_page"),
+         col(bare_start, "step_start_page"), "ms")
     line("hand-off: game window shown", col(ours, "hand_shown"), None, "ms")
     line("hand-off: game window mapped, from launcher unmap", col(ours, "map_after_unmap"), None, "ms")
     line("hand-off: game window painted, from launcher unmap", col(ours, "paint_after_unmap"), None, "ms")
