@@ -17,7 +17,7 @@
 //
 // Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]"; a load's detail is
 // "<address> <view width>x<view height>". Events: app, shown, loadstart, url (a document
-// committed), renderer (the page's renderer process started), loaded/loadfailed, handoff, yes.
+// committed), loaded/loadfailed, handoff, yes.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,7 +59,6 @@ std::mutex g_mutex;
 int g_load_finished = -1;                       // signal index of QWebEnginePage::loadFinished
 int g_load_started = -1;                        // QWebEnginePage::loadStarted
 int g_url_changed = -1;                         // QWebEnginePage::urlChanged
-int g_renderer = -1;                            // QWebEnginePage::renderProcessPidChanged
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
@@ -121,15 +120,12 @@ void ClickWindowAt(QWidget* window, QPoint at) {
 
 void SignalBegin(QObject* caller, int signal_index, void** argv) {
   // The steps of a navigation, for reading where its time goes ("loadstart", then "url" when
-  // the new document has committed, "renderer" when the page's renderer process has started).
-  if ((signal_index == g_load_started || signal_index == g_url_changed ||
-       signal_index == g_renderer) &&
+  // the new document has committed).
+  if ((signal_index == g_load_started || signal_index == g_url_changed) &&
       caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     auto* page = static_cast<QWebEnginePage*>(caller);
     if (signal_index == g_load_started)
       Line("loadstart", TopLevelClass(page), page->url().toString());
-    else if (signal_index == g_renderer)
-      Line("renderer", TopLevelClass(page), QString::number(*static_cast<qint64*>(argv[1])));
     else
       Line("url", TopLevelClass(page), static_cast<const QUrl*>(argv[1])->toString());
     return;
@@ -223,7 +219,6 @@ void Install() {
   g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
   g_load_started = SignalIndex(QWebEnginePage::staticMetaObject, "loadStarted");
   g_url_changed = SignalIndex(QWebEnginePage::staticMetaObject, "urlChanged");
-  g_renderer = SignalIndex(QWebEnginePage::staticMetaObject, "renderProcessPidChanged");
 #ifdef LV_TRACE_WEB_BROWSER
   g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
 #endif

@@ -188,17 +188,13 @@ def shown(cls):
 
 def start_steps(r, ev_shown, cls):
     """Where the start-up's time after the window's first expose goes, from the trace: to the
-    first navigation's start, from there to the page's renderer process, the blank page's load
-    (ours only; it holds the renderer's start), the start page's load (the bare browser's holds
-    the renderer's start)."""
+    first navigation's start, the blank page's load (ours only; it holds the start of the
+    page's renderer process), the start page's load (the bare browser's holds that start)."""
     ev = [e for e in r.events if e[2] == cls]
     out = {}
     first = next((e for e in ev if e[1] == "loadstart"), None)
     if ev_shown and first:
         out["step_first_start"] = r.ms(first, ev_shown)
-    renderer = next((e for e in ev if e[1] == "renderer" and e[3] != "0"), None)
-    if first and renderer:
-        out["step_renderer"] = r.ms(renderer, first)
     blank_done = next((e for e in ev if e[1] == "loaded" and e[3].startswith("about:blank")), None)
     if first and blank_done and first[3].startswith("about:blank"):
         out["step_blank"] = r.ms(blank_done, first)
@@ -392,8 +388,6 @@ def main():
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
     line("start-up steps: expose to first load start", col(ours, "step_first_start"),
          col(bare_start, "step_first_start"), "ms")
-    line("start-up steps: first load start to renderer", col(ours, "step_renderer"),
-         col(bare_start, "step_renderer"), "ms")
     line("start-up steps: blank page load", col(ours, "step_blank"), None, "ms")
     line("start-up steps: start page load", col(ours, "step_start_page"),
          col(bare_start, "step_start_page"), "ms")
