@@ -54,7 +54,7 @@ fi
 
 echo
 echo "Machine: $(nproc) cores, $(awk '/model name/{$1=$2=$3="";print;exit}' /proc/cpuinfo | sed 's/^ *//'), load $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -F'\t' 'BEGIN { printf "%-44s %12s %12s %8s  %s\n", "figure", "ours", "baseline", "ratio", "unit" }
+awk -F'\t' 'BEGIN { printf "%-50s %12s %12s %8s  %s\n", "figure", "ours", "baseline", "ratio", "unit" }
   { ratio = ($3 != "-" && $3 + 0 != 0 && $2 != "-") ? sprintf("%.2f", $2 / $3) : "-"
-    printf "%-44s %12s %12s %8s  %s\n", $1, $2, $3, ratio, $4 }' "$results"
+    printf "%-50s %12s %12s %8s  %s\n", $1, $2, $3, ratio, $4 }' "$results"
 echo "(logs in $logs)"
