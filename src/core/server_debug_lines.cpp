@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iomanip>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include "platform/code_page.h"
@@ -14,7 +15,8 @@ std::u16string FromWide(const std::wstring& text) {
   std::u16string out;
   out.reserve(text.size());
   for (wchar_t wc : text) {
-    const auto c = static_cast<std::uint32_t>(wc);
+    // Through the unsigned type of the same width: wchar_t is signed where it is 32 bits wide.
+    const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wc));
     if (c > 0xFFFF) {  // wchar_t holds whole code points where it is 32 bits wide
       const std::uint32_t v = c - 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));

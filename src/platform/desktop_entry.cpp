@@ -78,7 +78,7 @@ std::string ShortcutIcon(std::string_view programFile, std::string_view appId,
     if (isFile(themeIcon))
       return IsSearched(share, searchedDataDirs) ? std::string(appId) : themeIcon;
   }
-  const std::string besideProgram = std::string(programFile) + ".png";
+  std::string besideProgram = std::string(programFile) + ".png";
   if (!programFile.empty() && programFile.front() == '/' && isFile(besideProgram))
     return besideProgram;
   return std::string(appId);
