@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(flag == first_blank);
       if (lv::address::JudgeGameAddress(decision.game_address) == lv::address::Verdict::kAllowed) {
         FUZZ_CHECK(
-            (steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser", "hide",
-                                               "show_game", "start_game", "address_box"}));
+            (steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
+                                               "start_game", "show_game", "hide", "address_box"}));
       } else {
         FUZZ_CHECK((steps == std::vector<std::string>{"refused", "address_box"}));
       }
