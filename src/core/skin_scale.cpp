@@ -11,7 +11,12 @@ int PictureScaleFor(double device_pixel_ratio) {
 
 std::string PictureName(std::string_view name, int scale) {
   std::string result(name);
-  if (scale > 1) result += "@" + std::to_string(scale) + "x";
+  // Appended piece by piece: "@" + std::string trips GCC 12's restrict warning at -O3.
+  if (scale > 1) {
+    result += '@';
+    result += std::to_string(scale);
+    result += 'x';
+  }
   return result;
 }
 
