@@ -102,12 +102,15 @@ class GameWindowTest : public QObject {
                                                          ".png");
   }
 
-  // The window's place as the X server has it, once the window manager has settled it.
+  // The window's place as the X server has it, once the window manager has settled it and the
+  // window is on screen again: a request made before the manager has mapped a window it just
+  // showed races the manager's own handling of that show.
   bool WaitForGeometry(const QRect& expected) {
     return QTest::qWaitFor(
         [&] {
           return form_->geometry() == expected && form_->windowHandle() &&
-                 form_->windowHandle()->geometry() == expected;
+                 form_->windowHandle()->geometry() == expected &&
+                 form_->windowHandle()->isExposed();
         },
         kLongWait);
   }
@@ -432,6 +435,7 @@ class GameWindowTest : public QObject {
     form_->RestoreFromTray();
     QVERIFY(form_->isVisible());
     form_->trayIcon_->SetBalloonFlags(lv::TrayIcon::BalloonFlags::None);
+    QVERIFY(WaitForGeometry(normal_));
   }
 
   void minimizedWindowComesBackMaximizedByTheSystem() {
@@ -439,7 +443,11 @@ class GameWindowTest : public QObject {
     QTest::mouseClick(form_->minimizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(!form_->maximized_);
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->windowHandle()->isExposed(), kLongWait);
+    // Gone from the screen, and the state Qt learns back from the window manager says minimized
+    // too: notices of the manager's earlier changes can still arrive after the unmap.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !form_->windowHandle()->isExposed() && form_->windowState().testFlag(Qt::WindowMinimized),
+        kLongWait);
     form_->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
