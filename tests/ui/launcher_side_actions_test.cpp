@@ -64,12 +64,16 @@ class LauncherSideActionsTest : public QObject {
     return page.title() == QStringLiteral("script ran");
   }
 
-  // A launcher whose start page (which sets both cookies and loads the script) has loaded.
+  // A launcher whose start page (which sets both cookies and loads the script) has loaded. Not
+  // busy alone is not enough: the browser is idle for a moment between the blank page and the
+  // start page, whose late load would then fetch the script after a clearing.
   void ShowLauncher(LauncherWindow& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(server_.Count("/res.js") > 0 || server_.Count("/page") > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.browser_->Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.browser_->LocationURL().contains(
+                                 QStringLiteral("/hot_update/url_redirect/jump32.html")) &&
+                                 !form.browser_->Busy(),
+                             30000);
   }
 
  private slots:
