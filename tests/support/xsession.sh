@@ -156,8 +156,24 @@ report_failure() {
 
 if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [[ $want_dbus -eq 1 ]]; then
-  # The bus ends with the command, and with it whatever the test registered there.
-  dbus-run-session -- "$@"
+  # The bus ends with the command, and with it whatever the test registered there. It starts no
+  # service of the machine's on demand: the test decides which names have an owner, whatever
+  # notification daemon happens to be installed.
+  cat > "$runtime/session-bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$runtime</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+  dbus-run-session --config-file="$runtime/session-bus.conf" -- "$@"
 else
   "$@"
 fi
