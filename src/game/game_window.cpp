@@ -173,13 +173,16 @@ void GameWindow::CreateControls() {
   maximizeButton_->SetAccessibleTexts(QStringLiteral("最大化"),
                                       QStringLiteral("在最大化和普通大小之间切换"));
   closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
-  // Tab follows the title bar from left to right.
-  tabRing_ = TabRing{changeServerButton_, refreshButton_,  hideButton_,
-                     minimizeButton_,     maximizeButton_, closeButton_};
-
   browserPanel_ = MakePanel(this, QColor(0x80, 0x00, 0x80));
   browser_ = new lv::WebBrowser(browserPanel_);
   browser_->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
+  // Tab: the game page, which keeps the keys (Tab included) until it hands the focus on, then
+  // the title bar from left to right.
+  tabRing_ = TabRing{browser_->view(), changeServerButton_, refreshButton_, hideButton_,
+                     minimizeButton_,  maximizeButton_,     closeButton_};
+  // Kept for the window's activation; otherwise Qt's chain would give the first focus to the
+  // change-server button, and a Space meant for the game would leave it.
+  browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
 
   trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);

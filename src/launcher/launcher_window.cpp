@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
 #include <cstdint>
@@ -175,16 +176,16 @@ void LauncherWindow::CreateControls() {
   closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("关闭登录器"));
   minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
   clearCacheButton_->SetAccessibleTexts(QStringLiteral("清除缓存"), QStringLiteral("清除网页缓存"));
-  // Tab: the window's own buttons first, then the links, then the debug address box.
-  tabRing_ = TabRing{minimizeButton_,
-                     closeButton_,
-                     officialSiteButton_,
-                     topUpButton_,
-                     customerServiceButton_,
-                     gameCentreButton_,
-                     clearCacheButton_,
-                     addressBox_,
-                     goButton_};
+  // Tab: the start page (which has the focus first: the player picks a server there), then the
+  // window's own buttons, the links under the page and the debug address box.
+  tabRing_ = TabRing{browser_->view(),  minimizeButton_,
+                     closeButton_,      officialSiteButton_,
+                     topUpButton_,      customerServiceButton_,
+                     gameCentreButton_, clearCacheButton_,
+                     addressBox_,       goButton_};
+  // Kept for the window's activation; otherwise Qt's chain would give the first focus to a link
+  // button hidden under the page.
+  browser_->view()->setFocus(Qt::OtherFocusReason);
 
   serverTimer_ = new QTimer(this);
   serverTimer_->setInterval(60000);

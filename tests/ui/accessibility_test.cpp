@@ -1,18 +1,21 @@
 // xsession: wm
 // What a screen reader and a keyboard user meet in the real windows: every skinned button is a
-// push button with a name and a description in the program's language, Tab walks the buttons
-// in order, Space and Enter click the focused one, and the mouse leaves the focus alone.
+// push button with a name and a description in the program's language, the web page has the
+// first focus, Tab walks its links and then the buttons in order, Space and Enter click the focused
+// one, and the mouse leaves the focus alone.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QTest>
 #include <QWebEngineView>
+#include <memory>
 #include <vector>
 
 #include "adapters/web_browser.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
+#include "support/page_server.h"
 #include "widgets/skinned_button.h"
 
 namespace {
@@ -43,32 +46,70 @@ QString Mismatch(const Expected& e) {
   return {};
 }
 
-// Tab from the first widget on must reach each of the others in turn and wrap to the first;
-// Shift+Tab goes back from the first to the last.
-QString TabWalk(const std::vector<QWidget*>& order) {
-  const auto describe = [](const QWidget* w) {
-    return w == nullptr ? QStringLiteral("nothing")
-                        : QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
-                              w->accessibleName();
+// One place the keyboard focus can be: a window's control, or a link (by its id) inside its web
+// view's page.
+struct Stop {
+  QWidget* widget;
+  const char* link = nullptr;
+};
+
+// The id of the page's focused element ("" for none), or "<timeout>".
+QString ActiveElement(QWebEngineView* view) {
+  auto result = std::make_shared<QString>(QStringLiteral("<pending>"));
+  view->page()->runJavaScript(
+      QStringLiteral("document.activeElement ? document.activeElement.id : ''"),
+      [result](const QVariant& v) { *result = v.toString(); });
+  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, 5000))
+    return QStringLiteral("<timeout>");
+  return *result;
+}
+
+QString Describe(const QWidget* w) {
+  return w == nullptr ? QStringLiteral("nothing")
+                      : QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                            w->accessibleName();
+}
+
+// Empty once the focus is at the stop (the page's part in a page answers asynchronously).
+QString WaitForStop(const Stop& stop) {
+  const auto in_widget = [&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (focused == stop.widget || stop.widget->isAncestorOf(focused));
   };
-  order.front()->setFocus(Qt::TabFocusReason);
-  if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == order.front(); }, 5000)) {
-    return QStringLiteral("the first button took no focus");
-  }
+  if (!QTest::qWaitFor(in_widget, 5000))
+    return QStringLiteral("in ") + Describe(QApplication::focusWidget());
+  if (stop.link == nullptr) return {};
+  auto* view = qobject_cast<QWebEngineView*>(stop.widget);
+  QString active;
+  const bool there = QTest::qWaitFor(
+      [&] {
+        active = ActiveElement(view);
+        return active == QString::fromLatin1(stop.link);
+      },
+      5000);
+  return there ? QString() : QStringLiteral("on the page's element \"%1\"").arg(active);
+}
+
+// The window's first focus must be the first stop; Tab from there must reach each of the others
+// in turn and wrap to the first; Shift+Tab goes back from the first to the last.
+QString TabWalk(const std::vector<Stop>& order) {
+  QString where = WaitForStop(order.front());
+  if (!where.isEmpty()) return QStringLiteral("the first focus is ") + where;
   for (std::size_t i = 1; i <= order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* const wanted = order[i % order.size()];
-    if (QApplication::focusWidget() != wanted) {
-      return QStringLiteral("Tab %1 went to %2 instead of %3")
+    const Stop& wanted = order[i % order.size()];
+    where = WaitForStop(wanted);
+    if (!where.isEmpty()) {
+      return QStringLiteral("Tab %1 should reach %2%3 but the focus is %4")
           .arg(i)
-          .arg(describe(QApplication::focusWidget()), describe(wanted));
+          .arg(Describe(wanted.widget),
+               wanted.link ? QStringLiteral(" #") + wanted.link : QString(), where);
     }
   }
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  if (QApplication::focusWidget() != order.back()) {
-    return QStringLiteral("Shift+Tab went to %1 instead of %2")
-        .arg(describe(QApplication::focusWidget()), describe(order.back()));
-  }
+  where = WaitForStop(order.back());
+  if (!where.isEmpty())
+    return QStringLiteral("Shift+Tab should go back to the last stop; the focus is ") + where;
   return {};
 }
 
@@ -82,9 +123,13 @@ class AccessibilityTest : public QObject {
 
  private slots:
   void launcherButtonsAreNamedAndTabbable() {
+    lvtest::PageServer pages;
+    QVERIFY(pages.Start());
+    pages.AddPage(QStringLiteral("/hot_update/url_redirect/jump32.html"),
+                  "<html><body><a id=\"first\" href=\"#1\">one</a> "
+                  "<a id=\"second\" href=\"#2\">two</a></body></html>");
     LauncherSettings settings;
-    settings.startPageHost =
-        QStringLiteral("127.0.0.1:9");  // nothing to load; the page is not looked at
+    settings.startPageHost = pages.Host();
     LauncherWindow form(settings);
     const Expected expected[] = {
         {form.minimizeButton_, "最小化", "最小化登录器窗口"},
@@ -99,11 +144,14 @@ class AccessibilityTest : public QObject {
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
-    // The web view puts its page widget into the focus chain once it has one: Tab must still
-    // walk the window's own order after that.
-    QTRY_VERIFY_WITH_TIMEOUT(form.browser_->view()->focusProxy() != nullptr, 20000);
-    std::vector<QWidget*> order;
-    for (const Expected& e : expected) order.push_back(e.button);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form.browser_->LocationURL().contains(QStringLiteral("jump32")) && !form.browser_->Busy(),
+        20000);
+    // The page first (the player picks a server with its links), then the window's buttons; back
+    // in the page, Tab starts again at its first link.
+    QWebEngineView* const page = form.browser_->view();
+    std::vector<Stop> order{{page}, {page, "first"}, {page, "second"}};
+    for (const Expected& e : expected) order.push_back({e.button});
     const QString walk = TabWalk(order);
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
   }
@@ -122,8 +170,9 @@ class AccessibilityTest : public QObject {
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
-    std::vector<QWidget*> order;
-    for (const Expected& e : expected) order.push_back(e.button);
+    // The page first (it keeps the game's keys), then the title bar's buttons.
+    std::vector<Stop> order{{form.browser_->view()}};
+    for (const Expected& e : expected) order.push_back({e.button});
     const QString walk = TabWalk(order);
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
 
