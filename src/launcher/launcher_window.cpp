@@ -177,12 +177,11 @@ void LauncherWindow::CreateControls() {
   minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
   clearCacheButton_->SetAccessibleTexts(QStringLiteral("清除缓存"), QStringLiteral("清除网页缓存"));
   // Tab: the start page (which has the focus first: the player picks a server there), then the
-  // window's own buttons, the links under the page and the debug address box.
-  tabRing_ = TabRing{browser_->view(),  minimizeButton_,
-                     closeButton_,      officialSiteButton_,
-                     topUpButton_,      customerServiceButton_,
-                     gameCentreButton_, clearCacheButton_,
-                     addressBox_,       goButton_};
+  // window's own buttons and the debug address box. The four link buttons lie under the page:
+  // as the pointer cannot reach them, neither does Tab; assistive technology still finds them
+  // by name.
+  tabRing_ = TabRing{browser_->view(),  minimizeButton_, closeButton_,
+                     clearCacheButton_, addressBox_,     goButton_};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to a link
   // button hidden under the page.
   browser_->view()->setFocus(Qt::OtherFocusReason);

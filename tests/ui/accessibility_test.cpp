@@ -91,13 +91,14 @@ QString WaitForStop(const Stop& stop) {
 }
 
 // The window's first focus must be the first stop; Tab from there must reach each of the others
-// in turn and wrap to the first; Shift+Tab goes back from the first to the last.
-QString TabWalk(const std::vector<Stop>& order) {
+// in turn and wrap to `wrap` (the first stop, or where in it Tab arrives); Shift+Tab goes back from
+// there to the last.
+QString TabWalk(const std::vector<Stop>& order, const Stop& wrap) {
   QString where = WaitForStop(order.front());
   if (!where.isEmpty()) return QStringLiteral("the first focus is ") + where;
   for (std::size_t i = 1; i <= order.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    const Stop& wanted = order[i % order.size()];
+    const Stop& wanted = i < order.size() ? order[i] : wrap;
     where = WaitForStop(wanted);
     if (!where.isEmpty()) {
       return QStringLiteral("Tab %1 should reach %2%3 but the focus is %4")
@@ -147,12 +148,17 @@ class AccessibilityTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         form.browser_->LocationURL().contains(QStringLiteral("jump32")) && !form.browser_->Busy(),
         20000);
-    // The page first (the player picks a server with its links), then the window's buttons; back
-    // in the page, Tab starts again at its first link.
+    // The page first (the player picks a server with its links), then the window's buttons that
+    // show (the link buttons lie under the page); back in the page, Tab starts again at its first
+    // link.
     QWebEngineView* const page = form.browser_->view();
-    std::vector<Stop> order{{page}, {page, "first"}, {page, "second"}};
-    for (const Expected& e : expected) order.push_back({e.button});
-    const QString walk = TabWalk(order);
+    const std::vector<Stop> order{{page},
+                                  {page, "first"},
+                                  {page, "second"},
+                                  {form.minimizeButton_},
+                                  {form.closeButton_},
+                                  {form.clearCacheButton_}};
+    const QString walk = TabWalk(order, {page, "first"});
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
   }
 
@@ -173,7 +179,7 @@ class AccessibilityTest : public QObject {
     // The page first (it keeps the game's keys), then the title bar's buttons.
     std::vector<Stop> order{{form.browser_->view()}};
     for (const Expected& e : expected) order.push_back({e.button});
-    const QString walk = TabWalk(order);
+    const QString walk = TabWalk(order, order.front());
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
 
     // Space and Enter click the focused button (the maximize toggle), a mouse click does not move
