@@ -176,7 +176,10 @@ class GameWindowTest : public QObject {
     QTest::qWait(200);  // give any (wrong) title request time to come back
     QCOMPARE(titles.count(), 0);
     QCOMPARE(waiting.titleLabel_->text(), QStringLiteral("       "));
-    QVERIFY(waiting.focusWidget() == nullptr);
+    // The focus stays where the window put it when it was built: in the page.
+    QWidget* const focused = waiting.focusWidget();
+    QVERIFY(focused != nullptr && (focused == waiting.browser_->view() ||
+                                   waiting.browser_->view()->isAncestorOf(focused)));
     QCOMPARE(PageScriptResult(waiting.browser_, "document.body.style.borderWidth"),
              QStringLiteral("5px"));
   }

@@ -386,7 +386,9 @@ class WaylandSessionTest : public QObject {
     QCOMPARE(back.size(), launcher_.size());
     QVERIFY(Input(ClickAt(back.topLeft() + (close_ - launcher_.topLeft()))));
     QVERIFY(!WaitForLine(QStringLiteral("returned")).isEmpty());
-    QVERIFY(program_.waitForFinished(kWait));
+    // It may have ended while the line was awaited; waitForFinished is false for a process that
+    // has already finished.
+    QVERIFY(program_.state() == QProcess::NotRunning || program_.waitForFinished(kWait));
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_.exitCode(), 0);
   }
