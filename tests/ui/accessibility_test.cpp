@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QTest>
 #include <QWebEngineView>
-#include <memory>
 #include <vector>
 
 #include "adapters/web_browser.h"
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "widgets/skinned_button.h"
 
@@ -55,13 +55,8 @@ struct Stop {
 
 // The id of the page's focused element ("" for none), or "<timeout>".
 QString ActiveElement(QWebEngineView* view) {
-  auto result = std::make_shared<QString>(QStringLiteral("<pending>"));
-  view->page()->runJavaScript(
-      QStringLiteral("document.activeElement ? document.activeElement.id : ''"),
-      [result](const QVariant& v) { *result = v.toString(); });
-  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, 5000))
-    return QStringLiteral("<timeout>");
-  return *result;
+  return lvtest::PageScriptResult(
+      view, QStringLiteral("document.activeElement ? document.activeElement.id : ''"), 5000);
 }
 
 QString Describe(const QWidget* w) {

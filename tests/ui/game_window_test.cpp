@@ -18,6 +18,7 @@
 #include "adapters/web_browser.h"
 #include "app/startup.h"
 #include "launcher/launcher_window.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "support/window_manager_drag.h"
 #include "widgets/skinned_button.h"
@@ -59,12 +60,7 @@ bool DoubleClickAt(QPoint p) {
 int NinetyPercent(int side) { return static_cast<int>(side * static_cast<double>(0.9f)); }
 
 QString PageScriptResult(lv::WebBrowser* browser, const QString& script) {
-  auto result = std::make_shared<QString>(QStringLiteral("<pending>"));
-  browser->view()->page()->runJavaScript(script,
-                                         [result](const QVariant& v) { *result = v.toString(); });
-  if (!QTest::qWaitFor([&] { return *result != QStringLiteral("<pending>"); }, kLongWait))
-    return QString("<timeout>");
-  return *result;
+  return lvtest::PageScriptResult(browser->view(), script, kLongWait);
 }
 
 QWidget* VisibleBalloon() {
