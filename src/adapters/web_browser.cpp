@@ -1,6 +1,7 @@
 #include "adapters/web_browser.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -12,10 +13,15 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/outside_address.h"
 #include "core/peer_text.h"
 #include "platform/debug_output.h"
+#include "platform/open_files.h"
 
 namespace lv {
 namespace {
@@ -116,7 +122,21 @@ QWebEngineProfile* WebBrowser::SharedProfile() {
   return profile;
 }
 
-void WebBrowser::DestroySharedProfile() { delete SharedProfileSlot().data(); }
+void WebBrowser::DestroySharedProfile() {
+  QWebEngineProfile* profile = SharedProfileSlot().data();
+  if (profile == nullptr) return;
+  const std::string storage = QFile::encodeName(profile->persistentStoragePath()).toStdString();
+  delete profile;
+  // The engine writes the stores' last batches on its own threads and then closes their
+  // files. Shutting the engine down before that can lose them (a cookie set just before the
+  // exit was lost that way), so the files' closing is awaited, bounded. The shader cache
+  // belongs to the engine's graphics thread, which keeps it open until the engine ends.
+  const std::vector<std::string> engine_owned = {"GPUCache"};
+  const auto give_up = std::chrono::steady_clock::now() + kStoresClosedBound;
+  while (platform::HoldsFileOpenInside(storage, engine_owned) &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
   auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +24,10 @@ class WebBrowser : public QWidget {
   // The named, persistent profile shared by every browser of the process.
   static QWebEngineProfile* SharedProfile();
   // Deletes that profile, if it was made, which writes its stores (cookies, local storage) to
-  // disk. Only once no browser is left; a later SharedProfile() makes a new one.
+  // disk, and returns once the engine has closed their files (at most kStoresClosedBound
+  // later). Only once no browser is left; a later SharedProfile() makes a new one.
   static void DestroySharedProfile();
+  static constexpr std::chrono::milliseconds kStoresClosedBound{2000};
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that navigateComplete reports them.

@@ -1,7 +1,8 @@
 // The program's last step on every way out: the windows (and with them every page) go first,
-// then the shared browser profile, then the application object, which shuts the engine down.
-// In that order the engine writes out what the pages stored (cookies, local storage) instead of
-// losing whatever it had not yet written in its periodic batches. Bounded in time: an engine
+// then the shared browser profile (and the wait until the engine has closed its stores' files),
+// then the application object, which shuts the engine down. In that order the engine writes
+// out what the pages stored (cookies, local storage) instead of losing whatever it had not yet
+// written in its periodic batches. Bounded in time: an engine
 // that hangs here does not keep the process alive.
 #pragma once
 

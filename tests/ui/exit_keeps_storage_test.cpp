@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
+#include "platform/open_files.h"
 #include "support/page_server.h"
 #include "widgets/skinned_button.h"
 
@@ -304,11 +306,32 @@ class ExitKeepsStorageTest : public QObject {
     QVERIFY2(!cookies.contains("start=kept"), cookies);
     QCOMPARE(LastReport(), QStringLiteral("-,-"));
   }
+
+  // The engine writes a store's last batch and then closes its file on threads of its own,
+  // after the profile is gone; the teardown shuts the engine down only after that.
+  void theProfileHasClosedItsStoresWhenItsDeletionReturns() {
+    QTemporaryDir storage;
+    QVERIFY(storage.isValid());
+    lv::WebBrowser::SharedProfile()->setPersistentStoragePath(storage.path());
+    ServeStoringPages(false);
+    {
+      lv::WebBrowser browser;
+      browser.resize(400, 300);
+      browser.show();
+      browser.Navigate(server_.Url(kStartPath));
+      QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("stored"), 60000);
+    }
+    const std::string folder = QFile::encodeName(storage.path()).toStdString();
+    QVERIFY(lv::platform::HoldsFileOpenInside(folder, {"GPUCache"}));
+    lv::WebBrowser::DestroySharedProfile();
+    QVERIFY(!lv::platform::HoldsFileOpenInside(folder, {"GPUCache"}));
+  }
 };
 
 int main(int argc, char** argv) {
   const QByteArray way = qgetenv("LV_STORAGE_CHILD");
   if (!way.isEmpty()) return ChildMain(argc, argv, way);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ExitKeepsStorageTest test;
   return QTest::qExec(&test, argc, argv);
