@@ -3,13 +3,12 @@
 
 #include "platform/open_files.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

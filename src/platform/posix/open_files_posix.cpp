@@ -1,9 +1,8 @@
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
-
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/open_files.h"
