@@ -140,9 +140,8 @@ class AccessibilityTest : public QObject {
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        form.browser_->LocationURL().contains(QStringLiteral("jump32")) && !form.browser_->Busy(),
-        20000);
+    // Its links are there to walk once the start page's document has loaded.
+    QVERIFY(lvtest::WaitForLoadedDocument(form.browser_->view(), QStringLiteral("jump32"), 20000));
     // The page first (the player picks a server with its links), then the window's buttons that
     // show (the link buttons lie under the page); back in the page, Tab starts again at its first
     // link.

@@ -14,6 +14,7 @@
 #include "core/random_generator.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_window.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "widgets/skinned_button.h"
 
@@ -64,16 +65,13 @@ class LauncherSideActionsTest : public QObject {
     return page.title() == QStringLiteral("script ran");
   }
 
-  // A launcher whose start page (which sets both cookies and loads the script) has loaded. Not
-  // busy alone is not enough: the browser is idle for a moment between the blank page and the
-  // start page, whose late load would then fetch the script after a clearing.
+  // A launcher whose start page (which sets both cookies and loads the script) has loaded, as
+  // its document says: a start page still on its way would fetch the script after a clearing.
   void ShowLauncher(LauncherWindow& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.browser_->LocationURL().contains(
-                                 QStringLiteral("/hot_update/url_redirect/jump32.html")) &&
-                                 !form.browser_->Busy(),
-                             30000);
+    QVERIFY(lvtest::WaitForLoadedDocument(
+        form.browser_->view(), QStringLiteral("/hot_update/url_redirect/jump32.html"), 30000));
   }
 
  private slots:
