@@ -12,7 +12,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
+#include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
@@ -69,6 +71,43 @@ QWidget* VisibleBalloon() {
   return nullptr;
 }
 
+// What the window manager has written on a window, read on Qt's own connection: its ICCCM
+// state ("iconic", "normal", "withdrawn"; nothing when unset) and the names of its EWMH states.
+QStringList XWindowState(WId id) {
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{0};
+    free(r);
+    return a;
+  };
+  const auto window = static_cast<xcb_window_t>(id);
+  QStringList state;
+  const xcb_atom_t wm_state = atom("WM_STATE");
+  if (auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, window, wm_state, wm_state, 0, 2),
+                                       nullptr)) {
+    if (r->format == 32 && xcb_get_property_value_length(r) >= 4) {
+      const unsigned v = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+      state << QString::fromLatin1(v == 3 ? "iconic" : v == 1 ? "normal" : "withdrawn");
+    }
+    free(r);
+  }
+  if (auto* r = xcb_get_property_reply(
+          c, xcb_get_property(c, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+          nullptr)) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) {
+      if (auto* n = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr)) {
+        state << QString::fromLatin1(xcb_get_atom_name_name(n), xcb_get_atom_name_name_length(n));
+        free(n);
+      }
+    }
+    free(r);
+  }
+  return state;
+}
+
 QStringList LabelTexts(QWidget* parent) {
   QStringList texts;
   for (QLabel* label : parent->findChildren<QLabel*>()) texts << label->text();
@@ -109,6 +148,31 @@ class GameWindowTest : public QObject {
                  form_->windowHandle()->isExposed();
         },
         kLongWait);
+  }
+
+  // Empty once the window is iconified as the window manager has it (off the screen, and on the
+  // window its ICCCM state iconic and its EWMH state hidden) and Qt has handled every notice the
+  // manager sent until then, otherwise what was seen. Qt learns the state back from those
+  // notices; one of an earlier change, handled after the unmap, turns Qt's state back to normal
+  // for a moment, and a restore asked in that moment leaves the window iconified for good.
+  QString WaitUntilIconified() {
+    QString seen;
+    const auto iconified = [&] {
+      const QStringList x_state = XWindowState(form_->winId());
+      seen = QStringLiteral("exposed %1, Qt's state %2, the window manager's %3")
+                 .arg(form_->windowHandle()->isExposed())
+                 .arg(int(form_->windowState()))
+                 .arg(x_state.join(QLatin1Char(' ')));
+      return !form_->windowHandle()->isExposed() &&
+             form_->windowState().testFlag(Qt::WindowMinimized) &&
+             x_state.contains(QStringLiteral("iconic")) &&
+             x_state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+    };
+    if (!QTest::qWaitFor(iconified, kLongWait)) return QStringLiteral("not iconified: ") + seen;
+    // The property reads above were answered after every notice sent before them, which Qt's
+    // connection has therefore received: let Qt handle them, then look again.
+    QTest::qWait(200);
+    return iconified() ? QString() : QStringLiteral("iconified, then ") + seen;
   }
 
   // Drags with the real pointer; the window manager moves the window. Empty when the window
@@ -442,11 +506,8 @@ class GameWindowTest : public QObject {
     QTest::mouseClick(form_->minimizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(!form_->maximized_);
-    // Gone from the screen, and the state Qt learns back from the window manager says minimized
-    // too: notices of the manager's earlier changes can still arrive after the unmap.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !form_->windowHandle()->isExposed() && form_->windowState().testFlag(Qt::WindowMinimized),
-        kLongWait);
+    const QString iconified = WaitUntilIconified();
+    QVERIFY2(iconified.isEmpty(), qPrintable(iconified));
     form_->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
