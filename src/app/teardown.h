@@ -2,8 +2,8 @@
 // then the shared browser profile (and the wait until the engine has closed its stores' files),
 // then the application object, which shuts the engine down. In that order the engine writes
 // out what the pages stored (cookies, local storage) instead of losing whatever it had not yet
-// written in its periodic batches. Bounded in time: an engine
-// that hangs here does not keep the process alive.
+// written in its periodic batches. Bounded in time: an engine that hangs here does not keep the
+// process alive.
 #pragma once
 
 #include <QApplication>
