@@ -8,5 +8,12 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=
 # The ANSI code page our players' pages are written in (936) follows the locale. Wine also takes the
 # character set of file names from it, so the locale must exist: test-windows.sh compiles it
 # into a folder of its own and passes that folder in LV_WINE_LOCPATH.
-exec env LC_ALL="${LV_WINE_LOCALE:-zh_CN.UTF-8}" ${LV_WINE_LOCPATH:+LOCPATH="$LV_WINE_LOCPATH"} \
+env LC_ALL="${LV_WINE_LOCALE:-zh_CN.UTF-8}" ${LV_WINE_LOCPATH:+LOCPATH="$LV_WINE_LOCPATH"} \
   /usr/lib/wine/wine64 "$@"
+status=$?
+# A test that fails before its program printed anything shows no output at all; this line then
+# tells a Wine that could not start the program from a test that failed.
+if [[ $status -ne 0 ]]; then
+  echo "wine-run: /usr/lib/wine/wine64 $* ended with status $status" >&2
+fi
+exit $status
