@@ -1,5 +1,6 @@
 #include "core/skin_scale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lv::skins {
@@ -37,6 +38,35 @@ std::vector<std::uint8_t> LogicalCut(const std::vector<std::uint8_t>& cut, int w
     }
   }
   return logical;
+}
+
+std::vector<ShapeRect> KeptRectangles(const std::vector<std::uint8_t>& cut, int width, int height) {
+  std::vector<ShapeRect> rects;
+  if (width <= 0 || height <= 0) return rects;
+  const auto row_length = static_cast<std::size_t>(width);
+  if (cut.size() != row_length * static_cast<std::size_t>(height)) return rects;
+  std::size_t band_begin = 0;  // the current band's first rectangle in `rects`
+  const std::uint8_t* band_row = nullptr;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = &cut[static_cast<std::size_t>(y) * row_length];
+    // A row that cuts exactly where the band above does only makes that band taller.
+    if (band_row != nullptr && std::equal(row, row + row_length, band_row)) {
+      for (std::size_t i = band_begin; i < rects.size(); ++i) ++rects[i].height;
+      continue;
+    }
+    band_begin = rects.size();
+    band_row = row;
+    for (int x = 0; x < width;) {
+      if (row[x] != 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && row[x] == 0) ++x;
+      rects.push_back({start, y, x - start, 1});
+    }
+  }
+  return rects;
 }
 
 }  // namespace lv::skins

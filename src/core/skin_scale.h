@@ -28,4 +28,15 @@ std::string PictureName(std::string_view name, int scale);
 std::vector<std::uint8_t> LogicalCut(const std::vector<std::uint8_t>& cut, int width, int height,
                                      int scale);
 
+struct ShapeRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const ShapeRect&, const ShapeRect&) = default;
+};
+
+// The pixels of a logical cut (as LogicalCut answers) that stay in the shape, as rectangles in
+// the banded order a window system's region takes as it is: each row's runs of kept pixels left
+// to right, and rows with the same runs as the row above joined into one taller band. Empty when
+// `cut` does not hold width x height bytes.
+std::vector<ShapeRect> KeptRectangles(const std::vector<std::uint8_t>& cut, int width, int height);
+
 }  // namespace lv::skins

@@ -15,10 +15,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
-#include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <vector>
+#include <future>
 
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/web_browser.h"
@@ -27,9 +26,9 @@
 #include "core/display_platform.h"
 #include "core/launcher_hit_test.h"
 #include "core/random_generator.h"
-#include "core/skin_scale.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
+#include "launcher/launcher_skin.h"
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
 
@@ -37,6 +36,7 @@ namespace {
 
 // The colour key: every pixel of exactly this colour is cut out of the window.
 const QColor kKeyColour(255, 0, 255);
+const QRect kNoticePlace(600, 573, 339, 37);
 
 QFont LauncherFont() {
   QFont font(QStringLiteral("Tahoma"));
@@ -44,10 +44,10 @@ QFont LauncherFont() {
   return font;
 }
 
-QLabel* NewPicture(QWidget* parent, const QString& skin, QRect geometry) {
+QLabel* NewPicture(QWidget* parent, const QImage& picture, QRect geometry) {
   auto* label = new QLabel(parent);
   label->setGeometry(geometry);
-  label->setPixmap(lv::skins::Load(skin));
+  if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Drawn on the window's own surface: presses go to the window, which moves by them.
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -97,8 +97,25 @@ void LauncherWindow::CreateControls() {
   setAutoFillBackground(!transparent);
   setMouseTracking(true);
 
-  backgroundImage_ = NewPicture(this, QStringLiteral("launcher/background"),
-                                QRect(0, 0, kClientWidth, kClientHeight));
+  // The skin's pictures and the shape they cut are made on a thread of their own while the
+  // browser engine starts here (creating the first browser starts it).
+  const lv::launcher::SkinLayout layout{size(), QRect(0, 0, kClientWidth, kClientHeight),
+                                        kNoticePlace, kKeyColour, lv::skins::PictureScale()};
+  auto skin = std::async(std::launch::async, lv::launcher::MakeLauncherSkin, layout);
+  browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
+  QPalette black = browserPanel_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  browserPanel_->setPalette(black);
+  browserPanel_->setAutoFillBackground(true);
+  browser_ = new lv::WebBrowser(browserPanel_);
+  // Larger than its panel: the panel cuts off where the scroll bars would be.
+  browser_->setGeometry(0, 0, 630, 400);
+  browser_->setFocusPolicy(Qt::ClickFocus);
+  connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
+  const lv::launcher::LauncherSkin pictures = skin.get();
+  pictureShape_ = pictures.shape;
+
+  backgroundImage_ = NewPicture(this, pictures.background, layout.background);
 
   versionLabel_ = new QLabel(QStringLiteral("v17.05.22.01"), this);
   versionLabel_->move(1014, 602);
@@ -107,7 +124,7 @@ void LauncherWindow::CreateControls() {
   versionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   versionLabel_->adjustSize();
 
-  noticeImage_ = NewPicture(this, QStringLiteral("launcher/notice"), QRect(600, 573, 339, 37));
+  noticeImage_ = NewPicture(this, pictures.notice, layout.notice);
 
   addressBox_ = new QLineEdit(this);
   addressBox_->setGeometry(128, 587, 329, 21);
@@ -142,17 +159,9 @@ void LauncherWindow::CreateControls() {
   closeButton_ = NewButton(closePanel_, QSize(31, 33), QStringLiteral("launcher/close"),
                            QStringLiteral("launcher/close"));
   closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
-
-  browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
-  QPalette black = browserPanel_->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  browserPanel_->setPalette(black);
-  browserPanel_->setAutoFillBackground(true);
-  browser_ = new lv::WebBrowser(browserPanel_);
-  // Larger than its panel: the panel cuts off where the scroll bars would be.
-  browser_->setGeometry(0, 0, 630, 400);
-  browser_->setFocusPolicy(Qt::ClickFocus);
-  connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
+  // Made first (above) for the engine's start, stacked where it belongs: the page lies over
+  // the link buttons.
+  browserPanel_->raise();
 
   minimizePanel_ = NewPanel(this, QRect(1020, 143, 31, 33));
   minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"),
@@ -235,17 +244,6 @@ void LauncherWindow::LoadStartPage() {
   browser_->Navigate(QString::fromStdString(address));
 }
 
-void LauncherWindow::PaintSurface(QPainter& painter) const {
-  for (QLabel* picture : {backgroundImage_, noticeImage_}) {
-    const QPixmap pixmap = picture->pixmap();
-    if (!pixmap.isNull()) {
-      painter.setClipRect(picture->geometry());
-      painter.drawPixmap(picture->pos(), pixmap);
-    }
-  }
-  painter.setClipping(false);
-}
-
 QList<QWidget*> LauncherWindow::KeptChildren() const {
   // Child windows are never cut out; the label's text is drawn over whatever lies beneath.
   QList<QWidget*> kept;
@@ -259,40 +257,7 @@ QList<QWidget*> LauncherWindow::KeptChildren() const {
 }
 
 void LauncherWindow::UpdateShape() {
-  // The window's surface as it shows: the key colour, the skin and the notice over it, the
-  // label; whatever is still exactly the key colour is cut out. The surface starts opaque and
-  // stays so, so it is painted without alpha: no conversion before the colour test. It is
-  // painted as densely as the pictures are (twice the size on a high-density screen) and then
-  // brought back to the logical pixels that the window's shape is made of.
-  const int scale = std::max(1, qRound(backgroundImage_->pixmap().devicePixelRatio()));
-  QImage surface(size() * scale, QImage::Format_RGB32);
-  surface.setDevicePixelRatio(scale);
-  surface.fill(kKeyColour);
-  {
-    QPainter painter(&surface);
-    PaintSurface(painter);
-  }
-  const QRgb key = kKeyColour.rgb();
-  std::vector<std::uint8_t> cut(static_cast<std::size_t>(surface.width()) *
-                                static_cast<std::size_t>(surface.height()));
-  for (int y = 0; y < surface.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
-    std::uint8_t* out =
-        &cut[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.width())];
-    for (int x = 0; x < surface.width(); ++x) out[x] = line[x] == key ? 1 : 0;
-  }
-  const std::vector<std::uint8_t> logical = lv::skins::LogicalCut(cut, width(), height(), scale);
-  QImage keyed(size(), QImage::Format_RGB32);
-  keyed.fill(Qt::white);
-  for (int y = 0; y < keyed.height() && !logical.empty(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-    const std::uint8_t* in =
-        &logical[static_cast<std::size_t>(y) * static_cast<std::size_t>(width())];
-    for (int x = 0; x < keyed.width(); ++x) {
-      if (in[x] != 0) line[x] = key;
-    }
-  }
-  QRegion shape(QBitmap::fromImage(keyed.createMaskFromColor(key, Qt::MaskInColor)));
+  QRegion shape = pictureShape_;
   for (QWidget* child : KeptChildren()) shape += child->geometry();
   setMask(shape);
   ApplyDeviceShape();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -16,7 +17,6 @@
 #include "widgets/tab_ring.h"
 
 class QLabel;
-class QPainter;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -61,7 +61,7 @@ class LauncherWindow : public QWidget {
   // serverTimer_'s event: stops the server once, a minute after creation.
   void onServerTimeout();
 
-  // Controls, in creation order (later ones stack above earlier ones).
+  // Controls, in stacking order (later ones above earlier ones).
   QLabel* backgroundImage_;
   QLabel* versionLabel_;
   QLabel* noticeImage_;
@@ -129,8 +129,8 @@ class LauncherWindow : public QWidget {
  private:
   void CreateControls();
   TabRing tabRing_;
-  // The pictures of the window's own surface, as they show.
-  void PaintSurface(QPainter& painter) const;
+  // The window's logical pixels that its skin pictures keep.
+  QRegion pictureShape_;
   // The visible child windows, which the shape keeps whole.
   QList<QWidget*> KeptChildren() const;
   // The shape in the screen's own pixels, where the screen is scaled and the window system

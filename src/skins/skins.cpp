@@ -83,8 +83,7 @@ class DecodedPictures {
 
   // The decoded picture, decoding it here when it is not there yet. A picture is handed out
   // once and not kept: its pixmap holds the pixels from then on.
-  QImage Take(const QString& name) {
-    const int scale = WantedScale();
+  QImage Take(const QString& name, int scale) {
     {
       std::lock_guard lock(mutex_);
       taken_.insert(name);
@@ -128,9 +127,15 @@ void Preload() {
 }
 
 QPixmap Load(const QString& name) {
-  EnsureRegistered();
-  const QImage image = Pictures().Take(name);
+  const QImage image = TakeImage(name, PictureScale());
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+int PictureScale() { return WantedScale(); }
+
+QImage TakeImage(const QString& name, int scale) {
+  EnsureRegistered();
+  return Pictures().Take(name, scale);
 }
 
 }  // namespace lv::skins

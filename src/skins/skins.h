@@ -2,6 +2,7 @@
 // Names are paths under src/skins/images without ".png", for example "launcher/background".
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -17,5 +18,12 @@ void Preload();
 // device pixel a logical pixel it is the picture painted at twice the size, with a device pixel
 // ratio of 2: its logical size (deviceIndependentSize) is always the picture's own.
 QPixmap Load(const QString& name);
+
+// The painting (1 or 2) that the application's screens want. On the user-interface thread.
+int PictureScale();
+
+// The picture as Load would give it, decoded at `scale` (from PictureScale), as an image: for a
+// thread that paints with it. Like Load, it hands a picture out once.
+QImage TakeImage(const QString& name, int scale);
 
 }  // namespace lv::skins

@@ -81,7 +81,7 @@ class LauncherWindowTest : public QObject {
     QCOMPARE(form.serverTimer_->interval(), 60000);
     QVERIFY(form.serverTimer_->isActive());
 
-    // Creation order is stacking order: the browser panel lies over the four link buttons.
+    // Stacking order: the browser panel lies over the four link buttons.
     const QObjectList& children = form.children();
     const auto index = [&](QObject* o) { return children.indexOf(o); };
     const QList<QWidget*> order = {form.backgroundImage_, form.versionLabel_,

@@ -41,10 +41,31 @@ TEST(SkinScale, ALogicalPixelStaysWhenAnyOfItsDevicePixelsIsDrawn) {
   EXPECT_EQ(LogicalCut(Cut("x..x"), 2, 2, 1), Cut("x..x"));
 }
 
+TEST(SkinScale, KeptPixelsBecomeBandedRectangles) {
+  // 5 x 6: rows 0 and 1 cut alike (one band of two rectangles, two rows tall), row 2 keeps
+  // everything, row 3 nothing, rows 4 and 5 keep the last pixel only.
+  const auto rects = KeptRectangles(Cut("..x.."
+                                        "..x.."
+                                        "....."
+                                        "xxxxx"
+                                        "xxxx."
+                                        "xxxx."),
+                                    5, 6);
+  const std::vector<ShapeRect> expected = {{0, 0, 2, 2}, {3, 0, 2, 2}, {0, 2, 5, 1}, {4, 4, 1, 2}};
+  EXPECT_EQ(rects, expected);
+  // A band below one with other runs starts afresh, even where its runs overlap the ones above.
+  EXPECT_EQ(KeptRectangles(Cut(".x"
+                               ".."),
+                           2, 2),
+            (std::vector<ShapeRect>{{0, 0, 1, 1}, {0, 1, 2, 1}}));
+}
+
 TEST(SkinScale, ASurfaceOfTheWrongSizeGivesNoShape) {
   EXPECT_TRUE(LogicalCut(Cut("xxx"), 1, 1, 2).empty());
   EXPECT_TRUE(LogicalCut(Cut("x"), 0, 1, 1).empty());
   EXPECT_TRUE(LogicalCut(Cut("x"), 1, 1, 0).empty());
+  EXPECT_TRUE(KeptRectangles(Cut("xxx"), 2, 2).empty());
+  EXPECT_TRUE(KeptRectangles(Cut(""), 0, 0).empty());
 }
 
 }  // namespace

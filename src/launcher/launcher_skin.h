@@ -1,0 +1,35 @@
+// The launcher's skin pictures and the shape they give its window. Made on a thread of their
+// own while the browser engine starts on the user-interface thread, so that decoding the
+// pictures and cutting the shape from them add nothing to the wait for the window.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+namespace lv::launcher {
+
+// Sizes and places in logical pixels.
+struct SkinLayout {
+  QSize window;
+  QRect background;
+  QRect notice;
+  // Every pixel of exactly this colour is cut out.
+  QColor key;
+  // The pictures' painting, from skins::PictureScale.
+  int scale = 1;
+};
+
+struct LauncherSkin {
+  QImage background;
+  QImage notice;
+  // The logical pixels the pictures keep of the window; the visible child windows come on top.
+  QRegion shape;
+};
+
+// Safe on any thread: images and regions only.
+LauncherSkin MakeLauncherSkin(const SkinLayout& layout);
+
+}  // namespace lv::launcher
