@@ -1,6 +1,5 @@
-// The launcher's skin pictures and the shape they give its window. Made on a thread of their
-// own while the browser engine starts on the user-interface thread, so that decoding the
-// pictures and cutting the shape from them add nothing to the wait for the window.
+// The launcher's skin pictures and the shape they give its window: the logical pixels that stay
+// once whatever shows exactly the key colour is cut out.
 #pragma once
 
 #include <QColor>
@@ -29,7 +28,6 @@ struct LauncherSkin {
   QRegion shape;
 };
 
-// Safe on any thread: images and regions only.
 LauncherSkin MakeLauncherSkin(const SkinLayout& layout);
 
 }  // namespace lv::launcher

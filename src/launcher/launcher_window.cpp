@@ -17,7 +17,6 @@
 #include <QWindow>
 #include <cstdint>
 #include <ctime>
-#include <future>
 
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/web_browser.h"
@@ -97,11 +96,8 @@ void LauncherWindow::CreateControls() {
   setAutoFillBackground(!transparent);
   setMouseTracking(true);
 
-  // The skin's pictures and the shape they cut are made on a thread of their own while the
-  // browser engine starts here (creating the first browser starts it).
-  const lv::launcher::SkinLayout layout{size(), QRect(0, 0, kClientWidth, kClientHeight),
-                                        kNoticePlace, kKeyColour, lv::skins::PictureScale()};
-  auto skin = std::async(std::launch::async, lv::launcher::MakeLauncherSkin, layout);
+  // The browser first: creating it starts the browser engine, the longest step before the
+  // window can show, while the skin's pictures are being decoded on a thread of their own.
   browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
   QPalette black = browserPanel_->palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -112,7 +108,9 @@ void LauncherWindow::CreateControls() {
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
-  const lv::launcher::LauncherSkin pictures = skin.get();
+  const lv::launcher::SkinLayout layout{size(), QRect(0, 0, kClientWidth, kClientHeight),
+                                        kNoticePlace, kKeyColour, lv::skins::PictureScale()};
+  const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
 
   backgroundImage_ = NewPicture(this, pictures.background, layout.background);
