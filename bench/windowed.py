@@ -27,6 +27,7 @@ HANDOFF_DEADLINE_S = 20  # each hand-off step; a program that does not hand off 
 EXIT_DELAY_MS = int((SETTLE_S + 1.0) * 1000)
 EXIT_CLOSE_AT = "-38,16"
 GAME_CLASS = "GameWindow"
+LAUNCHER_SIZE = ("1127", "621")  # the launcher's window
 
 
 def tree(root):
@@ -363,18 +364,21 @@ def main():
     ours_program, bare_program = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     x_watch = sys.argv[4]
-    ours, bare_start, bare_game = [], [], []
+    ours, bare_start, bare_game, bare_large = [], [], [], []
     for i in range(runs + 1):  # the first round warms caches and creates the profiles
         o = run_ours(ours_program, x_watch)
         bs = run_bare(bare_program, START_PAGE)
         # The game page at the size our game window gave it (the launcher's browser is 630x400).
         bg = run_bare(bare_program, GAME_PAGE, o.get("game_view", ("630", "400")))
-        print(f"# round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {bs} bare-game {bg}",
-              file=sys.stderr, flush=True)
+        # The start page in a window of the launcher's size: what the larger window itself costs.
+        bl = run_bare(bare_program, START_PAGE, LAUNCHER_SIZE)
+        print(f"# round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {bs} bare-game {bg} "
+              f"bare-large {bl}", file=sys.stderr, flush=True)
         if i:
             ours.append(o)
             bare_start.append(bs)
             bare_game.append(bg)
+            bare_large.append(bl)
 
     def col(rows, key, index=None):
         vals = [r[key] if index is None else r[key][index] for r in rows if key in r]
@@ -386,6 +390,11 @@ def main():
 
     line("start-up: launcher window shown", col(ours, "shown"), col(bare_start, "shown"), "ms")
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
+    line("launcher-size bare: window shown", col(ours, "shown"), col(bare_large, "shown"), "ms")
+    line("launcher-size bare: start page loaded", col(ours, "loaded"), col(bare_large, "loaded"),
+         "ms")
+    line("launcher-size bare: start page's own load", col(ours, "step_start_page"),
+         col(bare_large, "step_start_page"), "ms")
     line("start-up steps: expose to first load start", col(ours, "step_first_start"),
          col(bare_start, "step_first_start"), "ms")
     line("start-up steps: blank page load", col(ours, "step_blank"), None, "ms")
@@ -404,6 +413,9 @@ def main():
         line(f"memory, {what}: PSS of process tree", col(ours, key, 1) and col(ours, key, 1) / 1024,
              col(rows, bkey, 1) and col(rows, bkey, 1) / 1024, "MiB")
         line(f"memory, {what}: processes", col(ours, key, 2), col(rows, bkey, 2), "count")
+    line("launcher-size bare: PSS, start page",
+         col(ours, "mem_start", 1) and col(ours, "mem_start", 1) / 1024,
+         col(bare_large, "mem", 1) and col(bare_large, "mem", 1) / 1024, "MiB")
 
 
 if __name__ == "__main__":
