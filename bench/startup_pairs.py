@@ -64,7 +64,7 @@ def main():
     try:
         for i in range(rounds + 1):  # the first round warms caches and creates the profiles
             row = {name: run_program(path) for name, path in programs}
-            row["bare"] = w.run_bare(bare, w.START_PAGE)
+            row["bare"] = w.run_bare(bare, w.start_page())
             print(f"# round {i}{' (warm-up)' if i == 0 else ''}: {row}", file=sys.stderr,
                   flush=True)
             if i:

@@ -8,6 +8,7 @@ whole process tree and stops the process group. Prints one line per figure:
 (baseline "-" where there is none).
 """
 import os
+import random
 import signal
 import statistics
 import subprocess
@@ -16,7 +17,7 @@ import tempfile
 import time
 
 START_HOST = "127.0.0.1:18580"
-START_PAGE = f"http://{START_HOST}/hot_update/url_redirect/jump32.html?type=0&ver=1"
+START_PAGE = f"http://{START_HOST}/hot_update/url_redirect/jump32.html?type=0&ver="
 GAME_PAGE = f"http://{START_HOST}/game/play.html?server=1"
 SETTLE_S = 1.5        # after a page's load, before memory is read
 CLICK_DELAY_MS = 3000  # after the start page's load, the hand-off link is clicked
@@ -28,6 +29,12 @@ EXIT_DELAY_MS = int((SETTLE_S + 1.0) * 1000)
 EXIT_CLOSE_AT = "-38,16"
 GAME_CLASS = "GameWindow"
 LAUNCHER_SIZE = ("1127", "621")  # the launcher's window
+
+
+def start_page():
+    """The start page as the launcher asks for it, with a fresh `ver` each start: from the
+    server then, as ours, not from the engine's cache."""
+    return START_PAGE + str(random.randrange(32768))
 
 
 def tree(root):
@@ -367,11 +374,11 @@ def main():
     ours, bare_start, bare_game, bare_large = [], [], [], []
     for i in range(runs + 1):  # the first round warms caches and creates the profiles
         o = run_ours(ours_program, x_watch)
-        bs = run_bare(bare_program, START_PAGE)
+        bs = run_bare(bare_program, start_page())
         # The game page at the size our game window gave it (the launcher's browser is 630x400).
         bg = run_bare(bare_program, GAME_PAGE, o.get("game_view", ("630", "400")))
         # The start page in a window of the launcher's size: what the larger window itself costs.
-        bl = run_bare(bare_program, START_PAGE, LAUNCHER_SIZE)
+        bl = run_bare(bare_program, start_page(), LAUNCHER_SIZE)
         print(f"# round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {bs} bare-game {bg} "
               f"bare-large {bl}", file=sys.stderr, flush=True)
         if i:
