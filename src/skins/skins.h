@@ -22,8 +22,8 @@ QPixmap Load(const QString& name);
 // The painting (1 or 2) that the application's screens want. On the user-interface thread.
 int PictureScale();
 
-// The picture as Load would give it, decoded at `scale` (from PictureScale), as an image: for a
-// thread that paints with it. Like Load, it hands a picture out once.
+// The picture as Load would give it, decoded at `scale` (from PictureScale), as an image to
+// paint with. Like Load, it hands a picture out once.
 QImage TakeImage(const QString& name, int scale);
 
 }  // namespace lv::skins
