@@ -24,18 +24,10 @@ KEYS = ["shown", "loaded", "step_first_start", "step_blank", "step_start_page"]
 
 def run_program(program):
     r = w.Run([program], {})
-    out = {}
     try:
-        shown = r.wait(w.shown("LauncherWindow"))
-        loaded = r.wait(w.loaded("LauncherWindow", f"http://{w.START_HOST}/hot_update/"))
-        if shown:
-            out["shown"] = r.ms(shown)
-        if loaded:
-            out["loaded"] = r.ms(loaded)
-            out.update(w.start_steps(r, shown, "LauncherWindow"))
+        return w.start_up(r, "LauncherWindow", w.START_PAGE_PREFIX)[0]
     finally:
         r.stop()
-    return out
 
 
 def serving():

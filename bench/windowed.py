@@ -18,6 +18,7 @@ import time
 
 START_HOST = "127.0.0.1:18580"
 START_PAGE = f"http://{START_HOST}/hot_update/url_redirect/jump32.html?type=0&ver="
+START_PAGE_PREFIX = f"http://{START_HOST}/hot_update/"  # the launcher's start page, any channel
 GAME_PAGE = f"http://{START_HOST}/game/play.html?server=1"
 SETTLE_S = 1.5        # after a page's load, before memory is read
 CLICK_DELAY_MS = 3000  # after the start page's load, the hand-off link is clicked
@@ -213,21 +214,30 @@ def start_steps(r, ev_shown, cls):
     return out
 
 
+def start_up(r, cls, page_prefix):
+    """The run's start-up figures for its window of that class: its first expose, the load of
+    the page whose address starts so, and the steps between (each left out when missing).
+    The second value tells whether the page loaded."""
+    out = {}
+    ev_shown = r.wait(shown(cls))
+    ev_loaded = r.wait(loaded(cls, page_prefix))
+    if ev_shown:
+        out["shown"] = r.ms(ev_shown)
+    if ev_loaded:
+        out["loaded"] = r.ms(ev_loaded)
+        out.update(start_steps(r, ev_shown, cls))
+    return out, ev_loaded is not None
+
+
 def run_ours(program, x_watch):
     watch = XWatch(x_watch)
     r = Run([program], {"LV_TRACE_CLICK": "server1", "LV_TRACE_CLICK_DELAY_MS": str(CLICK_DELAY_MS),
                         "LV_TRACE_EXIT": GAME_CLASS, "LV_TRACE_EXIT_AT": EXIT_CLOSE_AT,
                         "LV_TRACE_EXIT_DELAY_MS": str(EXIT_DELAY_MS)})
-    out = {}
     ev_hand = None
     try:
-        ev_shown = r.wait(shown("LauncherWindow"))
-        ev_loaded = r.wait(loaded("LauncherWindow", f"http://{START_HOST}/hot_update/"))
-        if ev_shown:
-            out["shown"] = r.ms(ev_shown)
-        if ev_loaded:
-            out["loaded"] = r.ms(ev_loaded)
-            out.update(start_steps(r, ev_shown, "LauncherWindow"))
+        out, page_loaded = start_up(r, "LauncherWindow", START_PAGE_PREFIX)
+        if page_loaded:
             time.sleep(SETTLE_S)
             out["mem_start"] = memory_kib(r.proc.pid)
         ev_hand = r.wait(lambda ev: ev[1] == "handoff", CLICK_DELAY_MS / 1000 + HANDOFF_DEADLINE_S)
@@ -260,15 +270,9 @@ def run_ours(program, x_watch):
 
 def run_bare(program, page, size=("630", "400")):
     r = Run([program, page, *size], {})
-    out = {}
     try:
-        ev_shown = r.wait(shown("QWebEngineView"))
-        ev_loaded = r.wait(loaded("QWebEngineView", page))
-        if ev_shown:
-            out["shown"] = r.ms(ev_shown)
-        if ev_loaded:
-            out["loaded"] = r.ms(ev_loaded)
-            out.update(start_steps(r, ev_shown, "QWebEngineView"))
+        out, page_loaded = start_up(r, "QWebEngineView", page)
+        if page_loaded:
             time.sleep(SETTLE_S)
             out["mem"] = memory_kib(r.proc.pid)
     finally:
