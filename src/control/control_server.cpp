@@ -5,6 +5,7 @@
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <optional>
 #include <system_error>
 
@@ -82,24 +83,60 @@ bool ClientContext::Connected() const {
   return !closed_;
 }
 
-struct ControlServer::Listener {
-  asio::io_context io;
-  std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
-  // Per acceptor: an accept is under way. Only the listener thread touches it once it runs.
-  std::vector<char> armed;
-  std::vector<std::unique_ptr<asio::steady_timer>> retry;
-  std::atomic<bool> stopping{false};
-  std::thread thread;
-};
-
 namespace {
-// The io_context that owns every client socket of every server. Client sockets are only used
-// with blocking calls on their own thread, so it never runs; it only has to outlive them.
+// The io_context that owns every socket of every server. Every socket is used with blocking
+// calls on one thread of its own, so it never runs; it only has to outlive them.
 asio::io_context& SocketContext() {
   static asio::io_context* io = new asio::io_context();  // lives until the process ends
   return *io;
 }
 }  // namespace
+
+// One thread per binding, blocked in accept: a client costs the listener one system call and
+// one wake-up, as in the plainest server.
+struct ControlServer::Listener {
+  std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+  std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::condition_variable stop;  // ends a pause after a failure early
+  std::atomic<bool> stopping{false};
+
+  // Waits the pause after a failure; false once the stop has begun.
+  bool Pause() {
+    std::unique_lock lock(mutex);
+    return !stop.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping.load(); });
+  }
+
+  // Ends every listener thread and returns when they have ended.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    stop.notify_all();
+    for (std::size_t i = 0; i < threads.size(); ++i) Wake(*acceptors[i]);
+    for (auto& thread : threads) thread.join();
+    threads.clear();
+  }
+
+  // Wakes a thread blocked in accept on that acceptor without touching the acceptor object,
+  // which the blocked thread is using.
+  static void Wake(asio::ip::tcp::acceptor& acceptor) {
+#ifdef _WIN32
+    // Shutting a listening socket down does not end an accept there: connect to it once (our
+    // own listener on this machine; only a system out of sockets refuses that).
+    asio::error_code ignored;
+    asio::ip::tcp::endpoint target = acceptor.local_endpoint(ignored);
+    if (target.address().is_unspecified()) target.address(asio::ip::address_v4::loopback());
+    asio::ip::tcp::socket waker(SocketContext());
+    waker.connect(target, ignored);
+    waker.close(ignored);
+#else
+    // Linux ends an accept under way on a listening socket that is shut down.
+    ::shutdown(acceptor.native_handle(), SHUT_RDWR);
+#endif
+  }
+};
 
 ControlServer::ControlServer() = default;
 
@@ -126,9 +163,9 @@ bool ControlServer::Active() const {
   return active_;
 }
 
-std::uint16_t ControlServer::ListeningPort() const {
+std::uint16_t ControlServer::ListeningPort(std::size_t binding) const {
   std::lock_guard lock(stateMutex_);
-  return listeningPort_;
+  return binding < listeningPorts_.size() ? listeningPorts_[binding] : 0;
 }
 
 void ControlServer::SetActive(bool active) {
@@ -139,9 +176,9 @@ void ControlServer::SetActive(bool active) {
                               "the server has no binding");
     }
     auto listener = std::make_unique<Listener>();
-    std::uint16_t first_port = 0;
+    std::vector<std::uint16_t> ports;
     for (const auto& [ip, port] : bindings_) {
-      auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(listener->io);
+      auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(SocketContext());
       const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(ip), port);
       acceptor->open(endpoint.protocol());
       // Lets a restarted server bind again while old connections linger in TIME_WAIT; a port
@@ -156,92 +193,22 @@ void ControlServer::SetActive(bool active) {
 #endif
       acceptor->bind(endpoint);
       acceptor->listen();
-      if (listener->acceptors.empty()) first_port = acceptor->local_endpoint().port();
+      ports.push_back(acceptor->local_endpoint().port());
       listener->acceptors.push_back(std::move(acceptor));
     }
 
-    Listener* raw = listener.get();
-    raw->armed.assign(raw->acceptors.size(), 0);
-    for (std::size_t i = 0; i < raw->acceptors.size(); ++i) {
-      raw->retry.push_back(std::make_unique<asio::steady_timer>(raw->io));
+    try {
+      for (std::size_t i = 0; i < listener->acceptors.size(); ++i) {
+        listener->threads.emplace_back([this, raw = listener.get(), i] { Listen(*raw, i); });
+      }
+    } catch (...) {
+      listener->Stop();  // the threads already started
+      throw;
     }
-    // Accepts on one acceptor, then arms itself again. An accept error or a failure while
-    // taking the client (no memory, no thread) is reported, and the acceptor goes on after a
-    // short pause, so that a lasting error (no descriptors left) does not spin. Whatever still
-    // throws (arming again without memory) leaves the handler for the thread's loop below,
-    // which reports it and arms every idle acceptor again: the listener never ends early.
-    auto arm = std::make_shared<std::function<void(std::size_t)>>();
-    *arm = [this, raw, weak = std::weak_ptr(arm)](std::size_t index) {
-      asio::ip::tcp::acceptor& acceptor = *raw->acceptors[index];
-      raw->armed[index] = 1;
-      try {
-        acceptor.async_accept(
-            SocketContext(), [this, raw, weak, index, &acceptor](const asio::error_code& error,
-                                                                 asio::ip::tcp::socket socket) {
-              raw->armed[index] = 0;
-              if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-              auto again = weak.lock();
-              if (!again) return;
-              std::exception_ptr failure;
-              if (error) {
-                failure = std::make_exception_ptr(std::system_error(error, "accept"));
-              } else {
-                try {
-                  asio::error_code ignored;
-                  const auto remote = socket.remote_endpoint(ignored);
-                  auto client = std::shared_ptr<ClientContext>(
-                      new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
-                  client->remotePort_ = remote.port();
-                  Accepted(std::move(client));
-                } catch (...) {
-                  failure = std::current_exception();
-                }
-              }
-              if (!failure) {
-                (*again)(index);
-                return;
-              }
-              ReportListenFailure(failure);
-              raw->retry[index]->expires_after(std::chrono::milliseconds(100));
-              raw->retry[index]->async_wait([raw, again, index](const asio::error_code& e) {
-                if (!e && !raw->armed[index] && raw->acceptors[index]->is_open()) (*again)(index);
-              });
-            });
-      } catch (...) {
-        raw->armed[index] = 0;
-        throw;
-      }
-    };
-    for (std::size_t i = 0; i < raw->acceptors.size(); ++i) (*arm)(i);
-    listener->thread = std::thread([this, raw, arm] {
-      bool rearm = false;
-      while (!raw->stopping) {
-        try {
-          if (rearm) {
-            for (std::size_t i = 0; i < raw->acceptors.size(); ++i) {
-              if (!raw->armed[i] && raw->acceptors[i]->is_open()) (*arm)(i);
-            }
-          }
-          // Running out of work or a handler's throw can leave the context stopped.
-          raw->io.restart();
-          raw->io.run();
-          // Back without a stop: out of work, so no accept is under way, whatever the flags
-          // say (an accept can fail inside the socket layer before its handler runs).
-          if (raw->stopping) break;
-          std::fill(raw->armed.begin(), raw->armed.end(), 0);
-          rearm = true;
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } catch (...) {
-          ReportListenFailure(std::current_exception());
-          rearm = true;
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-      }
-    });
 
     std::lock_guard lock(stateMutex_);
     listener_ = std::move(listener);
-    listeningPort_ = first_port;
+    listeningPorts_ = std::move(ports);
     active_ = true;
     return;
   }
@@ -253,17 +220,8 @@ void ControlServer::SetActive(bool active) {
     active_ = false;
     listener = std::move(listener_);
   }
-  // No new client after this: the listener thread has ended.
-  asio::post(listener->io, [raw = listener.get()] {
-    raw->stopping = true;
-    for (auto& acceptor : raw->acceptors) {
-      asio::error_code ignored;
-      acceptor->close(ignored);
-    }
-    for (auto& timer : raw->retry) timer->cancel();
-    raw->io.stop();
-  });
-  listener->thread.join();
+  // No new client after this: every listener thread has ended.
+  listener->Stop();
   listener.reset();
 
   {
@@ -289,6 +247,30 @@ ControlServer::LockedList ControlServer::LockList() { return LockedList(listMute
 std::size_t ControlServer::ClientCount() {
   std::lock_guard lock(listMutex_);
   return clients_.size();
+}
+
+void ControlServer::Listen(Listener& listener, std::size_t index) {
+  asio::ip::tcp::acceptor& acceptor = *listener.acceptors[index];
+  // An accept error or a failure while taking the client (no memory, no thread) is reported,
+  // and the listener goes on after a short pause, so that a lasting error (no descriptors
+  // left) does not spin: it never ends before the stop.
+  while (!listener.stopping) {
+    try {
+      asio::ip::tcp::socket socket(SocketContext());
+      asio::ip::tcp::endpoint remote;
+      asio::error_code error;
+      acceptor.accept(socket, remote, error);
+      if (listener.stopping) break;  // the connection that woke us, if any, closes here
+      if (error) throw std::system_error(error, "accept");
+      auto client = std::shared_ptr<ClientContext>(
+          new ClientContext(std::make_unique<ClientContext::Impl>(std::move(socket))));
+      client->remotePort_ = remote.port();
+      Accepted(std::move(client));
+    } catch (...) {
+      ReportListenFailure(std::current_exception());
+      if (!listener.Pause()) break;
+    }
+  }
 }
 
 void ControlServer::ReapFinished() {

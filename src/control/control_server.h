@@ -1,5 +1,6 @@
-// A small TCP server for local clients: one listener thread, one thread per client on which
-// that client's events run, a client list behind one lock and an optional connection limit.
+// A small TCP server for local clients: a listener thread per binding, one thread per client on
+// which that client's events run, a client list behind one lock and an optional connection
+// limit.
 // No toolkit inside: the windows hand it plain callbacks.
 #pragma once
 
@@ -78,7 +79,7 @@ struct ServerEvents {
   std::function<void(ClientContext&, const std::exception&)> on_exception;
   std::function<void(const std::exception&)> on_listen_exception;
   // A client was turned away because the limit was reached; `connected` clients are there.
-  // Raised on the listener thread.
+  // Raised on the listener thread of the binding that the client came to.
   std::function<void(std::size_t connected)> on_refused;
 };
 
@@ -102,13 +103,14 @@ class ControlServer {
 
   // False from the moment deactivation begins.
   bool Active() const;
-  // true: binds and listens on every binding and starts the listener thread; throws
+  // true: binds and listens on every binding and starts their listener threads; throws
   // std::system_error (and stays inactive) when a binding cannot be bound.
   // false: stops listening, disconnects every client and returns when every client thread has
   // ended. Never call it from one of this server's own threads.
   void SetActive(bool active);
-  // The port the first binding listens on (the system's choice when it asked for 0).
-  std::uint16_t ListeningPort() const;
+  // The port that binding (in the order added) listens on, the system's choice when it asked
+  // for 0; 0 for a binding the server never listened on.
+  std::uint16_t ListeningPort(std::size_t binding = 0) const;
 
   // The client list, locked for as long as the returned object lives.
   class LockedList {
@@ -132,6 +134,8 @@ class ControlServer {
   // Throws when the client cannot be taken; its socket is closed by then.
   void Accepted(std::shared_ptr<ClientContext> client);
   void ReportListenFailure(const std::exception_ptr& failure) const;
+  // A listener thread: takes the clients of that binding until the stop.
+  void Listen(Listener& listener, std::size_t index);
   void RunClient(const std::shared_ptr<ClientContext>& client);
   void ReapFinished();
 
@@ -139,9 +143,9 @@ class ControlServer {
   std::size_t maxConnections_ = 0;
   std::vector<std::pair<std::string, std::uint16_t>> bindings_;
 
-  mutable std::mutex stateMutex_;  // active_, listeningPort_
+  mutable std::mutex stateMutex_;  // active_, listeningPorts_
   bool active_ = false;
-  std::uint16_t listeningPort_ = 0;
+  std::vector<std::uint16_t> listeningPorts_;
   std::unique_ptr<Listener> listener_;
 
   std::mutex listMutex_;  // the client list

@@ -73,7 +73,7 @@ ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, Ui
     // Only a flood reaches the launcher's limit: one line a second tells of it.
     auto throttle = std::make_shared<LineThrottle>(std::chrono::seconds(1));
     events.on_refused = [throttle](std::size_t connected) {
-      // Raised on the one listener thread only.
+      // StartServer gives the server one binding: raised on its one listener thread only.
       if (const auto unreported = throttle->Admit(LineThrottle::Clock::now())) {
         DebugOutput(RefusedLine(connected, *unreported));
       }

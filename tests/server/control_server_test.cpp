@@ -409,6 +409,35 @@ TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {
   EXPECT_FALSE(Client(port_).connected() && server_.Active());
 }
 
+TEST(ControlServerBindings, EveryBindingTakesClientsAndTheStopEndsEveryListener) {
+  lvtest::DebugLines lines;
+  ControlServer server;
+  lv::control::ConfigureServer(server, ServerKind::Launcher);
+  server.SetEvents(lv::control::StandardEvents(server, ServerKind::Launcher, {}));
+  server.AddBinding("127.0.0.1", 0);
+  server.AddBinding("127.0.0.1", 0);
+  server.SetActive(true);
+  const std::uint16_t first = server.ListeningPort(0);
+  const std::uint16_t second = server.ListeningPort(1);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(server.ListeningPort(2), 0);
+
+  // One client list for both: the second client is the second one counted.
+  Client one(first);
+  EXPECT_EQ(one.Exchange(Utf16(u"check"), 7), "count:1");
+  Client two(second);
+  EXPECT_EQ(two.Exchange(Utf16(u"check"), 7), "count:2");
+
+  lv::control::StopServer(server);
+  EXPECT_FALSE(server.Active());
+  EXPECT_EQ(one.ReadUntilClosed(), "");
+  EXPECT_EQ(two.ReadUntilClosed(), "");
+  EXPECT_FALSE(Client(first).connected());
+  EXPECT_FALSE(Client(second).connected());
+}
+
 TEST_F(ServerTest, StartServerOnAnActiveServerChangesNothing) {
   Start(ServerKind::Game);
   const std::uint16_t listening = port();
