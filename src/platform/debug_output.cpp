@@ -27,6 +27,8 @@ struct LineQueue {
   std::mutex mutex;
   std::condition_variable wake;     // lines arrived
   std::condition_variable drained;  // the writer caught up
+  std::condition_variable hurry;    // a flush waits
+  int flushing = 0;                 // how many flushes wait
   std::deque<std::u16string> lines;
   std::size_t dropped = 0;
   bool writing = false;
@@ -50,17 +52,22 @@ void RunWriter() {
   std::unique_lock lock(queue.mutex);
   for (;;) {
     queue.wake.wait(lock, [&] { return !queue.lines.empty() || queue.dropped > 0; });
-    std::u16string line;
-    if (!queue.lines.empty()) {
-      line = std::move(queue.lines.front());
-      queue.lines.pop_front();
-    } else {
-      // The lines that did not fit came after the ones just written.
-      line = DroppedLine(std::exchange(queue.dropped, 0));
-    }
+    // Lines come in bursts (a connection's opening and closing lines): gathered for a moment,
+    // a burst costs this thread one wake-up and one write instead of one for each line. A
+    // flush ends the moment early.
+    queue.hurry.wait_for(lock, kGatherTime, [&] { return queue.flushing > 0; });
+    std::deque<std::u16string> lines;
+    lines.swap(queue.lines);
+    const std::size_t dropped = std::exchange(queue.dropped, 0);
     queue.writing = true;
     lock.unlock();
-    SystemDebugOutput(line);
+    try {
+      // The lines that did not fit came after the ones taken here.
+      if (dropped > 0) lines.push_back(DroppedLine(dropped));
+      SystemDebugOutput(lines);
+    } catch (...) {
+      // No memory to convert or join them: these lines are lost, the writer is not.
+    }
     lock.lock();
     queue.writing = false;
     if (queue.lines.empty() && queue.dropped == 0) queue.drained.notify_all();
@@ -110,9 +117,13 @@ void DebugOutput(std::u16string_view line) {
 bool FlushDebugOutput(std::chrono::milliseconds timeout) {
   LineQueue& queue = Queue();
   std::unique_lock lock(queue.mutex);
-  return queue.drained.wait_for(lock, timeout, [&] {
+  ++queue.flushing;
+  queue.hurry.notify_all();
+  const bool written = queue.drained.wait_for(lock, timeout, [&] {
     return (queue.lines.empty() && queue.dropped == 0 && !queue.writing) || !queue.writer_started;
   });
+  --queue.flushing;
+  return written;
 }
 
 DebugSink SetDebugSink(DebugSink sink) {

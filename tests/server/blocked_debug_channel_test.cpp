@@ -1,8 +1,10 @@
-// Standard error on a pipe that nobody drains (a launcher started by a desktop that never reads
-// its output): the servers' lines must not hold up a client thread, and so the user-interface
-// thread's StopServer, which waits for those threads.
+// Standard error as the debug lines' channel. On a pipe that nobody drains (a launcher started
+// by a desktop that never reads its output): the servers' lines must not hold up a client
+// thread, and so the user-interface thread's StopServer, which waits for those threads. On a
+// file: the lines come out whole and in order.
 #ifndef _WIN32
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
@@ -105,6 +107,60 @@ TEST(BlockedDebugChannel, StopServerReturnsAndTheDroppedLinesAreCounted) {
   ASSERT_TRUE(returned) << "StopServer blocked on the debug channel";
   EXPECT_FALSE(server.Active());
   EXPECT_NE(written.find("Debug output dropped\xEF\xBC\x9A"), std::string::npos);
+}
+
+// Standard error on a file: lines that several threads write at once come out whole, one to a
+// line, each thread's in its own order, although the writer gathers them and writes many at once.
+TEST(StandardErrorChannel, LinesFromManyThreadsComeOutWholeAndInEachThreadsOrder) {
+  const lv::DebugSink previous = lv::SetDebugSink({});
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(::fileno(file), STDERR_FILENO);
+
+  constexpr int kThreads = 4;
+  constexpr int kLines = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) {
+        std::u16string line = u"TCP\u8FDE\u63A5\uFF1Athread ";
+        line += static_cast<char16_t>(u'A' + t);
+        for (char c : " line " + std::to_string(i)) line += static_cast<char16_t>(c);
+        lv::DebugOutput(line);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const bool flushed = lv::FlushDebugOutput(20s);
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  lv::SetDebugSink(previous);
+  ASSERT_TRUE(flushed);
+
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+
+  int next[kThreads] = {};
+  std::size_t count = 0;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = text.substr(start, end - start);
+    const std::string head = "TCP\xE8\xBF\x9E\xE6\x8E\xA5\xEF\xBC\x9Athread ";
+    ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+    const int t = line[head.size()] - 'A';
+    ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+    EXPECT_EQ(line.substr(head.size() + 1), " line " + std::to_string(next[t])) << line;
+    ++next[t];
+    ++count;
+  }
+  EXPECT_EQ(count, static_cast<std::size_t>(kThreads * kLines));
+  EXPECT_EQ(text.back(), '\n');
 }
 
 }  // namespace
