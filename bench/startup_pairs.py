@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Start-up only, builds side by side: each round starts every program given and the bare
-browser once, in turn, so that the machine's drift falls on all of them alike; prints the
-medians and, for each program after the first, the median of its per-round differences from
-the first. Runs inside a private X session and serves demo/site on 127.0.0.1:18580 itself
-when nothing serves there:
+browser (in a window of the launcher's size) once, in turn, so that the machine's drift falls
+on all of them alike; prints the medians and, for each program after the first, the median of
+its per-round differences from the first. Runs inside a private X session and serves demo/site
+on 127.0.0.1:18580 itself when nothing serves there:
 
     tests/support/xsession.sh -- python3 bench/startup_pairs.py ROUNDS BARE NAME=PROGRAM...
 
 PROGRAM is a benchmark build of the program (build/ci/bench/lanternvale_traced, or one built
-from another commit), BARE is build/ci/bench/bare_view.
+from another commit), BARE is build/ci/bench/bare_view (x_watch is taken from beside it).
 """
 import os
 import socket
@@ -19,15 +19,17 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowed as w  # noqa: E402
 
-KEYS = ["shown", "loaded", "step_first_start", "step_blank", "step_start_page"]
+KEYS = ["shown", "painted", "loaded", "step_first_start", "step_blank", "step_start_page"]
 
 
-def run_program(program):
+def run_program(program, x_watch):
+    watch = w.XWatch(x_watch)
     r = w.Run([program], {})
     try:
-        return w.start_up(r, "LauncherWindow", w.START_PAGE_PREFIX)[0]
+        return w.start_up(r, "LauncherWindow", w.START_PAGE_PREFIX, watch)[0]
     finally:
         r.stop()
+        watch.stop()
 
 
 def serving():
@@ -40,6 +42,8 @@ def serving():
 
 def main():
     rounds, bare = int(sys.argv[1]), sys.argv[2]
+    # The X event watcher built beside the bare program.
+    x_watch = os.path.join(os.path.dirname(bare), "x_watch")
     programs = [arg.split("=", 1) for arg in sys.argv[3:]]
     if not programs:
         sys.exit(__doc__)
@@ -55,8 +59,8 @@ def main():
     results["bare"] = []
     try:
         for i in range(rounds + 1):  # the first round warms caches and creates the profiles
-            row = {name: run_program(path) for name, path in programs}
-            row["bare"] = w.run_bare(bare, w.start_page())
+            row = {name: run_program(path, x_watch) for name, path in programs}
+            row["bare"] = w.run_bare(bare, w.start_page(), w.LAUNCHER_SIZE, x_watch)
             print(f"# round {i}{' (warm-up)' if i == 0 else ''}: {row}", file=sys.stderr,
                   flush=True)
             if i:

@@ -214,10 +214,26 @@ def start_steps(r, ev_shown, cls):
     return out
 
 
-def start_up(r, cls, page_prefix):
-    """The run's start-up figures for its window of that class: its first expose, the load of
-    the page whose address starts so, and the steps between (each left out when missing).
-    The second value tells whether the page loaded."""
+def first_paint(xevents, since_ns):
+    """ms from since_ns to the first paint of a window mapped after it, as the X server saw
+    them, or None. (The bare program maps its window twice: its first native window is
+    destroyed when the view turns out to need another kind of surface.)"""
+    mapped = set()
+    for e in xevents:
+        if e[0] < since_ns:
+            continue
+        if e[1] == "map":
+            mapped.add(e[2])
+        elif e[1] == "damage" and e[2] in mapped:
+            return (e[0] - since_ns) / 1e6
+    return None
+
+
+def start_up(r, cls, page_prefix, watch=None):
+    """The run's start-up figures for its window of that class: its first expose, its first
+    paint (from `watch`, an XWatch started before the run, read once the page has loaded), the
+    load of the page whose address starts so, and the steps between (each left out when
+    missing). The second value tells whether the page loaded."""
     out = {}
     ev_shown = r.wait(shown(cls))
     ev_loaded = r.wait(loaded(cls, page_prefix))
@@ -226,6 +242,9 @@ def start_up(r, cls, page_prefix):
     if ev_loaded:
         out["loaded"] = r.ms(ev_loaded)
         out.update(start_steps(r, ev_shown, cls))
+        painted = first_paint(watch.lines(), r.t0) if watch else None
+        if painted is not None:
+            out["painted"] = painted
     return out, ev_loaded is not None
 
 
@@ -236,7 +255,7 @@ def run_ours(program, x_watch):
                         "LV_TRACE_EXIT_DELAY_MS": str(EXIT_DELAY_MS)})
     ev_hand = None
     try:
-        out, page_loaded = start_up(r, "LauncherWindow", START_PAGE_PREFIX)
+        out, page_loaded = start_up(r, "LauncherWindow", START_PAGE_PREFIX, watch)
         if page_loaded:
             time.sleep(SETTLE_S)
             out["mem_start"] = memory_kib(r.proc.pid)
@@ -268,15 +287,18 @@ def run_ours(program, x_watch):
     return out
 
 
-def run_bare(program, page, size=("630", "400")):
+def run_bare(program, page, size=("630", "400"), x_watch=None):
+    watch = XWatch(x_watch) if x_watch else None
     r = Run([program, page, *size], {})
     try:
-        out, page_loaded = start_up(r, "QWebEngineView", page)
+        out, page_loaded = start_up(r, "QWebEngineView", page, watch)
         if page_loaded:
             time.sleep(SETTLE_S)
             out["mem"] = memory_kib(r.proc.pid)
     finally:
         r.stop()
+        if watch:
+            watch.stop()
     return out
 
 
@@ -378,11 +400,11 @@ def main():
     ours, bare_start, bare_game, bare_large = [], [], [], []
     for i in range(runs + 1):  # the first round warms caches and creates the profiles
         o = run_ours(ours_program, x_watch)
-        bs = run_bare(bare_program, start_page())
+        bs = run_bare(bare_program, start_page(), x_watch=x_watch)
         # The game page at the size our game window gave it (the launcher's browser is 630x400).
         bg = run_bare(bare_program, GAME_PAGE, o.get("game_view", ("630", "400")))
         # The start page in a window of the launcher's size: what the larger window itself costs.
-        bl = run_bare(bare_program, start_page(), LAUNCHER_SIZE)
+        bl = run_bare(bare_program, start_page(), LAUNCHER_SIZE, x_watch)
         print(f"# round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {bs} bare-game {bg} "
               f"bare-large {bl}", file=sys.stderr, flush=True)
         if i:
@@ -400,8 +422,12 @@ def main():
         print(f"{figure}\t{fmt(o)}\t{fmt(b)}\t{unit}", flush=True)
 
     line("start-up: launcher window shown", col(ours, "shown"), col(bare_start, "shown"), "ms")
+    line("start-up: launcher window painted", col(ours, "painted"), col(bare_start, "painted"),
+         "ms")
     line("start-up: start page loaded", col(ours, "loaded"), col(bare_start, "loaded"), "ms")
     line("launcher-size bare: window shown", col(ours, "shown"), col(bare_large, "shown"), "ms")
+    line("launcher-size bare: window painted", col(ours, "painted"), col(bare_large, "painted"),
+         "ms")
     line("launcher-size bare: start page loaded", col(ours, "loaded"), col(bare_large, "loaded"),
          "ms")
     line("launcher-size bare: start page's own load", col(ours, "step_start_page"),
