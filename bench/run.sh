@@ -19,7 +19,11 @@ results=$(mktemp)
 logs=$(mktemp -d)
 server_pid=""
 cleanup() {
-  [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null || true
+    # Its status is that of our own TERM; under `set -e` it would become the script's.
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -f "$results"
 }
 trap cleanup EXIT
