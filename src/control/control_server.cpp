@@ -119,7 +119,7 @@ struct ControlServer::Listener {
     threads.clear();
   }
 
-  // Wakes a thread blocked in accept on that acceptor without touching the acceptor object,
+  // Wakes a thread blocked in accept on that acceptor without changing the acceptor object,
   // which the blocked thread is using.
   static void Wake(asio::ip::tcp::acceptor& acceptor) {
 #ifdef _WIN32
