@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -18,8 +19,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "control/control_server.h"
@@ -29,6 +32,16 @@
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
+
+// The address sanitizer's build, which also checks for undefined behaviour.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LV_ADDRESS_SANITIZED 1
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+#define LV_ADDRESS_SANITIZED 1
+#endif
 
 namespace {
 
@@ -304,6 +317,55 @@ TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
   }
   EXPECT_EQ(ThreadCount(), threads_before);
   EXPECT_EQ(DescriptorCount(), descriptors_before);
+}
+
+// A process at its descriptor limit: the accept fails. The listener says so, pauses instead of
+// spinning on the connection that waits, and takes that client once a descriptor is free.
+TEST_F(ServerLoadTest, NoDescriptorLeftIsReportedWithoutSpinningAndTheClientIsTakenLater) {
+#ifdef LV_ADDRESS_SANITIZED
+  // That build's undefined-behaviour checker opens a pipe to look at an object's type the first
+  // time it meets it, and reports an error where it cannot.
+  GTEST_SKIP() << "the undefined-behaviour checker needs descriptors of its own";
+#endif
+  Start();
+  // Takes every descriptor but one (for the client) and gives them back at the end.
+  struct Exhaustion {
+    rlimit saved{};
+    std::vector<int> fillers;
+    bool ok = false;
+    Exhaustion() {
+      if (::getrlimit(RLIMIT_NOFILE, &saved) != 0) return;
+      rlimit low = saved;
+      low.rlim_cur = DescriptorCount() + 16;
+      if (::setrlimit(RLIMIT_NOFILE, &low) != 0) return;
+      for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fillers.push_back(fd);
+      ok = errno == EMFILE && !fillers.empty();
+      if (!fillers.empty()) {
+        ::close(fillers.back());
+        fillers.pop_back();
+      }
+    }
+    ~Exhaustion() {
+      for (int fd : fillers) ::close(fd);
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+    }
+  };
+  std::optional<Client> client;
+  std::size_t reported = 0;
+  {
+    Exhaustion exhaustion;
+    ASSERT_TRUE(exhaustion.ok);
+    client.emplace(port());
+    ASSERT_TRUE(client->connected());  // the system takes it; the server cannot
+    ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
+    std::this_thread::sleep_for(500ms);
+    reported = lines_.CountStarting(lv::kListenExceptionPrefix);
+  }
+  // One try every 100 ms, not thousands.
+  EXPECT_LE(reported, 10u);
+  ASSERT_TRUE(client->SendCommand(u"check"));
+  EXPECT_EQ(client->Read(7), "count:1");
+  lv::control::StopServer(server_);
 }
 
 TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
