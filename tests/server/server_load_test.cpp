@@ -352,17 +352,21 @@ TEST_F(ServerLoadTest, NoDescriptorLeftIsReportedWithoutSpinningAndTheClientIsTa
   };
   std::optional<Client> client;
   std::size_t reported = 0;
+  std::chrono::milliseconds failing{};
   {
     Exhaustion exhaustion;
     ASSERT_TRUE(exhaustion.ok);
+    const auto start = std::chrono::steady_clock::now();
     client.emplace(port());
     ASSERT_TRUE(client->connected());  // the system takes it; the server cannot
     ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
     std::this_thread::sleep_for(500ms);
     reported = lines_.CountStarting(lv::kListenExceptionPrefix);
+    failing = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
   }
-  // One try every 100 ms, not thousands.
-  EXPECT_LE(reported, 10u);
+  // A failed try every 100 ms at most, however long this thread took: not thousands.
+  EXPECT_LE(reported, 2 + static_cast<std::size_t>(failing / 100ms)) << failing.count() << " ms";
   ASSERT_TRUE(client->SendCommand(u"check"));
   EXPECT_EQ(client->Read(7), "count:1");
   lv::control::StopServer(server_);
