@@ -53,9 +53,8 @@ start=$SECONDS
 "$wine" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 echo "Wine prefix ready in $((SECONDS - start)) s" >&2
 
-# Wine's error channel stays on for the tests. Now and then (about one suite in twenty here) a
-# test ended in 10 ms with status 1 and no output at all, Wine itself failing before the
-# program printed anything, with every channel off; with the errors shown a failure like that
-# says why. (With them on, 85 suites in a row passed.)
+# Wine's error channel stays on for the tests: a program that Wine cannot start then says why,
+# instead of ending with status 1 and no output at all (which is how the address clash that
+# wine-run.sh now avoids was found).
 export WINEDEBUG=-all,err+all
 ctest --preset windows-x64 "$@"

@@ -8,7 +8,12 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=
 # The ANSI code page our players' pages are written in (936) follows the locale. Wine also takes the
 # character set of file names from it, so the locale must exist: test-windows.sh compiles it
 # into a folder of its own and passes that folder in LV_WINE_LOCPATH.
-env LC_ALL="${LV_WINE_LOCALE:-zh_CN.UTF-8}" ${LV_WINE_LOCPATH:+LOCPATH="$LV_WINE_LOCPATH"} \
+# Without address randomization: Wine maps Windows' shared user data at a fixed address, and
+# this Wine (built without its preloader, which would reserve that address first) now and then
+# found something placed there ("failed to map the shared user data: c0000018", status 1 before
+# the program started, in about one suite in fifteen).
+setarch "$(uname -m)" --addr-no-randomize \
+  env LC_ALL="${LV_WINE_LOCALE:-zh_CN.UTF-8}" ${LV_WINE_LOCPATH:+LOCPATH="$LV_WINE_LOCPATH"} \
   /usr/lib/wine/wine64 "$@"
 status=$?
 # A test that fails before its program printed anything shows no output at all; this line then
