@@ -29,13 +29,6 @@ void EnsureRegistered() {
   (void)registered;
 }
 
-// The painting of a picture that suits the application's screens (the highest device pixel
-// ratio among them): its twin at twice the size where there is more than one device pixel a
-// logical pixel. Asked on the user-interface thread, where the screens live.
-int WantedScale() {
-  return lv::skins::PictureScaleFor(qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
-}
-
 // An "@2x" file decodes with a device pixel ratio of 2, so it is drawn at the picture's own
 // logical size. A picture without a twin falls back to its own painting.
 QImage Decode(const QString& name, int scale) {
@@ -74,7 +67,7 @@ class DecodedPictures {
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
       return a.startsWith(QLatin1String("launcher/")) && !b.startsWith(QLatin1String("launcher/"));
     });
-    worker_ = std::thread([this, names = std::move(names), scale = WantedScale()] {
+    worker_ = std::thread([this, names = std::move(names), scale = PictureScale()] {
       for (const QString& name : names) {
         if (Wanted(name)) Store(name, Decode(name, scale));
       }
@@ -131,7 +124,12 @@ QPixmap Load(const QString& name) {
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
-int PictureScale() { return WantedScale(); }
+// The highest device pixel ratio among the application's screens picks the twin at twice the
+// size where there is more than one device pixel a logical pixel. The screens live on the
+// user-interface thread.
+int PictureScale() {
+  return lv::skins::PictureScaleFor(qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0);
+}
 
 QImage TakeImage(const QString& name, int scale) {
   EnsureRegistered();

@@ -11,15 +11,7 @@
 #include "core/server_debug_lines.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LV_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define LV_SANITIZED 1
-#endif
+#include "support/sanitizers.h"
 
 #ifndef LV_SANITIZED
 namespace {

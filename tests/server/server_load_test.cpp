@@ -32,16 +32,7 @@
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
 #include "support/loopback_client.h"
-
-// The address sanitizer's build, which also checks for undefined behaviour.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LV_ADDRESS_SANITIZED 1
-#endif
-#endif
-#ifdef __SANITIZE_ADDRESS__
-#define LV_ADDRESS_SANITIZED 1
-#endif
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -323,8 +314,9 @@ TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
 // spinning on the connection that waits, and takes that client once a descriptor is free.
 TEST_F(ServerLoadTest, NoDescriptorLeftIsReportedWithoutSpinningAndTheClientIsTakenLater) {
 #ifdef LV_ADDRESS_SANITIZED
-  // That build's undefined-behaviour checker opens a pipe to look at an object's type the first
-  // time it meets it, and reports an error where it cannot.
+  // The address sanitizer's build also checks for undefined behaviour; that checker opens a pipe
+  // to look at an object's type the first time it meets it, and reports an error where it
+  // cannot.
   GTEST_SKIP() << "the undefined-behaviour checker needs descriptors of its own";
 #endif
   Start();
