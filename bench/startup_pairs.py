@@ -19,7 +19,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowed as w  # noqa: E402
 
-KEYS = ["shown", "painted", "loaded", "step_first_start", "step_blank", "step_start_page"]
+KEYS = ["shown", "painted", "loaded", "cpu", "step_first_start", "step_blank", "step_start_page"]
 
 
 def run_program(program, x_watch):

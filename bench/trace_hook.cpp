@@ -16,8 +16,10 @@
 //   LV_TRACE_EXIT_DELAY_MS  how long after that load to click (default 0)
 //
 // Line format: "<CLOCK_MONOTONIC ns> <event> <top-level class> [<detail>]"; a load's detail is
-// "<address> <view width>x<view height>". Events: app, shown, loadstart, url (a document
-// committed), loaded/loadfailed, handoff, yes.
+// "<address> <view width>x<view height>". Events: app, shown, loadstart, url (the page's address
+// changed: for a navigation the program asks for, as it starts), title (the page's title changed;
+// the engine sets it when a new document commits, to the address until the document names one,
+// so a navigation's first title line marks its commit), loaded/loadfailed, handoff, yes.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,6 +61,7 @@ std::mutex g_mutex;
 int g_load_finished = -1;                       // signal index of QWebEnginePage::loadFinished
 int g_load_started = -1;                        // QWebEnginePage::loadStarted
 int g_url_changed = -1;                         // QWebEnginePage::urlChanged
+int g_title_changed = -1;                       // QWebEnginePage::titleChanged
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
@@ -119,8 +122,13 @@ void ClickWindowAt(QWidget* window, QPoint at) {
 }
 
 void SignalBegin(QObject* caller, int signal_index, void** argv) {
-  // The steps of a navigation, for reading where its time goes ("loadstart", then "url" when
-  // the new document has committed).
+  // The steps of a navigation, for reading where its time goes: "loadstart", the first "title"
+  // after it when the new document has committed, then "loaded".
+  if (signal_index == g_title_changed &&
+      caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
+    Line("title", TopLevelClass(caller), *static_cast<const QString*>(argv[1]));
+    return;
+  }
   if ((signal_index == g_load_started || signal_index == g_url_changed) &&
       caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     auto* page = static_cast<QWebEnginePage*>(caller);
@@ -219,6 +227,7 @@ void Install() {
   g_load_finished = SignalIndex(QWebEnginePage::staticMetaObject, "loadFinished");
   g_load_started = SignalIndex(QWebEnginePage::staticMetaObject, "loadStarted");
   g_url_changed = SignalIndex(QWebEnginePage::staticMetaObject, "urlChanged");
+  g_title_changed = SignalIndex(QWebEnginePage::staticMetaObject, "titleChanged");
 #ifdef LV_TRACE_WEB_BROWSER
   g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
 #endif

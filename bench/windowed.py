@@ -76,6 +76,24 @@ def memory_kib(root):
     return rss, pss, n
 
 
+def cpu_ms(root):
+    """CPU time (ms) the process tree has run so far: every thread's time on a CPU from
+    /proc/<pid>/task/<tid>/schedstat, in nanoseconds, not the clock ticks of stat."""
+    total = 0
+    for pid in tree(root):
+        try:
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
+    return total / 1e6
+
+
 class XWatch:
     """bench/x_watch: the X server's map, unmap, destroy and paint events, from outside."""
 
@@ -207,6 +225,12 @@ def start_steps(r, ev_shown, cls):
     blank_done = next((e for e in ev if e[1] == "loaded" and e[3].startswith("about:blank")), None)
     if first and blank_done and first[3].startswith("about:blank"):
         out["step_blank"] = r.ms(blank_done, first)
+        # Its commit (its first title) to its load's end: what asking for the start page at the
+        # blank page's commit instead of at its load's end could gain at most.
+        commit = next((e for e in ev if e[1] == "title" and first[0] <= e[0] <= blank_done[0]),
+                      None)
+        if commit:
+            out["step_blank_commit"] = r.ms(blank_done, commit)
     start = [e for e in ev if e[1] == "loadstart" and e is not first] if blank_done else [first]
     done = next((e for e in ev if e[1] == "loaded" and e[3].startswith("http:")), None)
     if start and start[0] and done:
@@ -232,11 +256,14 @@ def first_paint(xevents, since_ns):
 def start_up(r, cls, page_prefix, watch=None):
     """The run's start-up figures for its window of that class: its first expose, its first
     paint (from `watch`, an XWatch started before the run, read once the page has loaded), the
-    load of the page whose address starts so, and the steps between (each left out when
-    missing). The second value tells whether the page loaded."""
+    load of the page whose address starts so, the CPU time the process tree has used when that
+    load is seen, and the steps between (each left out when missing). The second value tells whether the page loaded."""
     out = {}
     ev_shown = r.wait(shown(cls))
     ev_loaded = r.wait(loaded(cls, page_prefix))
+    if ev_loaded:
+        # Read at once: the tree keeps running (the wait polls every 5 ms).
+        out["cpu"] = cpu_ms(r.proc.pid)
     if ev_shown:
         out["shown"] = r.ms(ev_shown)
     if ev_loaded:
@@ -432,9 +459,15 @@ def main():
          "ms")
     line("launcher-size bare: start page's own load", col(ours, "step_start_page"),
          col(bare_large, "step_start_page"), "ms")
+    line("start-up: CPU of process tree at start page loaded", col(ours, "cpu"),
+         col(bare_start, "cpu"), "ms")
+    line("launcher-size bare: CPU at start page loaded", col(ours, "cpu"), col(bare_large, "cpu"),
+         "ms")
     line("start-up steps: expose to first load start", col(ours, "step_first_start"),
          col(bare_start, "step_first_start"), "ms")
     line("start-up steps: blank page load", col(ours, "step_blank"), None, "ms")
+    line("start-up steps: blank page, commit to load end", col(ours, "step_blank_commit"), None,
+         "ms")
     line("start-up steps: start page load", col(ours, "step_start_page"),
          col(bare_start, "step_start_page"), "ms")
     line("hand-off: game window shown", col(ours, "hand_shown"), None, "ms")
