@@ -1,9 +1,11 @@
 #include "countdown/close_countdown_window.h"
 
 #include <QBitmap>
+#include <QColor>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QTimer>
 
 #include "core/close_countdown.h"
@@ -33,7 +35,10 @@ QLabel* NewText(QWidget* parent, const QString& text, QRect geometry) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(geometry);
   label->setFont(TipFont(13));
-  label->setStyleSheet(QStringLiteral("QLabel { color: lime; background: transparent; }"));
+  // A palette, not a style sheet: the window is made at start-up, before the launcher shows.
+  QPalette lime = label->palette();
+  lime.setColor(QPalette::WindowText, QColor(0, 255, 0));
+  label->setPalette(lime);
   return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
@@ -118,7 +120,10 @@ void LauncherWindow::CreateControls() {
   versionLabel_ = new QLabel(QStringLiteral("v17.05.22.01"), this);
   versionLabel_->move(1014, 602);
   versionLabel_->setFont(LauncherFont());
-  versionLabel_->setStyleSheet(QStringLiteral("QLabel { color: grey; background: transparent; }"));
+  // A palette, not a style sheet: the first style sheet costs the start-up a style of its own.
+  QPalette grey = versionLabel_->palette();
+  grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+  versionLabel_->setPalette(grey);
   versionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   versionLabel_->adjustSize();
 

@@ -75,6 +75,16 @@ class LauncherWindowTest : public QObject {
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
     QCOMPARE(form.versionLabel_->pos(), QPoint(1014, 602));
     QCOMPARE(form.versionLabel_->text(), QStringLiteral("v20.08.28.01"));
+    // Grey text: the glyphs' full pixels are exactly grey.
+    {
+      const QImage label = form.versionLabel_->grab().toImage();
+      int grey = 0;
+      for (int y = 0; y < label.height(); ++y) {
+        for (int x = 0; x < label.width(); ++x)
+          grey += label.pixelColor(x, y) == QColor(128, 128, 128);
+      }
+      QVERIFY2(grey > 0, "no pixel of the text in grey");
+    }
     // Initialize's last step, the control server's start, replaced the design text.
     QCOMPARE(form.addressBox_->text(), QString::fromUtf16(u"TCPServer Start\xFF1A"));
     QCOMPARE(form.goButton_->text(), QStringLiteral("GO"));
