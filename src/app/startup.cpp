@@ -127,7 +127,7 @@ int Run(int& argc, char** argv, const RunOptions& options) {
       ending = true;
       QCoreApplication::exit(0);
     });
-    // After the application object: image decoding looks up format plugins through it.
+    // After the application object: which painting of the pictures to unpack follows its screens.
     lv::skins::Preload();
     QApplication::setApplicationName(QStringLiteral("Lanternvale"));
     // Ties the windows to the installed desktop entry (Wayland's app id, startup notification).

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
+#include <QResource>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -12,16 +13,17 @@
 #include <vector>
 
 #include "core/skin_scale.h"
+#include "skins/picture_file.h"
 
 // The pictures are compiled into a static library; without a reference from code the linker
 // drops their registration, so they are registered explicitly before the first use.
-static void RegisterSkinResources() { Q_INIT_RESOURCE(skins); }
+static void RegisterSkinResources() { Q_INIT_RESOURCE(skin_pixels); }
 
 namespace lv::skins {
 namespace {
 
 const QString kRoot = QStringLiteral(":/skins/");
-const QString kSuffix = QStringLiteral(".png");
+const QString kSuffix = QStringLiteral(".px");
 const QString kTwinMark = QStringLiteral("@");
 
 void EnsureRegistered() {
@@ -29,26 +31,31 @@ void EnsureRegistered() {
   (void)registered;
 }
 
-// An "@2x" file decodes with a device pixel ratio of 2, so it is drawn at the picture's own
-// logical size. A picture without a twin falls back to its own painting.
-QImage Decode(const QString& name, int scale) {
+QImage Unpack(const QString& path) {
+  const QResource file(path);
+  return file.isValid() ? UnpackPicture(file.uncompressedData()) : QImage();
+}
+
+// An "@2x" picture gets a device pixel ratio of 2, so it is drawn at the picture's own logical
+// size. A picture without a twin falls back to its own painting.
+QImage UnpackPainting(const QString& name, int scale) {
   if (scale > 1) {
-    QImage twin(kRoot + QString::fromStdString(lv::skins::PictureName(name.toStdString(), scale)) +
-                kSuffix);
+    QImage twin =
+        Unpack(kRoot + QString::fromStdString(lv::skins::PictureName(name.toStdString(), scale)) +
+               kSuffix);
     if (!twin.isNull()) {
-      // Qt reads the ratio from the name too, unless its environment turns that off.
       twin.setDevicePixelRatio(scale);
       return twin;
     }
   }
-  return QImage(kRoot + name + kSuffix);
+  return Unpack(kRoot + name + kSuffix);
 }
 
-// Pictures decoded ahead of their first use, by name, beside the building of the windows and
+// Pictures unpacked ahead of their first use, by name, beside the building of the windows and
 // the browser engine's own start-up.
-class DecodedPictures {
+class UnpackedPictures {
  public:
-  ~DecodedPictures() {
+  ~UnpackedPictures() {
     if (worker_.joinable()) worker_.join();
   }
 
@@ -56,12 +63,12 @@ class DecodedPictures {
     std::lock_guard lock(mutex_);
     if (worker_.joinable()) return;  // started already
     std::vector<QString> names;
-    for (QDirIterator it(kRoot, {QStringLiteral("*.png")}, QDir::Files,
+    for (QDirIterator it(kRoot, {QLatin1Char('*') + kSuffix}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
       const QString path = it.next();
       const QString name = path.mid(kRoot.size(), path.size() - kRoot.size() - kSuffix.size());
-      if (!name.contains(kTwinMark)) names.push_back(name);  // Decode picks the twin itself
+      if (!name.contains(kTwinMark)) names.push_back(name);  // UnpackPainting picks the twin itself
     }
     // The launcher shows first; the other windows' pictures are needed right after.
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -69,12 +76,12 @@ class DecodedPictures {
     });
     worker_ = std::thread([this, names = std::move(names), scale = PictureScale()] {
       for (const QString& name : names) {
-        if (Wanted(name)) Store(name, Decode(name, scale));
+        if (Wanted(name)) Store(name, UnpackPainting(name, scale));
       }
     });
   }
 
-  // The decoded picture, decoding it here when it is not there yet. A picture is handed out
+  // The unpacked picture, unpacking it here when it is not there yet. A picture is handed out
   // once and not kept: its pixmap holds the pixels from then on.
   QImage Take(const QString& name, int scale) {
     {
@@ -83,12 +90,12 @@ class DecodedPictures {
       if (const auto it = images_.find(name); it != images_.end()) {
         QImage image = std::move(it->second);
         images_.erase(it);
-        // Decoded for the screens as they were at the start; a screen that came or went since
+        // Unpacked for the screens as they were at the start; a screen that came or went since
         // may want the other painting.
         if (image.isNull() || std::lround(image.devicePixelRatio()) == scale) return image;
       }
     }
-    return Decode(name, scale);
+    return UnpackPainting(name, scale);
   }
 
  private:
@@ -107,8 +114,8 @@ class DecodedPictures {
   std::thread worker_;
 };
 
-DecodedPictures& Pictures() {
-  static DecodedPictures pictures;
+UnpackedPictures& Pictures() {
+  static UnpackedPictures pictures;
   return pictures;
 }
 

@@ -1,5 +1,6 @@
-// The skin pictures, embedded in the program as Qt resources (nothing is read from disk).
-// Names are paths under src/skins/images without ".png", for example "launcher/background".
+// The skin pictures, embedded in the program as Qt resources (nothing is read from disk),
+// already decoded by the build (picture_file.h). Names are paths under src/skins/images without
+// ".png", for example "launcher/background".
 #pragma once
 
 #include <QImage>
@@ -8,9 +9,9 @@
 
 namespace lv::skins {
 
-// Starts decoding every picture on a thread of its own while the windows and the browser engine
-// are being built, so that the windows find them ready. Needs the application object (decoding
-// looks up image format plugins through it). Optional: Load decodes whatever is not there yet.
+// Starts unpacking every picture on a thread of its own while the windows and the browser
+// engine are being built, so that the windows find them ready. Optional: Load unpacks whatever
+// is not there yet.
 void Preload();
 
 // The picture of that name; a null pixmap when the program carries no such picture. Needs the

@@ -11,22 +11,27 @@ class SkinsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void everyEmbeddedPictureLoadsByItsName() {
-    // Names as the windows pass them: the path under the "/skins" prefix without ".png".
+  void everyPictureLoadsByItsNameAsItsFileDecodes() {
+    // Names as the windows pass them: the path of each painted file under "/skins" (this test
+    // also carries the PNG files) without ".png".
     QStringList names;
-    QDirIterator it(QStringLiteral(":/skins"), QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      if (it.fileInfo().isFile()) names << path.mid(QStringLiteral(":/skins/").size()).chopped(4);
-    }
+    QDirIterator it(QStringLiteral(":/skins"), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names << it.next().mid(QStringLiteral(":/skins/").size()).chopped(4);
     // Each picture and its twin painted at twice the size for high-density screens.
     QCOMPARE(names.size(), 2 * 43);
     for (const QString& name : names)
       QVERIFY2(name.endsWith(QLatin1String("@2x")) || names.contains(name + QStringLiteral("@2x")),
                qPrintable(name));
     for (const QString& name : names) {
-      const QPixmap pixmap = lv::skins::Load(name);
-      QVERIFY2(!pixmap.isNull(), qPrintable(name));
+      // The program carries the pictures decoded at build time: every pixel as the file has it.
+      const QImage file(QStringLiteral(":/skins/%1.png").arg(name));
+      const QImage carried = lv::skins::TakeImage(name, 1);
+      QVERIFY2(!carried.isNull(), qPrintable(name));
+      QCOMPARE(carried.size(), file.size());
+      QVERIFY2(carried == file.convertToFormat(carried.format()), qPrintable(name));
+      QCOMPARE(carried.hasAlphaChannel(), file.hasAlphaChannel());
+      QVERIFY2(!lv::skins::Load(name).isNull(), qPrintable(name));
     }
     QCOMPARE(lv::skins::Load(QStringLiteral("launcher/background")).size(), QSize(1127, 621));
     QCOMPARE(lv::skins::Load(QStringLiteral("game/title_texture")).size(), QSize(1500, 45));

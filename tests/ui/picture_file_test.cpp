@@ -1,0 +1,58 @@
+// The form the skin pictures are carried in: what goes in comes out, and a file that is not
+// such a picture gives a null picture, never a read beyond its end.
+#include "skins/picture_file.h"
+
+#include <QTest>
+#include <QtEndian>
+#include <cstdint>
+
+class PictureFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void picturesComeBackPixelForPixel() {
+    QImage clear(5, 3, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixel(1, 1, qRgba(255, 0, 0, 128));
+    clear.setPixel(4, 2, qRgba(10, 20, 30, 255));
+    QImage opaque(7, 2, QImage::Format_RGB888);
+    opaque.fill(QColor(1, 2, 3));
+    opaque.setPixel(6, 1, qRgb(200, 100, 50));
+    for (const auto& [picture, format] : {std::pair{clear, QImage::Format_ARGB32_Premultiplied},
+                                          std::pair{opaque, QImage::Format_RGB32}}) {
+      QByteArray file = lv::skins::PackPicture(picture);
+      const QImage back = lv::skins::UnpackPicture(file);
+      file.fill('\0');  // the picture keeps a buffer of its own
+      QCOMPARE(back.format(), format);
+      QCOMPARE(back, picture.convertToFormat(format));
+    }
+    QVERIFY(lv::skins::PackPicture(QImage()).isEmpty());
+  }
+
+  void whatIsNoPictureGivesANullOne() {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QByteArray good = lv::skins::PackPicture(picture);
+    QVERIFY(!lv::skins::UnpackPicture(good).isNull());
+    const auto with_int = [&](int at, std::int32_t value) {
+      QByteArray file = good;
+      qToLittleEndian(value, file.data() + at);
+      return file;
+    };
+    const QList<QPair<const char*, QByteArray>> cases = {
+        {"empty", QByteArray()},
+        {"header only", good.left(16)},
+        {"a row short", good.chopped(16)},
+        {"a byte more", good + QByteArray(1, '\0')},
+        {"other magic", QByteArray("PNG!") + good.mid(4)},
+        {"no width", with_int(4, 0)},
+        {"negative height", with_int(8, -4)},
+        {"a side too large to trust", with_int(4, 1 << 20)},
+        {"unknown pixel format", with_int(12, 7)},
+    };
+    for (const auto& [what, file] : cases) QVERIFY2(lv::skins::UnpackPicture(file).isNull(), what);
+  }
+};
+
+QTEST_MAIN(PictureFileTest)
+#include "picture_file_test.moc"
