@@ -1,25 +1,12 @@
-// The launcher's skin pictures and the shape they give its window: the logical pixels that stay
-// once whatever shows exactly the key colour is cut out.
+// The launcher's skin as it shows: its pictures and the shape they give its window.
 #pragma once
 
-#include <QColor>
 #include <QImage>
-#include <QRect>
 #include <QRegion>
-#include <QSize>
+
+#include "launcher/launcher_shape.h"
 
 namespace lv::launcher {
-
-// Sizes and places in logical pixels.
-struct SkinLayout {
-  QSize window;
-  QRect background;
-  QRect notice;
-  // Every pixel of exactly this colour is cut out.
-  QColor key;
-  // The pictures' painting, from skins::PictureScale.
-  int scale = 1;
-};
 
 struct LauncherSkin {
   QImage background;
@@ -28,6 +15,7 @@ struct LauncherSkin {
   QRegion shape;
 };
 
+// The pictures painted at layout.scale, and their shape as the build worked it out.
 LauncherSkin MakeLauncherSkin(const SkinLayout& layout);
 
 }  // namespace lv::launcher

@@ -36,8 +36,7 @@
 namespace {
 
 // The colour key: every pixel of exactly this colour is cut out of the window.
-const QColor kKeyColour(255, 0, 255);
-const QRect kNoticePlace(600, 573, 339, 37);
+const QColor kKeyColour = lv::launcher::LauncherSkinLayout(1).key;
 
 QFont LauncherFont() {
   QFont font(QStringLiteral("Tahoma"));
@@ -110,8 +109,8 @@ void LauncherWindow::CreateControls() {
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
-  const lv::launcher::SkinLayout layout{size(), QRect(0, 0, kClientWidth, kClientHeight),
-                                        kNoticePlace, kKeyColour, lv::skins::PictureScale()};
+  const lv::launcher::SkinLayout layout =
+      lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
 

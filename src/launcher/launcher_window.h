@@ -14,6 +14,7 @@
 
 #include "control/control_server.h"
 #include "lanternvale/build_config.h"
+#include "launcher/launcher_shape.h"
 #include "widgets/tab_ring.h"
 
 class QLabel;
@@ -39,8 +40,8 @@ class LauncherWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kClientWidth = 1127;
-  static constexpr int kClientHeight = 621;
+  static constexpr int kClientWidth = lv::launcher::kLauncherWidth;
+  static constexpr int kClientHeight = lv::launcher::kLauncherHeight;
 
   // Builds every control, then runs Initialize, which opens the first pages.
   explicit LauncherWindow(const LauncherSettings& settings = {}, QWidget* owner = nullptr);
