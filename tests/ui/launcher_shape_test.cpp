@@ -3,11 +3,10 @@
 #include "launcher/launcher_shape.h"
 
 #include <QTest>
-#include <QtEndian>
-#include <cstdint>
 
 #include "launcher/launcher_skin.h"
 #include "skins/skins.h"
+#include "support/file_bytes.h"
 
 class LauncherShapeTest : public QObject {
   Q_OBJECT
@@ -33,19 +32,14 @@ class LauncherShapeTest : public QObject {
     shape += QRect(3, 2, 4, 5);
     const QByteArray good = lv::launcher::PackShape(shape);
     QCOMPARE(lv::launcher::UnpackShape(good), shape);
-    const auto with_int = [&](int at, std::int32_t value) {
-      QByteArray file = good;
-      qToLittleEndian(value, file.data() + at);
-      return file;
-    };
     const QList<QPair<const char*, QByteArray>> cases = {
         {"empty", QByteArray()},
         {"a rectangle short", good.chopped(16)},
         {"a byte more", good + QByteArray(1, '\0')},
         {"other magic", QByteArray("LVPX") + good.mid(4)},
-        {"a count beyond the file", with_int(4, 1 << 28)},
-        {"a negative count", with_int(4, -1)},
-        {"a rectangle without width", with_int(8 + 8, 0)},
+        {"a count beyond the file", WithInt32At(good, 4, 1 << 28)},
+        {"a negative count", WithInt32At(good, 4, -1)},
+        {"a rectangle without width", WithInt32At(good, 8 + 8, 0)},
     };
     for (const auto& [what, file] : cases)
       QVERIFY2(lv::launcher::UnpackShape(file).isEmpty(), what);

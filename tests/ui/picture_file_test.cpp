@@ -3,8 +3,8 @@
 #include "skins/picture_file.h"
 
 #include <QTest>
-#include <QtEndian>
-#include <cstdint>
+
+#include "support/file_bytes.h"
 
 class PictureFileTest : public QObject {
   Q_OBJECT
@@ -34,21 +34,16 @@ class PictureFileTest : public QObject {
     picture.fill(Qt::red);
     const QByteArray good = lv::skins::PackPicture(picture);
     QVERIFY(!lv::skins::UnpackPicture(good).isNull());
-    const auto with_int = [&](int at, std::int32_t value) {
-      QByteArray file = good;
-      qToLittleEndian(value, file.data() + at);
-      return file;
-    };
     const QList<QPair<const char*, QByteArray>> cases = {
         {"empty", QByteArray()},
         {"header only", good.left(16)},
         {"a row short", good.chopped(16)},
         {"a byte more", good + QByteArray(1, '\0')},
         {"other magic", QByteArray("PNG!") + good.mid(4)},
-        {"no width", with_int(4, 0)},
-        {"negative height", with_int(8, -4)},
-        {"a side too large to trust", with_int(4, 1 << 20)},
-        {"unknown pixel format", with_int(12, 7)},
+        {"no width", WithInt32At(good, 4, 0)},
+        {"negative height", WithInt32At(good, 8, -4)},
+        {"a side too large to trust", WithInt32At(good, 4, 1 << 20)},
+        {"unknown pixel format", WithInt32At(good, 12, 7)},
     };
     for (const auto& [what, file] : cases) QVERIFY2(lv::skins::UnpackPicture(file).isNull(), what);
   }
