@@ -21,7 +21,7 @@ constexpr qsizetype kRectBytes = 16;
 
 SkinLayout LauncherSkinLayout(int scale) {
   return {QSize(kLauncherWidth, kLauncherHeight), QRect(0, 0, kLauncherWidth, kLauncherHeight),
-          QRect(600, 573, 339, 37), QColor(255, 0, 255), scale};
+          QRect(600, 573, 339, 37), QColor(kLauncherKey), scale};
 }
 
 QRegion ShapeOfPictures(const SkinLayout& layout, const QImage& background, const QImage& notice) {

@@ -15,6 +15,8 @@ namespace lv::launcher {
 
 inline constexpr int kLauncherWidth = 1127;
 inline constexpr int kLauncherHeight = 621;
+// The colour key: every pixel of exactly this colour is cut out of the window.
+inline constexpr QRgb kLauncherKey = qRgb(255, 0, 255);
 
 // Sizes and places in logical pixels.
 struct SkinLayout {

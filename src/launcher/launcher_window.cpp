@@ -35,8 +35,7 @@
 
 namespace {
 
-// The colour key: every pixel of exactly this colour is cut out of the window.
-const QColor kKeyColour = lv::launcher::LauncherSkinLayout(1).key;
+const QColor kKeyColour(lv::launcher::kLauncherKey);
 
 QFont LauncherFont() {
   QFont font(QStringLiteral("Tahoma"));
