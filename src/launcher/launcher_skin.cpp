@@ -3,6 +3,7 @@
 #include <QResource>
 #include <QString>
 
+#include "core/skin_scale.h"
 #include "skins/skins.h"
 
 // Compiled into a static library: registered explicitly, or the linker drops the registration.
@@ -16,8 +17,10 @@ LauncherSkin MakeLauncherSkin(const SkinLayout& layout) {
   LauncherSkin skin;
   skin.background = skins::TakeImage(QStringLiteral("launcher/background"), layout.scale);
   skin.notice = skins::TakeImage(QStringLiteral("launcher/notice"), layout.scale);
-  const QResource shape(layout.scale > 1 ? QStringLiteral(":/launcher/shape@2x.rects")
-                                         : QStringLiteral(":/launcher/shape.rects"));
+  // Named as the pictures' paintings are: "shape" at 1, "shape@2x" at 2.
+  const QResource shape(
+      QStringLiteral(":/launcher/%1.rects")
+          .arg(QString::fromStdString(skins::PictureName("shape", layout.scale))));
   skin.shape = UnpackShape(shape.uncompressedData());
   return skin;
 }

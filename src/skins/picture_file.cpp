@@ -1,9 +1,9 @@
 #include "skins/picture_file.h"
 
 #include <QtEndian>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace lv::skins {
