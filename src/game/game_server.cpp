@@ -4,11 +4,14 @@
 #include <QTimer>
 #include <chrono>
 
+#include "adapters/page_interface.h"
 #include "adapters/tray_icon.h"
+#include "adapters/web_browser.h"
 #include "control/server_ports.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
 #include "game/game_window.h"
+#include "lanternvale/build_config.h"
 #include "platform/debug_output.h"
 
 using lv::protocol::ServerKind;
@@ -23,18 +26,36 @@ std::unique_ptr<lv::control::ControlServer> GameWindow::CreateServer() {
     QMetaObject::invokeMethod(
         this,
         [this, balloon = std::move(balloon)]() mutable {
-          if (!server_->Active()) return;
-          const auto now = lv::protocol::BalloonPacer::Clock::now();
-          if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
-            ShowProtocolBalloon(*due);
-          } else if (!balloonTimer_->isActive()) {
-            balloonTimer_->start(TimeUntilWaitingBalloon());
-          }
+          if (server_->Active()) OfferBalloon(std::move(balloon));
         },
         Qt::QueuedConnection);
   };
   server->SetEvents(lv::control::StandardEvents(*server, ServerKind::Game, std::move(ui)));
   return server;
+}
+
+void GameWindow::OfferBalloon(lv::protocol::BalloonRequest balloon) {
+  const auto now = lv::protocol::BalloonPacer::Clock::now();
+  if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
+    ShowProtocolBalloon(*due);
+  } else if (!balloonTimer_->isActive()) {
+    balloonTimer_->start(TimeUntilWaitingBalloon());
+  }
+}
+
+void GameWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kGame;
+  wiring.hosts = lv::BuildPublisherHosts(
+      QString::fromUtf8(lv::config::kStartPageHost.data(),
+                        static_cast<qsizetype>(lv::config::kStartPageHost.size())));
+  wiring.granted_game_origin = [this] { return grantedOrigin_; };
+  wiring.client_count = [this] { return server_->Active() ? server_->ClientCount() : 0; };
+  // The same pacing as the server's balloons: a page cannot bury the desktop either.
+  wiring.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+    OfferBalloon(std::move(balloon));
+  };
+  lv::InstallPageInterface(*browser_, std::move(wiring));
 }
 
 void GameWindow::StartServer() {

@@ -190,6 +190,7 @@ void GameWindow::CreateControls() {
   // change-server button, and a Space meant for the game would leave it.
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
+  InstallPageInterface();
 
   trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
   connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });
@@ -443,8 +444,10 @@ void GameWindow::onTrayDoubleClick() { RestoreFromTray(); }
 
 // ---- the game page ----
 
-void GameWindow::StartGame(const QString& address) {
+void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   InstallMessageFilter();  // in place of the launcher's, for the rest of the run
+  // Each hand-off decides anew which origin has the interface.
+  grantedOrigin_ = by_publisher_page ? lv::page::OriginOf(address.toStdU16String()) : std::nullopt;
   browser_->Navigate(address);
   gameLoaded_ = true;
   ApplyWindowMode(AddressRequestsMaximized(View(address)) ? 1 : 0);

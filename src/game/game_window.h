@@ -10,12 +10,14 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "control/control_server.h"
 #include "core/balloon_pacer.h"
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
+#include "core/page_access.h"
 #include "core/tray_fallback.h"
 #include "widgets/tab_ring.h"
 
@@ -41,7 +43,9 @@ class GameWindow : public QWidget {
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
   // the tray icon. May be called again after a return to the launcher.
-  void StartGame(const QString& address);
+  // `by_publisher_page`: the publisher's own start page handed the address over, so the game
+  // page of its origin gets the page interface.
+  void StartGame(const QString& address, bool by_publisher_page = false);
   // The program's other windows: while one of them shows, F9 is left to the desktop.
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
     otherWindows_ = std::move(windows);
@@ -81,6 +85,8 @@ class GameWindow : public QWidget {
   float scale_ = lv::game::kNormalScale;
   bool maximized_ = false;
   bool gameLoaded_ = false;
+  // The origin whose pages may use the page interface; none unless the start page handed it.
+  std::optional<lv::page::Origin> grantedOrigin_;
 
  signals:
   // titleLabel_ took a document's title (once per document-complete event after the first
@@ -169,6 +175,10 @@ class GameWindow : public QWidget {
 
  private:
   // The control server, wired to the standard events (game_server.cpp).
+  // Hands a balloon from the server or the page to the pacer, which shows it now or later.
+  void OfferBalloon(lv::protocol::BalloonRequest balloon);
+  // The page interface of the game page, on its browser (game_server.cpp).
+  void InstallPageInterface();
   std::unique_ptr<lv::control::ControlServer> CreateServer();
 
   // Balloons from the control protocol, at most one a second (game_server.cpp).

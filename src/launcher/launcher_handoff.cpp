@@ -4,9 +4,11 @@
 #include <QLineEdit>
 
 #include "adapters/app_message_hook.h"
+#include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
 #include "adapters/when_painted.h"
 #include "core/message_filters.h"
+#include "core/page_access.h"
 #include "core/page_handoff.h"
 #include "launcher/launcher_window.h"
 #include "platform/code_page.h"
@@ -21,6 +23,10 @@ QString ToQString(std::u16string_view text) {
 }  // namespace
 
 void LauncherWindow::onNavigateComplete(const QString& url) {
+  // Read now: the browser knows it only while it reports.
+  const QString handing_document = browser_->HandingDocument();
+  // The page's address before the hand-off blanks it.
+  const QString page_address = browser_->LocationURL();
   lv::launcher::LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { RunScript(ToQString(script)); };
   steps.stop_server = [this] { StopServer(); };
@@ -29,8 +35,15 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   steps.hide_launcher = [this] { LeaveForSuccessor(); };
   // Whoever takes the game (start-up connects the game window) shows its window with it.
   steps.show_game_window = [] {};
-  steps.start_game = [this](const std::u16string& address) {
-    emit gameAddressHandedOver(ToQString(address));
+  steps.start_game = [this, &handing_document, &page_address](const std::u16string& address) {
+    // Only the publisher's own top-level page gives its game page the page interface.
+    const std::u16string document = handing_document.toStdU16String();
+    const std::u16string current = page_address.toStdU16String();
+    const lv::page::Caller handing{!document.empty(), document, current};
+    const bool by_publisher_page =
+        lv::page::GrantedGameOrigin(handing, address, lv::BuildPublisherHosts(StartPageHost()))
+            .has_value();
+    emit gameAddressHandedOver(ToQString(address), by_publisher_page);
   };
   steps.location_url = [this] { return browser_->LocationURL().toStdU16String(); };
   steps.set_address_box = [this](const std::u16string& text) {
@@ -46,6 +59,9 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
 
 void LauncherWindow::LeaveForSuccessor() {
   const auto leave = [this] {
+    // The player may have gone back from the successor before it was painted: then the
+    // launcher is wanted on the screen again.
+    if (!successor_.isNull() && !successor_->isVisible()) return;
     hide();
     // The blank page may have arrived while the launcher still showed.
     browser_->ReleasePage();
@@ -61,6 +77,18 @@ void LauncherWindow::LeaveForSuccessor() {
 }
 
 void LauncherWindow::RunScript(const QString& script) { browser_->RunScript(script); }
+
+void LauncherWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kLauncher;
+  wiring.hosts = lv::BuildPublisherHosts(StartPageHost());
+  wiring.client_count = [this] { return server_->Active() ? server_->ClientCount() : 0; };
+  // Not tied to the server's minute: the page's own interface outlives it.
+  wiring.jump_to = [this](const std::u16string& address, const QString& handing_document) {
+    browser_->Navigate(ToQString(address), handing_document);
+  };
+  lv::InstallPageInterface(*browser_, std::move(wiring));
+}
 
 void LauncherWindow::InstallMessageFilter() {
   lv::SetApplicationMessageHook(

@@ -108,6 +108,7 @@ void LauncherWindow::CreateControls() {
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
+  InstallPageInterface();
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);

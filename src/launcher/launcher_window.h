@@ -108,6 +108,8 @@ class LauncherWindow : public QWidget {
   // at once.
   void SetSuccessor(QWidget* window) { successor_ = window; }
   void RunScript(const QString& script);
+  // The start page's interface to the launcher, on its browser.
+  void InstallPageInterface();
   bool FilterMessage(QObject* receiver, QEvent* event);
   void InstallMessageFilter();
 
@@ -123,7 +125,9 @@ class LauncherWindow : public QWidget {
  signals:
   // The page handed the player over to the game at this address: the game window is wanted on
   // the screen now; the launcher leaves after this returns (see SetSuccessor).
-  void gameAddressHandedOver(const QString& address);
+  // `by_publisher_page`: the publisher's own top-level page handed it over (not a frame of
+  // another origin, a page of another host or a local program).
+  void gameAddressHandedOver(const QString& address, bool by_publisher_page);
   // The launcher was closed: the program ends with it.
   void closed();
 
