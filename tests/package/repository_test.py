@@ -258,7 +258,7 @@ def road(source_dir, sudo, scratch, apt, gnupg, publisher_fpr, stranger_fpr, pub
     with open(os.path.join(source_dir, "packaging", "releases.txt"), encoding="utf-8") as f:
         project_notes = f.read()
     with open(notes, "w", encoding="utf-8") as f:
-        f.write(f"{version_n1} {datetime.date.today().isoformat()}\n"
+        f.write(f"{version_n1} {datetime.datetime.now(datetime.timezone.utc).date().isoformat()}\n"
                 "- A later build of the same client, published as an update.\n\n" + project_notes)
     settings = {
         "LANTERNVALE_START_PAGE_HOST": f"127.0.0.1:{pkg.road.PUBLISHER_PORT}",
