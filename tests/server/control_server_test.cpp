@@ -374,9 +374,13 @@ TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
     EXPECT_EQ(rest->find("count:"), std::string::npos);
   }
   EXPECT_TRUE(Jumps().empty());
-  // A command connection that was opened as one still works.
+  // A command connection that was opened as one still works, also when its first command
+  // begins with a line break.
   Client page(port());
   ExpectCount(page, 1);
+  Client led(port());
+  EXPECT_EQ(led.Exchange(Utf16(u"\r\n\tcheck"), 7), "count:2");
+  ExpectCount(led, 2);
 }
 
 TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
