@@ -246,6 +246,7 @@ void WebBrowser::Stop() {
 }
 
 void WebBrowser::Refresh() {
+  emit refreshing();
   Reactivate();
   view_->reload();
 }

@@ -17,6 +17,7 @@
 
 #include "adapters/app_message_hook.h"
 #include "adapters/desktop_notifier.h"
+#include "adapters/failed_page_cover.h"
 #include "adapters/restore_key_grab.h"
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
@@ -191,6 +192,7 @@ void GameWindow::CreateControls() {
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
   InstallPageInterface();
+  new lv::FailedPageCover(browser_);
 
   trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
   connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });

@@ -21,6 +21,7 @@
 #include <ctime>
 
 #include "adapters/browser_cache_clearer.h"
+#include "adapters/failed_page_cover.h"
 #include "adapters/web_browser.h"
 #include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
@@ -109,6 +110,7 @@ void LauncherWindow::CreateControls() {
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
   InstallPageInterface();
+  new lv::FailedPageCover(browser_);
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
