@@ -35,8 +35,9 @@ ProgramOptions::ProgramOptions(int argc, char** argv) {
   const std::string flags =
       options::SafeGraphicsEngineFlags(Environment("QTWEBENGINE_CHROMIUM_FLAGS"));
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
-  // The toolkit's own drawing of the page's surface leaves the driver too.
+  // The toolkit's own drawing of the page's surface leaves the graphics processor too.
   QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+  qputenv(options::kSoftwareOpenGlVariable.data(), "1");
 }
 
 void PrepareWebEngine(const ProgramOptions& options) {

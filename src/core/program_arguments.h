@@ -20,6 +20,10 @@ inline constexpr std::string_view kSafeGraphics = "--safe-graphics";
 inline constexpr std::array<std::string_view, 2> kSafeGraphicsEngineSwitches = {
     "--disable-gpu", "--disable-gpu-compositing"};
 
+// The toolkit's switch to the driver's software renderer (where the driver has one: Mesa's)
+// for what it draws with OpenGL itself, the page's surface among it.
+inline constexpr std::string_view kSoftwareOpenGlVariable = "QT_XCB_FORCE_SOFTWARE_OPENGL";
+
 struct ProgramArguments {
   bool safe_graphics = false;
   // The arguments for the toolkit, the program's name first: all but ours.

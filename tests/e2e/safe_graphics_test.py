@@ -55,15 +55,18 @@ def command_line(pid):
 
 
 def engine_flags(pid):
-    """The engine's flag variable as an engine process was started with it."""
+    """The engine's flag variable and the toolkit's software switch as an engine process was
+    started with them."""
+    found = {}
     try:
         with open(f"/proc/{pid}/environ", "rb") as f:
             for entry in f.read().split(b"\0"):
-                if entry.startswith(b"QTWEBENGINE_CHROMIUM_FLAGS="):
-                    return entry.split(b"=", 1)[1].decode()
+                name, _, value = entry.decode(errors="replace").partition("=")
+                if name in ("QTWEBENGINE_CHROMIUM_FLAGS", "QT_XCB_FORCE_SOFTWARE_OPENGL"):
+                    found[name] = value
     except OSError:
-        pass
-    return None
+        return None
+    return tuple(sorted(found.items()))
 
 
 def engine_switches(program):
@@ -121,17 +124,18 @@ def main():
                           "lanternvale", "GPUCache", "marker")
     try:
         switches, flags, kept = run_once(program_path, [], marker)
-        if switches & set(GPU_SWITCHES) or flags != {PLAYER_FLAGS} or not kept:
+        if switches & set(GPU_SWITCHES) or flags != {(("QTWEBENGINE_CHROMIUM_FLAGS", PLAYER_FLAGS),)} or not kept:
             raise Failure(f"without the option: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
         log("without the option: GPU on, the player's flags alone, shader cache kept")
         switches, flags, kept = run_once(program_path, ["--safe-graphics"], marker)
         expected = " ".join([PLAYER_FLAGS, *GPU_SWITCHES])
-        if not set(GPU_SWITCHES) <= switches or flags != {expected} or kept:
+        wanted = {(("QTWEBENGINE_CHROMIUM_FLAGS", expected), ("QT_XCB_FORCE_SOFTWARE_OPENGL", "1"))}
+        if not set(GPU_SWITCHES) <= switches or flags != wanted or kept:
             raise Failure(f"with --safe-graphics: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
         log("with --safe-graphics: the engine's processes run with", expected,
-            "and the shader cache is gone")
+            "and the toolkit's software renderer; the shader cache is gone")
     except Failure as failure:
         log("FAILED:", failure)
         return 1
