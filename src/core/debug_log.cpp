@@ -1,6 +1,5 @@
 #include "core/debug_log.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -23,7 +22,7 @@ std::optional<fs::path> LogFolder(std::string_view xdg_state_home, std::string_v
 }
 
 bool RotationDue(std::uintmax_t size, std::uintmax_t adding, std::uintmax_t max_bytes) {
-  return size > 0 && adding > max_bytes - std::min(size, max_bytes);
+  return size > 0 && (size >= max_bytes || adding > max_bytes - size);
 }
 
 std::vector<std::pair<fs::path, fs::path>> RotationRenames(const fs::path& file, int kept) {
@@ -39,7 +38,7 @@ std::vector<std::pair<fs::path, fs::path>> RotationRenames(const fs::path& file,
 }
 
 std::string FileLine(std::u16string_view line, const LocalTimestamp& when) {
-  char stamp[32];
+  char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", when.tm.tm_year + 1900,
                 when.tm.tm_mon + 1, when.tm.tm_mday, when.tm.tm_hour, when.tm.tm_min,
                 when.tm.tm_sec, when.millisecond);

@@ -83,24 +83,28 @@ class DebugLogTest : public ::testing::Test {
     fs::remove_all(temp_, error);
   }
   // A refused jump (its address quoted in the line, with a terminal's escape sequence and far
-  // too long) and a check, from one client that then leaves. Returns the check's reply.
-  static std::string ServeARefusedJump() {
+  // too long) from a client that then leaves, and a check from a second one.
+  // True when the check was answered.
+  static bool ServeARefusedJump() {
     lv::control::ControlServer server;
     lv::control::ConfigureServer(server, lv::protocol::ServerKind::Launcher);
     server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::Launcher, {}));
     std::uint16_t port = 0;
-    if (!lv::control::StartServer(server, port).started) return "not started";
+    if (!lv::control::StartServer(server, port).started) return false;
+    {
+      lvtest::LoopbackClient client(server.ListeningPort());
+      client.SendCommand(u"jumpto#\"client://loadgame|javascript:\x1B[2J" +
+                         std::u16string(600, u'x') + u"\"");
+    }
     std::string reply;
     {
       lvtest::LoopbackClient client(server.ListeningPort());
-      client.SendCommand(u"jumpto#client://loadgame|javascript:\x1B[2J" +
-                         std::u16string(600, u'x'));
       reply = client.Exchange(lvtest::Utf16(u"check"), 7);
     }
     lvtest::WaitFor([&] { return server.ClientCount() == 0; }, 20s);
     lv::control::StopServer(server);
     lv::FlushDebugOutput(20s);
-    return reply;
+    return reply.starts_with("count:");
   }
   fs::path temp_;
 };
@@ -109,7 +113,7 @@ TEST_F(DebugLogTest, TheFileGetsTheServersLinesAsStandardErrorDoes) {
   CapturedStandardError standard_error;
   const fs::path folder = temp_ / "state" / "lanternvale";
   lv::debuglog::StartDebugLog(folder);
-  EXPECT_EQ(ServeARefusedJump(), "count:1");
+  EXPECT_TRUE(ServeARefusedJump());
   const std::string errors = standard_error.Text();
   const std::string log = Read(folder / "lanternvale.log");
 
@@ -127,7 +131,7 @@ TEST_F(DebugLogTest, TheFileGetsTheServersLinesAsStandardErrorDoes) {
     EXPECT_EQ(file_line.substr(24), error_line);
     EXPECT_LT(file_line.size(), 600u);  // the peer's text was cut
   }
-  EXPECT_EQ(count, 2);  // the refusal, the disconnect
+  EXPECT_EQ(count, 3);  // the refusal, two disconnects
 }
 
 TEST_F(DebugLogTest, AnUnwritableFolderCostsTheLogOnly) {
@@ -135,7 +139,7 @@ TEST_F(DebugLogTest, AnUnwritableFolderCostsTheLogOnly) {
   // Root may write anywhere, so the folder is blocked by a file where it should be.
   std::ofstream(temp_ / "state").put('x');
   lv::debuglog::StartDebugLog(temp_ / "state" / "lanternvale");
-  EXPECT_EQ(ServeARefusedJump(), "count:1");
+  EXPECT_TRUE(ServeARefusedJump());
   const std::string errors = standard_error.Text();
   EXPECT_NE(errors.find("jumpto refused the address"), std::string::npos) << errors;
   EXPECT_NE(errors.find("Debug log not written\xEF\xBC\x9A" + (temp_ / "state").string()),

@@ -128,8 +128,9 @@ TEST(DebugLog, RotatesAtItsSizeKeepingTheNewestLinesInOrder) {
     ASSERT_TRUE(fs::exists(folder / name));
     EXPECT_LE(fs::file_size(folder / name), kMax);
     // A file rotated only when the next line (about 33 bytes) did not fit.
-    if (!std::string_view(name).ends_with(".log"))
+    if (!std::string_view(name).ends_with(".log")) {
       EXPECT_GT(fs::file_size(folder / name), kMax - 40);
+    }
     for (auto& line : Lines(folder / name)) all.push_back(line);
   }
   EXPECT_FALSE(fs::exists(folder / "lanternvale.log.3"));
