@@ -73,10 +73,11 @@ class InputMethodTest : public QObject {
     QVERIFY2(fcitx_.waitForStarted(), "fcitx5 did not start");
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     QVERIFY(bus != nullptr);
-    QVERIFY2(QTest::qWaitFor(
-                 [&] { return bus->isServiceRegistered(QStringLiteral("org.fcitx.Fcitx5")).value(); },
-                 30000),
-             "fcitx5 took no name on the session bus within 30 s");
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return bus->isServiceRegistered(QStringLiteral("org.fcitx.Fcitx5")).value(); },
+            30000),
+        "fcitx5 took no name on the session bus within 30 s");
   }
 
   void cleanupTestCase() {

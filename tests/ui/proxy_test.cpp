@@ -39,8 +39,7 @@ class ProxyTest : public QObject {
     browser.resize(400, 300);
     browser.show();
     browser.Navigate(proxied_);
-    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("through the proxy"),
-                              60000);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("through the proxy"), 60000);
     QVERIFY2(proxy_.Requests().contains(proxied_), qPrintable(proxy_.Requests().join(u' ')));
 
     // A loopback address goes past it: the same server answers it as a plain web server.
@@ -52,9 +51,9 @@ class ProxyTest : public QObject {
 
   // The folder that safe graphics empties is the one the engine keeps the shaders in.
   void theShaderCacheFolderIsTheProfiles() {
-    QCOMPARE(QString::fromStdString(lv::app::ShaderCacheFolder()),
-             lv::WebBrowser::SharedProfile()->persistentStoragePath() +
-                 QStringLiteral("/GPUCache"));
+    QCOMPARE(
+        QString::fromStdString(lv::app::ShaderCacheFolder()),
+        lv::WebBrowser::SharedProfile()->persistentStoragePath() + QStringLiteral("/GPUCache"));
   }
 };
 
