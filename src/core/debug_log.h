@@ -20,7 +20,7 @@
 namespace lv::debuglog {
 
 inline constexpr std::string_view kFileName = "lanternvale.log";
-inline constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1024} * 1024;
 // The current file and two older ones.
 inline constexpr int kKeptFiles = 3;
 
