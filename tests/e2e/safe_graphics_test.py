@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""--safe-graphics on the built program: the engine's processes run with the GPU switched off
-and the profile's shader cache is gone; without the option neither happens.
+"""--safe-graphics on the built program: the engine reports that it started with the GPU
+switched off (its "Init Parameters" on standard error), its processes carry the flag variable
+with the player's flags and ours and the toolkit's software switch, and the profile's shader
+cache is gone; without the option none of that happens. (Renderers are forked by the engine's
+zygote and keep its command line, so /proc/PID/cmdline cannot show their switches.)
 
 Usage: safe_graphics_test.py PROGRAM SOURCE_DIR
 
@@ -8,13 +11,14 @@ Runs itself inside a private X session (its own home). No publisher is needed: t
 starts with the launcher's page, served or not.
 """
 import os
+import re
 import signal
 import subprocess
 import sys
 import time
 
 DEADLINE = 45.0
-GPU_SWITCHES = ("--disable-gpu", "--disable-gpu-compositing")
+GPU_SWITCHES = ("disable-gpu", "disable-gpu-compositing")
 PLAYER_FLAGS = "--disable-smooth-scrolling"
 
 
@@ -69,32 +73,46 @@ def engine_flags(pid):
     return tuple(sorted(found.items()))
 
 
-def engine_switches(program):
-    """Once a page renderer runs: every switch of the engine's processes, and the flag variable
-    they were started with."""
-    processes = descendants(program.pid)
-    lines = [command_line(pid) for pid in processes]
-    if not any("--type=renderer" in line for line in lines):
+def init_switches(log_path):
+    """The switches the engine reports it started with (its "Init Parameters"), once it has."""
+    try:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
         return None
-    switches = {part for line in lines for part in line}
-    return switches, {engine_flags(pid) for pid in processes} - {None}
+    if "Init Parameters:" not in text:
+        return None
+    # The report is one message, so it is whole once its heading is there.
+    switches = set()
+    for line in text.split("Init Parameters:", 1)[1].splitlines()[1:]:
+        match = re.match(r"\s+\*\s+(\S+)", line)
+        if not match:
+            break
+        switches.add(match.group(1))
+    return switches
 
 
-def run_once(program_path, arguments, cache_marker):
+def run_once(program_path, arguments, cache_marker, scratch):
     os.makedirs(os.path.dirname(cache_marker), exist_ok=True)
     with open(cache_marker, "w") as f:
         f.write("shaders of a driver that drew wrong")
-    program = subprocess.Popen([program_path, *arguments], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
+    log_path = os.path.join(scratch, "stderr.txt")
+    # The engine's report of its switches, whatever the session's logging rules say.
+    env = dict(os.environ, QT_LOGGING_RULES="qt.webenginecontext.info=true")
+    with open(log_path, "w") as errors:
+        program = subprocess.Popen([program_path, *arguments], stdout=subprocess.DEVNULL,
+                                   stderr=errors, env=env)
     try:
         end = time.monotonic() + DEADLINE
-        while (seen := engine_switches(program)) is None:
+        # The engine's processes (its zygote first) carry the environment it started with.
+        while (switches := init_switches(log_path)) is None or not descendants(program.pid):
             if program.poll() is not None:
-                raise Failure(f"the program ended ({program.returncode}): {program.stderr.read()}")
+                raise Failure(f"the program ended ({program.returncode})")
             if time.monotonic() > end:
-                raise Failure(f"no page renderer below the program within {DEADLINE:.0f} s")
+                raise Failure(f"no engine report and processes within {DEADLINE:.0f} s")
             time.sleep(0.1)
-        return (*seen, os.path.exists(cache_marker))
+        flags = {engine_flags(pid) for pid in descendants(program.pid)} - {None}
+        return switches, flags, os.path.exists(cache_marker)
     finally:
         if program.poll() is None:
             program.send_signal(signal.SIGTERM)
@@ -105,7 +123,7 @@ def run_once(program_path, arguments, cache_marker):
             program.wait()
             raise Failure("the program did not end on SIGTERM")
         if code != 0:
-            raise Failure(f"the program ended with {code}: {program.stderr.read()}")
+            raise Failure(f"the program ended with {code}")
 
 
 def main():
@@ -123,15 +141,17 @@ def main():
     marker = os.path.join(os.environ["XDG_DATA_HOME"], "Lanternvale", "QtWebEngine",
                           "lanternvale", "GPUCache", "marker")
     try:
-        switches, flags, kept = run_once(program_path, [], marker)
-        if switches & set(GPU_SWITCHES) or flags != {(("QTWEBENGINE_CHROMIUM_FLAGS", PLAYER_FLAGS),)} or not kept:
+        scratch = os.environ["XDG_RUNTIME_DIR"]  # the session's own, removed with it
+        switches, flags, kept = run_once(program_path, [], marker, scratch)
+        plain = {(("QTWEBENGINE_CHROMIUM_FLAGS", PLAYER_FLAGS),)}
+        if switches & set(GPU_SWITCHES) or flags != plain or not kept:
             raise Failure(f"without the option: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
         log("without the option: GPU on, the player's flags alone, shader cache kept")
-        switches, flags, kept = run_once(program_path, ["--safe-graphics"], marker)
-        expected = " ".join([PLAYER_FLAGS, *GPU_SWITCHES])
+        switches, flags, kept = run_once(program_path, ["--safe-graphics"], marker, scratch)
+        expected = " ".join([PLAYER_FLAGS, *("--" + switch for switch in GPU_SWITCHES)])
         wanted = {(("QTWEBENGINE_CHROMIUM_FLAGS", expected), ("QT_XCB_FORCE_SOFTWARE_OPENGL", "1"))}
-        if not set(GPU_SWITCHES) <= switches or flags != wanted or kept:
+        if not {*GPU_SWITCHES, PLAYER_FLAGS[2:]} <= switches or flags != wanted or kept:
             raise Failure(f"with --safe-graphics: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
         log("with --safe-graphics: the engine's processes run with", expected,

@@ -11,6 +11,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <memory>
+#include <optional>
 
 #include "adapters/web_browser.h"
 #include "support/page_server.h"
@@ -39,16 +41,16 @@ class InputMethodTest : public QObject {
   lvtest::PageServer server_;
   QProcess fcitx_;
 
-  QString FieldValue(lv::WebBrowser& browser) {
-    QString value = QStringLiteral("<no answer>");
-    bool answered = false;
-    browser.view()->page()->runJavaScript(QStringLiteral("document.getElementById('name').value"),
-                                          [&](const QVariant& result) {
-                                            value = result.toString();
-                                            answered = true;
-                                          });
-    QTest::qWaitFor([&] { return answered; }, 10000);
-    return value;
+  // The field's text as the page's script reads it.
+  static QString FieldValue(lv::WebBrowser& browser) {
+    // Shared with the callback, which may come after a wait that gave up.
+    auto answer = std::make_shared<std::optional<QString>>();
+    browser.view()->page()->runJavaScript(
+        QStringLiteral("document.getElementById('name').value"),
+        [answer](const QVariant& result) { *answer = result.toString(); });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+      return QStringLiteral("<no answer>");
+    return **answer;
   }
 
  private slots:
@@ -67,7 +69,7 @@ class InputMethodTest : public QObject {
                       "[Behavior]\nActiveByDefault=True\nShareInputState=All\n"));
     // Only loopback traffic: no cloud suggestions.
     fcitx_.setProgram(QStringLiteral("fcitx5"));
-    fcitx_.setArguments({QStringLiteral("--disable=cloudpinyin"), QStringLiteral("--verbose=*=2")});
+    fcitx_.setArguments({QStringLiteral("--disable=cloudpinyin")});
     fcitx_.setProcessChannelMode(QProcess::ForwardedChannels);
     fcitx_.start();
     QVERIFY2(fcitx_.waitForStarted(), "fcitx5 did not start");
