@@ -54,7 +54,8 @@ RotatingLog::RotatingLog(fs::path folder, std::uintmax_t max_bytes, int kept)
 bool RotatingLog::Open() {
   if (out_.is_open()) return true;
   std::error_code error;
-  fs::create_directories(folder_, error);
+  // The lines name the pages' addresses: the player's own, as the desktop's base folders are.
+  if (fs::create_directories(folder_, error)) fs::permissions(folder_, fs::perms::owner_all, error);
   if (error) return false;
   out_.clear();
   out_.open(file_, std::ios::binary | std::ios::app);
@@ -62,6 +63,8 @@ bool RotatingLog::Open() {
     out_.close();
     return false;
   }
+  if (fs::symlink_status(file_, error).type() == fs::file_type::regular)
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write, error);
   // Not a plain file (a device, say): counted from zero, so it never rotates.
   const std::uintmax_t size = fs::file_size(file_, error);
   size_ = error ? 0 : size;

@@ -134,6 +134,11 @@ TEST(DebugLog, RotatesAtItsSizeKeepingTheNewestLinesInOrder) {
     for (auto& line : Lines(folder / name)) all.push_back(line);
   }
   EXPECT_FALSE(fs::exists(folder / "lanternvale.log.3"));
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder / "lanternvale.log").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+#endif
   ASSERT_FALSE(all.empty());
   const int first = next - static_cast<int>(all.size());
   for (std::size_t i = 0; i < all.size(); ++i)
