@@ -60,6 +60,7 @@ lv::LocalTimestamp Noon() {
   return when;
 }
 
+#ifndef _WIN32  // the desktop's base folders: the log is written on Linux only
 TEST(DebugLog, FolderFollowsTheStateHomeElseTheHome) {
   struct Case {
     const char* state;
@@ -78,6 +79,7 @@ TEST(DebugLog, FolderFollowsTheStateHomeElseTheHome) {
     EXPECT_EQ(lv::debuglog::LogFolder(c.state, c.home), c.folder);
   }
 }
+#endif
 
 TEST(DebugLog, RotatesOnlyAFileThatHoldsSomethingWhenTheLineWouldPassTheLimit) {
   struct Case {
