@@ -41,8 +41,9 @@ ProgramOptions::ProgramOptions(int argc, char** argv) {
 }
 
 void PrepareWebEngine(const ProgramOptions& options) {
-  // The engine follows the application's proxy, which is none unless asked for the system's:
-  // on Linux the proxy variables (http_proxy, https_proxy, no_proxy) the desktop sets.
+  // The engine follows the application's proxy, which is none unless the toolkit is told to
+  // use the system's (Debian's Qt says so by default; a Qt built otherwise does not). The
+  // system's are then read by the engine itself: on Linux the proxy variables.
   QNetworkProxyFactory::setUseSystemConfiguration(true);
   // A cache of shaders built for a driver that drew wrong could bring the fault back.
   if (options.SafeGraphics()) QDir(QString::fromStdString(ShaderCacheFolder())).removeRecursively();
