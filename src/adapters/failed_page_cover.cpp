@@ -51,11 +51,22 @@ FailedPageCover::FailedPageCover(WebBrowser* browser)
   crashTimer_->setSingleShot(true);
   retryTimer_->setSingleShot(true);
   countdownTimer_->setInterval(1000);
+  // A timer may fire a little early; then it waits out the rest.
+  crashTimer_->setTimerType(Qt::PreciseTimer);
+  retryTimer_->setTimerType(Qt::PreciseTimer);
   connect(crashTimer_, &QTimer::timeout, this, [this] {
-    if (crash_.TakeDueReload(page::Clock::now())) ReloadMyself();
+    if (crash_.TakeDueReload(page::Clock::now())) {
+      ReloadMyself();
+    } else if (const auto due = crash_.ReloadDueAt()) {
+      crashTimer_->start(MillisecondsUntil(*due) + 1);
+    }
   });
   connect(retryTimer_, &QTimer::timeout, this, [this] {
-    if (retry_.TakeDueRetry(page::Clock::now())) ReloadMyself();
+    if (retry_.TakeDueRetry(page::Clock::now())) {
+      ReloadMyself();
+    } else if (const auto due = retry_.RetryDueAt()) {
+      retryTimer_->start(MillisecondsUntil(*due) + 1);
+    }
   });
   connect(countdownTimer_, &QTimer::timeout, this, [this] { UpdateCountdown(); });
 
@@ -173,6 +184,7 @@ void FailedPageCover::UpdateCountdown() {
     if (const auto due = retry_.RetryDueAt()) seconds = (MillisecondsUntil(*due) + 999) / 1000;
   }
   countdown_->setText(FromU16(page::RetryCountdown(seconds)));
+  countdown_->setVisible(seconds.has_value());
   if (seconds) {
     if (!countdownTimer_->isActive()) countdownTimer_->start();
   } else {
@@ -213,7 +225,6 @@ void FailedPageCover::Show(Trouble trouble, const QString& message, const QStrin
   button_->setText(button);
   button_->setVisible(!button.isEmpty());
   UpdateCountdown();
-  countdown_->setVisible(!countdown_->text().isEmpty());
   setGeometry(browser_->rect());
   raise();
   show();

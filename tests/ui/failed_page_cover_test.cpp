@@ -110,8 +110,9 @@ class FailedPageCoverTest : public QObject {
     LauncherWindow launcher(settings);
     launcher.show();
     QTRY_VERIFY_WITH_TIMEOUT(Cover(&launcher)->isVisible(), 20000);
-    QVERIFY(
-        CoverText(&launcher).startsWith(QStringLiteral("无法连接到服务器|服务器拒绝了连接|将在 ")));
+    QVERIFY2(
+        CoverText(&launcher).startsWith(QStringLiteral("无法连接到服务器|服务器拒绝了连接|将在 ")),
+        qPrintable(CoverText(&launcher)));
     QCOMPARE(CoverButton(&launcher)->text(), QStringLiteral("重试"));
     QVERIFY(IsCoverBrown(launcher.findChild<lv::WebBrowser*>()->grab().toImage()));
 
