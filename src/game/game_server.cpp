@@ -96,7 +96,9 @@ void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon
   if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
     trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
   }
-  ShowBalloon(lv::game::DecideBalloonWay(DesktopNow()));
+  // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
+  if (!trayIcon_->Visible()) return;
+  ShowBalloon(lv::game::DecideBalloonWay(DesktopNow(), lv::game::GameIcon::kShown));
 }
 
 void GameWindow::StopServer() { lv::control::StopServer(*server_); }

@@ -396,7 +396,12 @@ void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
 
 void GameWindow::HideToTray() {
   if (!ShouldHideToTray(isVisible())) return;
-  const HideDecision decision = DecideHide(DesktopNow());
+  const HideDecision decision = DecideHide(
+      DesktopNow(), trayIcon_->Visible() ? lv::game::GameIcon::kShown : lv::game::GameIcon::kHidden);
+  // The hide balloon carries the kind that the latest showTip set, also one still waiting.
+  if (const auto icon = balloonPacer_.WaitingIcon()) {
+    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
+  }
   if (decision.way == HideWay::kHideToTray) {
     // The grab goes out before the unmap on the same display connection, so an F9 pressed as
     // soon as the window is gone already finds it.
