@@ -12,6 +12,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <chrono>
 #include <string>
@@ -83,7 +84,18 @@ class BrowserPage : public QWebEnginePage {
               std::function<void(QString, QString)> on_report)
       : QWebEnginePage(profile, parent), onReport_(std::move(on_report)) {}
 
+  std::function<bool(const QString& address)> playsSoundWithoutGesture;
+
  protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override {
+    // Decided before the document exists, so that its first sound already follows the rule.
+    if (is_main_frame && playsSoundWithoutGesture) {
+      settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,
+                               !playsSoundWithoutGesture(url.toString()));
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
+  }
+
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                 int line, const QString& source) override {
     if (message.startsWith(kReportTag)) {
@@ -192,6 +204,11 @@ WebBrowser::~WebBrowser() {
 void WebBrowser::SetPageInterface(QString window_name, PageBridge::AccessCheck may_use,
                                   PageBridge::CallHandler handler) {
   bridge_->SetCallHandler(std::move(window_name), std::move(may_use), std::move(handler));
+}
+
+void WebBrowser::SetSoundRule(std::function<bool(const QString& address)> plays_without_gesture) {
+  static_cast<BrowserPage*>(view_->page())->playsSoundWithoutGesture =
+      std::move(plays_without_gesture);
 }
 
 void WebBrowser::EmitNavigateComplete(const QString& url, const QString& handing_document) {

@@ -56,6 +56,10 @@ class WebBrowser : public QWidget {
   void SetPageInterface(QString window_name, PageBridge::AccessCheck may_use,
                         PageBridge::CallHandler handler);
 
+  // Which pages play sound without a first click; the engine's rule (a click first) for the
+  // others, and for every page while no rule is set.
+  void SetSoundRule(std::function<bool(const QString& address)> plays_without_gesture);
+
   // While navigateComplete is being emitted: the address of the top-level document that
   // navigated to a hand-off address itself (reported from the program's own script world, so
   // no frame or page script can claim it), or of the document whose interface asked for it;

@@ -156,4 +156,12 @@ std::optional<Origin> GrantedGameOrigin(const Caller& handing_document,
   return game;
 }
 
+bool PlaysSoundWithoutGesture(std::u16string_view address, const PublisherHosts& hosts,
+                              const std::optional<Origin>& handed_over_game) {
+  const auto origin = OriginOf(address);
+  if (!origin) return false;
+  return MatchesAny(*origin, hosts.launcher_hosts) ||
+         (handed_over_game && *origin == *handed_over_game);
+}
+
 }  // namespace lv::page

@@ -64,4 +64,10 @@ std::optional<Origin> GrantedGameOrigin(const Caller& handing_document,
                                         std::u16string_view game_address,
                                         const PublisherHosts& hosts);
 
+// Pages that play sound without a first click, as the embedded control of old did for every
+// page: the publisher's own (its start page and resource hosts, and the origin of the game
+// address handed over to the game window). Other hosts keep the engine's rule.
+bool PlaysSoundWithoutGesture(std::u16string_view address, const PublisherHosts& hosts,
+                              const std::optional<Origin>& handed_over_game);
+
 }  // namespace lv::page

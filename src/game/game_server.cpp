@@ -56,6 +56,12 @@ void GameWindow::InstallPageInterface() {
     OfferBalloon(std::move(balloon));
   };
   lv::InstallPageInterface(*browser_, std::move(wiring));
+  browser_->SetSoundRule([this, hosts = lv::BuildPublisherHosts(QString::fromUtf8(
+                                    lv::config::kStartPageHost.data(),
+                                    static_cast<qsizetype>(lv::config::kStartPageHost.size())))](
+                             const QString& address) {
+    return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, handedOverOrigin_);
+  });
 }
 
 void GameWindow::StartServer() {

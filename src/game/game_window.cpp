@@ -396,8 +396,9 @@ void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
 
 void GameWindow::HideToTray() {
   if (!ShouldHideToTray(isVisible())) return;
-  const HideDecision decision = DecideHide(
-      DesktopNow(), trayIcon_->Visible() ? lv::game::GameIcon::kShown : lv::game::GameIcon::kHidden);
+  const HideDecision decision =
+      DecideHide(DesktopNow(),
+                 trayIcon_->Visible() ? lv::game::GameIcon::kShown : lv::game::GameIcon::kHidden);
   // The hide balloon carries the kind that the latest showTip set, also one still waiting.
   if (const auto icon = balloonPacer_.WaitingIcon()) {
     trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
@@ -454,7 +455,8 @@ void GameWindow::onTrayDoubleClick() { RestoreFromTray(); }
 void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   InstallMessageFilter();  // in place of the launcher's, for the rest of the run
   // Each hand-off decides anew which origin has the interface.
-  grantedOrigin_ = by_publisher_page ? lv::page::OriginOf(address.toStdU16String()) : std::nullopt;
+  handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
+  grantedOrigin_ = by_publisher_page ? handedOverOrigin_ : std::nullopt;
   browser_->Navigate(address);
   gameLoaded_ = true;
   ApplyWindowMode(AddressRequestsMaximized(View(address)) ? 1 : 0);

@@ -87,6 +87,8 @@ class GameWindow : public QWidget {
   bool gameLoaded_ = false;
   // The origin whose pages may use the page interface; none unless the start page handed it.
   std::optional<lv::page::Origin> grantedOrigin_;
+  // The origin of the game address handed over last: its pages play sound without a click.
+  std::optional<lv::page::Origin> handedOverOrigin_;
 
  signals:
   // titleLabel_ took a document's title (once per document-complete event after the first

@@ -157,4 +157,27 @@ TEST(PageAccess, OnlyThePublishersTopLevelPageGrantsAGame) {
   EXPECT_TRUE(GrantedGameOrigin(start, u"http://s1.example.net/g", narrowed));
 }
 
+TEST(PageAccess, PublisherPagesPlaySoundWithoutAClick) {
+  const Origin game{"http", "s1.example.net", 81};
+  struct Case {
+    std::u16string_view address;
+    std::optional<Origin> game;
+    bool plays;
+  };
+  const Case cases[] = {
+      {u"http://127.0.0.1:18580/hot_update/x.html", std::nullopt, true},
+      {u"https://res.example.net/p", std::nullopt, true},
+      {u"http://s1.example.net:81/play", game, true},
+      {u"http://s1.example.net:81/play", std::nullopt, false},
+      {u"http://s1.example.net/play", game, false},
+      {u"http://ads.example/", game, false},
+      {u"about:blank", game, false},
+      {u"file:///tmp/a.html", game, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaysSoundWithoutGesture(c.address, kHosts, c.game), c.plays)
+        << std::string(c.address.begin(), c.address.end());
+  }
+}
+
 }  // namespace
