@@ -1,7 +1,5 @@
 #include "adapters/web_browser.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -13,15 +11,10 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "core/outside_address.h"
 #include "core/peer_text.h"
 #include "platform/debug_output.h"
-#include "platform/open_files.h"
 
 namespace lv {
 namespace {
@@ -103,63 +96,34 @@ bool IsBlank(const QString& address) { return address == QStringLiteral("about:b
 bool IsHandOff(const QString& address) {
   return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive);
 }
-
-QPointer<QWebEngineProfile>& SharedProfileSlot() {
-  static QPointer<QWebEngineProfile> profile;
-  return profile;
-}
-
 }  // namespace
 
-QWebEngineProfile* WebBrowser::SharedProfile() {
-  QPointer<QWebEngineProfile>& profile = SharedProfileSlot();
-  if (profile.isNull()) {
-    // A named profile keeps cookies and storage on disk, so a login survives a restart.
-    profile = new QWebEngineProfile(QStringLiteral("lanternvale"), QCoreApplication::instance());
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    profile->scripts()->insert(HookScript());
-  }
-  return profile;
+void WebBrowser::PrepareProfile(QWebEngineProfile* profile) {
+  profile->scripts()->insert(HookScript());
 }
 
-void WebBrowser::DestroySharedProfile() {
-  QWebEngineProfile* profile = SharedProfileSlot().data();
-  if (profile == nullptr) return;
-  const std::string storage = QFile::encodeName(profile->persistentStoragePath()).toStdString();
-  delete profile;
-  // The engine writes the stores' last batches on its own threads and then closes their
-  // files. Shutting the engine down before that can lose them (a cookie set just before the
-  // exit was lost that way), so the files' closing is awaited, bounded. The shader cache
-  // belongs to the engine's graphics thread, which keeps it open until the engine ends.
-  const std::vector<std::string> engine_owned = {"GPUCache"};
-  const auto give_up = std::chrono::steady_clock::now() + kStoresClosedBound;
-  while (platform::HoldsFileOpenInside(storage, engine_owned) &&
-         std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
+WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
+    : QWidget(parent), view_(new QWebEngineView(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  auto* page =
-      new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
-        if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-          emit navigateComplete(url);
-        } else if (kind == QLatin1String("frameload")) {
-          emit documentComplete();
-        }
-      });
+  auto* page = new BrowserPage(profile, view_, [this](const QString& kind, const QString& url) {
+    if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
+      emit navigateComplete(url);
+    } else if (kind == QLatin1String("frameload")) {
+      emit documentComplete();
+    }
+  });
   view_->setPage(page);
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
-      case QWebEngineLoadingInfo::LoadStartedStatus: busy_ = true; return;
+      case QWebEngineLoadingInfo::LoadStartedStatus: loading_ = true; return;
       case QWebEngineLoadingInfo::LoadSucceededStatus:
       case QWebEngineLoadingInfo::LoadFailedStatus:
       case QWebEngineLoadingInfo::LoadStoppedStatus: break;
     }
-    busy_ = false;
+    loading_ = false;
     const bool was_blank_pending = blankPending_;
     blankPending_ = false;
     // A page that reached its target: loaded, or replaced by the engine's error page.
@@ -230,12 +194,12 @@ void WebBrowser::Refresh() {
   view_->reload();
 }
 
-QString WebBrowser::LocationURL() const {
+QString WebBrowser::CurrentAddress() const {
   const QUrl url = view_->url();
   return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
 }
 
-bool WebBrowser::Busy() const { return busy_; }
+bool WebBrowser::IsLoading() const { return loading_; }
 
 void WebBrowser::RunScript(const QString& script) {
   Reactivate();
@@ -251,7 +215,7 @@ void WebBrowser::ReleasePage() {
       [self] {
         // Still hidden and still on the blank page: a navigation asked for meanwhile keeps the
         // page.
-        if (!self || self->isVisible() || self->LocationURL() != QLatin1String("about:blank") ||
+        if (!self || self->isVisible() || self->CurrentAddress() != QLatin1String("about:blank") ||
             self->deferred_.has_value()) {
           return;
         }
