@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-webengine-dev libasio-dev libgtest-dev libgmock-dev
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libasio-dev libgtest-dev libgmock-dev
   # run: the demo publisher and fonts for the pages and the skins
   python3 fonts-noto-cjk
   # tests: a virtual display, a window manager, a tray host, input and screenshots

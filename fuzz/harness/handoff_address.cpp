@@ -5,6 +5,7 @@
 // as UTF-16LE.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/outside_address.h"
 #include "core/page_handoff.h"
 #include "core/peer_text.h"
+#include "core/typed_address.h"
 #include "fuzz_check.h"
 #include "lanternvale/build_config.h"
 #include "platform/code_page.h"
@@ -78,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   page.stop_browser = [&] { steps.push_back("stop_browser"); };
   page.hide_launcher = [&] { steps.push_back("hide"); };
+  const std::optional<std::u16string> opened =
+      lv::address::OpenedGameAddress(decision.game_address);
   page.start_game = [&](const std::u16string& address) {
-    FUZZ_CHECK(address == decision.game_address);
+    FUZZ_CHECK(opened && address == *opened);
     // Only a web address (or the blank page, or nothing) ever reaches the game window.
     FUZZ_CHECK(lv::address::JudgeGameAddress(address) == lv::address::Verdict::kAllowed);
     steps.push_back("start_game");
@@ -104,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case NavigationAction::kHandOff:
       FUZZ_CHECK(flag == first_blank);
-      if (lv::address::JudgeGameAddress(decision.game_address) == lv::address::Verdict::kAllowed) {
+      if (opened) {
         FUZZ_CHECK((steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
                                                       "start_game", "hide", "address_box"}));
       } else {

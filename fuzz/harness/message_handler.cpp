@@ -19,6 +19,7 @@
 #include "core/control_protocol.h"
 #include "core/outside_address.h"
 #include "core/peer_text.h"
+#include "core/typed_address.h"
 #include "fuzz_check.h"
 #include "platform/code_page.h"
 
@@ -98,7 +99,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.sent.size() == 1 && host.sent[0] == kPolicyReply && host.sent[0].size() == 112);
     return;
   }
-  const bool command_like = message.size() >= 2 && static_cast<unsigned char>(message[0]) >= 0x20 &&
+  const bool command_like = message.size() >= 2 && static_cast<unsigned char>(message[0]) >= 0x01 &&
                             static_cast<unsigned char>(message[0]) <= 0x7E && message[1] == '\0';
   if (message.size() >= 2 && !command_like) {
     // Not a command's first bytes (HTTP, TLS, binary): echoed, then the connection ends.
@@ -131,8 +132,8 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       const std::u16string expected =
           target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
       FUZZ_CHECK(!host.closed);
-      if (lv::address::JudgeJumpAddress(expected) == lv::address::Verdict::kAllowed) {
-        FUZZ_CHECK(host.jumps.size() == 1 && host.jumps[0] == expected && host.lines.empty());
+      if (const auto opened = lv::address::OpenedJumpAddress(expected)) {
+        FUZZ_CHECK(host.jumps.size() == 1 && host.jumps[0] == *opened && host.lines.empty());
       } else {
         FUZZ_CHECK(host.jumps.empty() && host.lines.size() == 1);
       }
@@ -150,7 +151,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       FUZZ_CHECK(tip.title.size() <= kBalloonTitleMax && tip.text.size() <= kBalloonTextMax);
       // The field cut to size (never half a surrogate pair), then made plain text.
       FUZZ_CHECK(tip.title ==
-                 lv::peer_text::PlainBalloonText(TruncateUnits(fields[1], kBalloonTitleMax)));
+                 lv::peer_text::PlainBalloonTitle(TruncateUnits(fields[1], kBalloonTitleMax)));
       FUZZ_CHECK(tip.text ==
                  lv::peer_text::PlainBalloonText(TruncateUnits(fields[2], kBalloonTextMax)));
     }
@@ -162,9 +163,11 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
   }
 }
 
-// True when the text could show as markup or steer the text direction on a desktop.
-bool HasMarkupOrControls(std::u16string_view text) {
+// True when the text could show as markup or steer the text direction on a desktop. A
+// balloon's text may hold line breaks, as LF alone; its title is one line.
+bool HasMarkupOrControls(std::u16string_view text, bool keeps_lines) {
   for (char16_t c : text) {
+    if (keeps_lines && c == u'\n') continue;
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == u'<' || c == u'>' || c == u'&' ||
         lv::peer_text::IsFormatOrDirectionMark(c)) {
       return true;
@@ -250,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lv::address::JudgeJumpAddress(address) == lv::address::Verdict::kAllowed);
   }
   for (const auto& tip : host.tips) {
-    FUZZ_CHECK(!HasMarkupOrControls(tip.title) && !HasMarkupOrControls(tip.text));
+    FUZZ_CHECK(!HasMarkupOrControls(tip.title, false) && !HasMarkupOrControls(tip.text, true));
   }
   if (kind == ServerKind::kLauncher) FUZZ_CHECK(host.tips.empty());
   if (kind == ServerKind::kGame) FUZZ_CHECK(host.jumps.empty());

@@ -22,9 +22,10 @@ namespace {
 // Console lines that start with this tag come from our injected hook, not from the page.
 const QString kReportTag = QStringLiteral("\u2063lanternvale-browser:");
 
-// Installs, once per document, a listener on the Navigation API. It reports navigations to
-// addresses the engine cannot load or hold (the hand-off scheme) with the exact requested string
-// and cancels them, and it reports frame documents, which raise no page-level load signals.
+// Installs, once per frame document, a listener on the Navigation API. It reports navigations
+// to addresses the engine cannot load or hold (the hand-off scheme) with the exact requested
+// string and cancels them, and it reports frame documents, which raise no page-level load
+// signals.
 QString HookSource() {
   return QStringLiteral(R"JS(
 (function () {
@@ -32,7 +33,8 @@ QString HookSource() {
   window.__lanternvaleHooked = true;
   var tag = %1;
   function report(kind, url) { console.debug(tag + JSON.stringify([kind, String(url)])); }
-  if (window.navigation && window.navigation.addEventListener) {
+  // The top-level document's own navigations are reported from the program's script world.
+  if (window.top !== window && window.navigation && window.navigation.addEventListener) {
     window.navigation.addEventListener('navigate', function (event) {
       var url = event.destination && event.destination.url;
       if (typeof url !== 'string') return;
@@ -115,6 +117,10 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
     }
   });
   view_->setPage(page);
+  bridge_ = new PageBridge(page);
+  connect(
+      bridge_, &PageBridge::topLevelHandOff, this,
+      [this](const QString& url, const QString& document) { EmitNavigateComplete(url, document); });
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
@@ -131,7 +137,8 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
         info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
     if (reached) {
-      emit navigateComplete(info.url().toString());
+      // The engine's own report of the top-level document: it is the document that reports.
+      EmitNavigateComplete(info.url().toString(), info.url().toString());
       emit documentComplete();
     }
     if (was_blank_pending && deferred_.has_value()) {
@@ -146,7 +153,18 @@ WebBrowser::~WebBrowser() {
   alive_.reset();  // before the view and its page go
 }
 
-void WebBrowser::Navigate(const QString& address) {
+void WebBrowser::SetPageInterface(QString window_name, PageBridge::AccessCheck may_use,
+                                  PageBridge::CallHandler handler) {
+  bridge_->SetCallHandler(std::move(window_name), std::move(may_use), std::move(handler));
+}
+
+void WebBrowser::EmitNavigateComplete(const QString& url, const QString& handing_document) {
+  handingDocument_ = handing_document;
+  emit navigateComplete(url);
+  handingDocument_.clear();
+}
+
+void WebBrowser::Navigate(const QString& address, const QString& handing_document) {
   if (address::IsScriptAddress(address.toStdU16String())) {
     // Whoever asks: an address is never a way to run script in the page that is shown.
     DebugOutput(u"Navigation refused\uFF1A" + peer_text::EscapeForLine(address.toStdU16String()));
@@ -169,7 +187,9 @@ void WebBrowser::Navigate(const QString& address) {
     // What the page hook does for the page's own navigations, done here directly: the address is
     // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
     QMetaObject::invokeMethod(
-        this, [this, address] { emit navigateComplete(address); }, Qt::QueuedConnection);
+        this,
+        [this, address, handing_document] { EmitNavigateComplete(address, handing_document); },
+        Qt::QueuedConnection);
     return;
   }
   const QUrl url(address, QUrl::StrictMode);
@@ -213,10 +233,12 @@ void WebBrowser::ReleasePage() {
   QMetaObject::invokeMethod(
       this,
       [self] {
-        // Still hidden and still on the blank page: a navigation asked for meanwhile keeps the
-        // page.
+        // Still hidden and on the blank page: a navigation asked for meanwhile keeps the page.
+        // The blank page must have arrived too: a page let go before that comes back as the
+        // page it replaced, which the engine then loads again (one that hands off by itself
+        // would hand off again).
         if (!self || self->isVisible() || self->CurrentAddress() != QLatin1String("about:blank") ||
-            self->deferred_.has_value()) {
+            self->blankPending_ || self->deferred_.has_value()) {
           return;
         }
         QWebEnginePage* page = self->view_->page();

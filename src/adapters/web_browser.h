@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "adapters/page_bridge.h"
+
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -29,7 +31,9 @@ class WebBrowser : public QWidget {
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that navigateComplete reports them.
   // A script address ("javascript:...") is never opened, whoever asks: one debug line instead.
-  void Navigate(const QString& address);
+  // `handing_document`: the address of the top-level document of this browser on whose behalf
+  // a hand-off address is opened (its page interface asked); empty for anyone else.
+  void Navigate(const QString& address, const QString& handing_document = {});
   void Stop();
   void Refresh();
   // The current page's address, "about:blank" on the blank page.
@@ -46,6 +50,16 @@ class WebBrowser : public QWidget {
 
   QWebEngineView* view() const { return view_; }
 
+  // The interface that the page's script of the allowed pages reaches (see PageBridge).
+  void SetPageInterface(QString window_name, PageBridge::AccessCheck may_use,
+                        PageBridge::CallHandler handler);
+
+  // While navigateComplete is being emitted: the address of the top-level document that
+  // navigated to a hand-off address itself (reported from the program's own script world, so
+  // no frame or page script can claim it), or of the document whose interface asked for it;
+  // empty when the report came from a frame, from the engine's loads or from anyone else.
+  const QString& HandingDocument() const { return handingDocument_; }
+
  signals:
   // A navigation of the page or of a frame reached its target. Navigate() reports a hand-off
   // address ("client:...") exactly as given; a page's own hand-off link is reported as the
@@ -58,7 +72,11 @@ class WebBrowser : public QWidget {
   // A released page comes back before anything is asked of it.
   void Reactivate();
 
+  void EmitNavigateComplete(const QString& url, const QString& handing_document);
+
   QWebEngineView* view_;
+  PageBridge* bridge_ = nullptr;
+  QString handingDocument_;
   // Held for as long as the browser lives; answers from the engine check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool loading_ = false;

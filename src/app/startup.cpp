@@ -57,11 +57,11 @@ void RunGuarded(const std::function<void()>& body) {
 
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
   QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game,
-                   [&game](const QString& address) {
+                   [&game](const QString& address, bool by_publisher_page) {
                      // Its page under way and its size set before it shows: the page's view
                      // is there when the native window is made, which then gets the surface
                      // that the view needs at once and is made only once.
-                     game.StartGame(address);
+                     game.StartGame(address, by_publisher_page);
                      game.show();
                    });
   launcher.SetSuccessor(&game);

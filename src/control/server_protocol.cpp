@@ -66,19 +66,16 @@ ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, Ui
     WriteExceptionLine(error);
   };
   events.on_listen_exception = [](const std::exception& error) { WriteListenExceptionLine(error); };
-  if (kind == protocol::ServerKind::kGame) {
-    // One client at a time: every refusal is worth a line.
-    events.on_refused = [](std::size_t connected) { DebugOutput(RefusedLine(connected, 0)); };
-  } else {
-    // Only a flood reaches the launcher's limit: one line a second tells of it.
-    auto throttle = std::make_shared<LineThrottle>(std::chrono::seconds(1));
-    events.on_refused = [throttle](std::size_t connected) {
-      // StartServer gives the server one binding: raised on its one listener thread only.
-      if (const auto unreported = throttle->Admit(LineThrottle::Clock::now())) {
-        DebugOutput(RefusedLine(connected, *unreported));
-      }
-    };
-  }
+  // Both servers: one line a second tells of refused clients, with how many went unreported,
+  // so that a flood of connections (at the launcher's limit, or at the game's one client)
+  // cannot fill the debug queue.
+  auto throttle = std::make_shared<LineThrottle>(kRefusedLineInterval);
+  events.on_refused = [throttle](std::size_t connected) {
+    // StartServer gives the server one binding: raised on its one listener thread only.
+    if (const auto unreported = throttle->Admit(LineThrottle::Clock::now())) {
+      DebugOutput(RefusedLine(connected, *unreported));
+    }
+  };
   return events;
 }
 

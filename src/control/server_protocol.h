@@ -3,6 +3,7 @@
 // with StandardEvents to get the same behaviour without a window.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,9 @@ void WriteConnectLine(protocol::ServerKind kind);
 void WriteDisconnectLine(protocol::ServerKind kind);
 void WriteExceptionLine(const std::exception& error);
 void WriteListenExceptionLine(const std::exception& error);
+
+// At most one "client refused" line per this interval and server.
+inline constexpr std::chrono::seconds kRefusedLineInterval{1};
 
 // Every event of a server wired to the functions above.
 ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, UiActions ui);

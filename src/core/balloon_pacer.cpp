@@ -9,8 +9,13 @@ std::optional<BalloonRequest> BalloonPacer::Offer(BalloonRequest balloon, Clock:
     lastShown_ = now;
     return balloon;
   }
+  if (waiting_ && !BalloonIconFromKind(balloon.kind)) balloon.kind = waiting_->kind;
   waiting_ = std::move(balloon);
   return std::nullopt;
+}
+
+std::optional<BalloonIcon> BalloonPacer::WaitingIcon() const {
+  return waiting_ ? BalloonIconFromKind(waiting_->kind) : std::nullopt;
 }
 
 std::optional<BalloonPacer::Clock::time_point> BalloonPacer::WaitingUntil() const {

@@ -1,6 +1,8 @@
 // At most one balloon a second from the control protocol: a page (or any local program) that
 // sends them in a loop would otherwise bury the desktop in notifications. A balloon that comes
-// too soon waits, and a later one replaces it, so the last word still reaches the player.
+// too soon waits, and a later one replaces it, so the last word still reaches the player. Each
+// showTip sets the icon kind when it arrives, whether its balloon is shown or replaced: a
+// replacing balloon whose kind leaves the icon as it is takes the kind of the one it replaces.
 #pragma once
 
 #include <chrono>
@@ -25,6 +27,10 @@ class BalloonPacer {
 
   // The waiting balloon, once its time has come (it then counts as shown at `now`).
   std::optional<BalloonRequest> TakeDue(Clock::time_point now);
+
+  // The icon kind that the waiting balloon has set already; nullopt when none waits or its
+  // kind leaves the icon as it is. A hide-to-tray balloon shown meanwhile carries it.
+  std::optional<BalloonIcon> WaitingIcon() const;
 
  private:
   Clock::duration interval_;

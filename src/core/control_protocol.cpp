@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "core/outside_address.h"
 #include "core/peer_text.h"
+#include "core/typed_address.h"
 #include "platform/code_page.h"
 
 namespace lv::protocol {
@@ -46,7 +46,7 @@ std::string PolicyRequestBytes() {
 bool OpensCommandConnection(std::string_view first_message) {
   if (first_message.size() < 2) return false;
   const auto first = static_cast<unsigned char>(first_message[0]);
-  return first >= 0x20 && first <= 0x7E && first_message[1] == '\0';
+  return first >= 0x01 && first <= 0x7E && first_message[1] == '\0';
 }
 
 std::u16string DecodeCommandText(std::string_view message) {
@@ -178,9 +178,11 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
     case Command::kCheck: outcome.action = Outcome::Action::kSendCount; break;
     case Command::kJumpTo: {
       const std::u16string& target = Field(fields, 1);
-      std::u16string address =
+      const std::u16string address =
           target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
-      if (address::JudgeJumpAddress(address) == address::Verdict::kRefused) {
+      // A web address typed without its scheme opens as the http address it stands for.
+      std::optional<std::u16string> opened = address::OpenedJumpAddress(address);
+      if (!opened) {
         // Script, local files, data and browser-internal pages would run or pose in the
         // launcher's trusted frame with the player's session: only web pages are opened.
         outcome.action = Outcome::Action::kRefused;
@@ -189,13 +191,13 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
         break;
       }
       outcome.action = Outcome::Action::kJumpTo;
-      outcome.address = std::move(address);
+      outcome.address = std::move(*opened);
       break;
     }
     case Command::kShowTip:
       outcome.action = Outcome::Action::kShowTip;
       outcome.balloon.title =
-          peer_text::PlainBalloonText(TruncateUnits(Field(fields, 1), kBalloonTitleMax));
+          peer_text::PlainBalloonTitle(TruncateUnits(Field(fields, 1), kBalloonTitleMax));
       outcome.balloon.text =
           peer_text::PlainBalloonText(TruncateUnits(Field(fields, 2), kBalloonTextMax));
       outcome.balloon.kind = ParseDecimalInteger(Field(fields, 3));

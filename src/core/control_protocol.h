@@ -54,10 +54,11 @@ bool IsPolicyRequest(std::string_view message);
 std::string PolicyRequestBytes();
 
 // What a connection is, decided by its first message: every real command is UTF-16LE text that
-// starts with a printable ASCII character, so its first two bytes are that character and a zero.
-// Anything else (an HTTP request in any case or version, TLS, STUN, binary) never gets to
-// command the client: it is echoed once and the connection ends, so that a request body that
-// arrives later as a message of its own cannot pass for a command.
+// starts with an ASCII character, printable or one that the splitter skips (a line break or tab
+// before the name), so its first two bytes are 01..7E and a zero. No other protocol opens like
+// that: HTTP sends text (never a zero second byte), a TLS record starts 16 03, STUN 00 01.
+// Anything else never gets to command the client: it is echoed once and the connection ends, so
+// that a request body that arrives later as a message of its own cannot pass for a command.
 enum class ConnectionKind { kUndecided, kCommand, kEchoOnly };
 
 // True when a connection's first message opens a command connection.
@@ -91,8 +92,9 @@ std::optional<BalloonIcon> BalloonIconFromKind(int kind);
 std::u16string TruncateUnits(std::u16string_view text, std::size_t max);
 
 struct BalloonRequest {
-  std::u16string title;  // already cut to kBalloonTitleMax, plain text (see PlainBalloonText)
-  std::u16string text;   // already cut to kBalloonTextMax, plain text
+  std::u16string title;  // already cut to kBalloonTitleMax, one line of plain text
+                         // (see PlainBalloonTitle)
+  std::u16string text;   // already cut to kBalloonTextMax, plain text with its line breaks
   int kind = 0;          // as sent; see BalloonIconFromKind
 };
 

@@ -7,9 +7,9 @@ bool IsAsciiAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' &&
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 char ToLower(char16_t c) { return static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c); }
 
-// The address as the engine reads it before parsing: C0 controls and blanks stripped at both
-// ends, tabs and line breaks removed everywhere.
-std::u16string Normalized(std::u16string_view address) {
+}  // namespace
+
+std::u16string NormalizedAddress(std::u16string_view address) {
   std::size_t begin = 0;
   std::size_t end = address.size();
   while (begin < end && address[begin] <= 0x20) ++begin;
@@ -23,6 +23,8 @@ std::u16string Normalized(std::u16string_view address) {
   }
   return out;
 }
+
+namespace {
 
 // Position of the ':' that ends the scheme, or npos.
 std::size_t SchemeEnd(std::u16string_view text) {
@@ -46,7 +48,7 @@ bool StartsWithNoCase(std::u16string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string SchemeOf(std::u16string_view address) {
-  const std::u16string text = Normalized(address);
+  const std::u16string text = NormalizedAddress(address);
   const std::size_t end = SchemeEnd(text);
   if (end == std::u16string_view::npos) return {};
   std::string scheme;
@@ -55,7 +57,7 @@ std::string SchemeOf(std::u16string_view address) {
 }
 
 bool IsWebAddress(std::u16string_view address) {
-  const std::u16string text = Normalized(address);
+  const std::u16string text = NormalizedAddress(address);
   const std::size_t end = SchemeEnd(text);
   if (end == std::u16string_view::npos) return false;
   const std::u16string_view view(text);
@@ -95,7 +97,7 @@ bool IsBlankPage(std::u16string_view address) {
 }
 
 bool IsHandOffAddress(std::u16string_view address) {
-  return StartsWithNoCase(Normalized(address), "client://loadgame|");
+  return StartsWithNoCase(NormalizedAddress(address), "client://loadgame|");
 }
 
 bool IsScriptAddress(std::u16string_view address) { return SchemeOf(address) == "javascript"; }

@@ -9,6 +9,10 @@
 
 namespace lv::address {
 
+// The address as the engine reads it before parsing: C0 controls and blanks stripped at both
+// ends, tabs and line breaks removed everywhere.
+std::u16string NormalizedAddress(std::u16string_view address);
+
 // The scheme as the engine reads it, in lower case; empty when the address has none (a
 // relative address, or text before ':' that is no scheme).
 std::string SchemeOf(std::u16string_view address);

@@ -1,7 +1,9 @@
 #include "core/page_handoff.h"
 
-#include "core/outside_address.h"
+#include <optional>
+
 #include "core/peer_text.h"
+#include "core/typed_address.h"
 #include "platform/code_page.h"
 
 namespace lv::launcher {
@@ -43,17 +45,22 @@ void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
     is_first_blank_page = false;
     return;
   }
-  if (decision.action == NavigationAction::kHandOff &&
-      address::JudgeGameAddress(decision.game_address) == address::Verdict::kRefused) {
-    if (steps.write_line) steps.write_line(HandOffRefusedLine(decision.game_address));
-  } else if (decision.action == NavigationAction::kHandOff) {
-    steps.stop_server();
-    steps.navigate(u"about:blank");
-    steps.stop_browser();
-    // The game window is made ready and shown (by whoever takes the game) before the launcher
-    // goes, so that one window follows the other on the screen without the desktop between them.
-    steps.start_game(decision.game_address);
-    steps.hide_launcher();
+  if (decision.action == NavigationAction::kHandOff) {
+    // A web address typed without its scheme, or behind blanks, goes over as its http address.
+    const std::optional<std::u16string> game_address =
+        address::OpenedGameAddress(decision.game_address);
+    if (!game_address) {
+      if (steps.write_line) steps.write_line(HandOffRefusedLine(decision.game_address));
+    } else {
+      steps.stop_server();
+      steps.navigate(u"about:blank");
+      steps.stop_browser();
+      // The game window is made ready and shown (by whoever takes the game) before the
+      // launcher goes, so that one window follows the other on the screen without the desktop
+      // between them.
+      steps.start_game(*game_address);
+      steps.hide_launcher();
+    }
   }
   steps.set_address_box(steps.current_address());
 }

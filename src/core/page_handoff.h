@@ -55,8 +55,10 @@ struct LauncherPageSteps {
 
 // The whole navigation-complete handler: styling (which ends the handler and clears the
 // flag), or the hand-off steps in their order, then the address box takes the browser's
-// current address. A hand-off whose game address is not a web address (script, a local file,
-// data, a browser page) does not happen: one line says so and the launcher stays as it is.
+// current address. The game window gets the game address as OpenedGameAddress gives it (a
+// web address typed without its scheme becomes its http address); a hand-off whose game
+// address is no web address (script, a local file, data, a browser page) does not happen: one
+// line says so and the launcher stays as it is.
 void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
                         std::string_view start_page_host, const LauncherPageSteps& steps);
 

@@ -53,10 +53,22 @@ std::string EscapeForLineUtf8(std::u16string_view text, std::size_t max) {
   return codepage::ToUtf8(EscapeForLine(text, max));
 }
 
-std::u16string PlainBalloonText(std::u16string_view text) {
+namespace {
+
+std::u16string PlainBalloon(std::u16string_view text, char16_t line_break) {
   std::u16string out;
   out.reserve(text.size());
-  for (char16_t c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      out.push_back(line_break);
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      continue;
+    }
+    if (c == u'\t') {
+      out.push_back(u' ');
+      continue;
+    }
     if (IsControl(c) || IsFormatOrDirectionMark(c)) continue;
     switch (c) {
       case u'<': out.push_back(u'\uFF1C'); break;
@@ -67,5 +79,11 @@ std::u16string PlainBalloonText(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string PlainBalloonText(std::u16string_view text) { return PlainBalloon(text, u'\n'); }
+
+std::u16string PlainBalloonTitle(std::u16string_view title) { return PlainBalloon(title, u' '); }
 
 }  // namespace lv::peer_text

@@ -15,6 +15,14 @@ HideDecision DecideHide(const DesktopOffer& desktop) {
           DecideBalloonWay(desktop)};
 }
 
+BalloonWay DecideBalloonWay(const DesktopOffer& desktop, GameIcon icon) {
+  return icon == GameIcon::kShown ? DecideBalloonWay(desktop) : BalloonWay::kNone;
+}
+
+HideDecision DecideHide(const DesktopOffer& desktop, GameIcon icon) {
+  return {DecideHide(desktop).way, DecideBalloonWay(desktop, icon)};
+}
+
 std::u16string_view HiddenBalloonText(HideWay way) {
   return way == HideWay::kHideToTray ? kHiddenBalloonText : kMinimizedBalloonText;
 }

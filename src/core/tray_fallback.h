@@ -36,6 +36,18 @@ HideDecision DecideHide(const DesktopOffer& desktop);
 // A balloon asked for by the control protocol.
 BalloonWay DecideBalloonWay(const DesktopOffer& desktop);
 
+// Where the game's tray icon is in its life: shown from the start of a game until the player
+// goes back to the launcher (or the game ends). Balloons belong to that icon.
+enum class GameIcon { kShown, kHidden };
+
+// The same two decisions with the icon's state: while the player is back at the launcher the
+// icon is hidden and no balloon goes out, neither from the tray nor as a desktop notification
+// (which would otherwise stand in for a tray that is missing), so a page left running in the
+// hidden game window cannot talk to the player over the launcher. The hide itself still
+// happens.
+HideDecision DecideHide(const DesktopOffer& desktop, GameIcon icon);
+BalloonWay DecideBalloonWay(const DesktopOffer& desktop, GameIcon icon);
+
 // The hide balloon's text: the tray version tells to double-click the tray icon, which a
 // minimized window has not got.
 inline constexpr std::u16string_view kMinimizedBalloonText = u"恢复请点击任务栏上的游戏窗口。";

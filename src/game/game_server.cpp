@@ -31,13 +31,7 @@ GameServer::GameServer(std::uint16_t port, GameTray& tray, QObject* owner)
     QMetaObject::invokeMethod(
         this,
         [this, balloon = std::move(balloon)]() mutable {
-          if (!server_->Active()) return;
-          const auto now = lv::protocol::BalloonPacer::Clock::now();
-          if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
-            tray_.ShowProtocolBalloon(*due);
-          } else if (!balloonTimer_->isActive()) {
-            balloonTimer_->start(TimeUntilWaitingBalloon());
-          }
+          if (server_->Active()) OfferBalloon(std::move(balloon));
         },
         Qt::QueuedConnection);
   };
@@ -52,6 +46,15 @@ void GameServer::StartServer() {
 }
 
 void GameServer::StopServer() { lv::control::StopServer(*server_); }
+
+void GameServer::OfferBalloon(lv::protocol::BalloonRequest balloon) {
+  const auto now = lv::protocol::BalloonPacer::Clock::now();
+  if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
+    tray_.ShowProtocolBalloon(*due);
+  } else if (!balloonTimer_->isActive()) {
+    balloonTimer_->start(TimeUntilWaitingBalloon());
+  }
+}
 
 int GameServer::TimeUntilWaitingBalloon() const {
   const auto until = balloonPacer_.WaitingUntil();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,10 @@ class GameServer : public QObject {
   // The port the last successful start used; the next start tries it first.
   std::uint16_t Port() const { return port_; }
   std::uint16_t ListeningPort() const { return server_->ListeningPort(); }
+  // Connected clients; none while stopped.
+  std::size_t ClientCount() { return server_->Active() ? server_->ClientCount() : 0; }
+  // A balloon from the server or the page, to the pacer, which shows it now or later.
+  void OfferBalloon(lv::protocol::BalloonRequest balloon);
 
  private:
   int TimeUntilWaitingBalloon() const;

@@ -15,11 +15,13 @@
 #include <string_view>
 
 #include "adapters/app_message_hook.h"
+#include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
 #include "core/exit_flow.h"
 #include "core/game_page_rules.h"
 #include "game/game_server.h"
 #include "game/game_tray.h"
+#include "lanternvale/build_config.h"
 #include "platform/debug_output.h"
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
@@ -183,6 +185,7 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   // change-server button, and a Space meant for the game would leave it.
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
+  InstallPageInterface();
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
                      static_cast<QWidget*>(titleLabel_)})
@@ -307,7 +310,7 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the game page ----
 
-void GameWindow::StartGame(const QString& address) {
+void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   // In place of the launcher's application-wide filter, for the rest of the run.
   lv::SetApplicationMessageHook(
       this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
@@ -318,6 +321,8 @@ void GameWindow::StartGame(const QString& address) {
     f9.key = lv::filters::Key::kF9;
     ApplyMessageDecision(lv::filters::DecideGameMessage(f9, {gameLoaded_, isVisible()}));
   });
+  // Each hand-off decides anew which origin has the interface.
+  grantedOrigin_ = by_publisher_page ? lv::page::OriginOf(address.toStdU16String()) : std::nullopt;
   browser_->Navigate(address);
   gameLoaded_ = true;
   tray_->SetGameRunning(true);
@@ -325,6 +330,21 @@ void GameWindow::StartGame(const QString& address) {
                                                           : ModeRequest::kNormal);
   tray_->SetIconVisible(true);
   StartServer();  // a second hand-off finds it running and leaves it as it is
+}
+
+void GameWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kGame;
+  wiring.hosts = lv::BuildPublisherHosts(
+      QString::fromUtf8(lv::config::kStartPageHost.data(),
+                        static_cast<qsizetype>(lv::config::kStartPageHost.size())));
+  wiring.granted_game_origin = [this] { return grantedOrigin_; };
+  wiring.client_count = [this] { return server_->ClientCount(); };
+  // The same pacing as the server's balloons: a page cannot bury the desktop either.
+  wiring.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+    server_->OfferBalloon(std::move(balloon));
+  };
+  lv::InstallPageInterface(*browser_, std::move(wiring));
 }
 
 void GameWindow::onDocumentComplete() {

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "adapters/frameless_drag.h"
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
+#include "core/page_access.h"
 #include "core/port_probe.h"
 #include "widgets/tab_ring.h"
 
@@ -46,7 +48,9 @@ class GameWindow : public QWidget {
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
   // the tray icon. May be called again after a return to the launcher.
-  void StartGame(const QString& address);
+  // `by_publisher_page`: the publisher's own start page handed the address over, so the game
+  // page of its origin gets the page interface.
+  void StartGame(const QString& address, bool by_publisher_page = false);
   // The program's other windows: while one of them shows, F9 is left to the desktop.
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows);
   // The reload key: reloads unless the browser shows the blank page.
@@ -86,6 +90,8 @@ class GameWindow : public QWidget {
 
  private:
   void CreateControls(QWebEngineProfile* profile);
+  // The page interface of the game page, on its browser: balloons paced with the server's.
+  void InstallPageInterface();
   void LayOutChildren();
   void SetBrowserGrowth(int growth);
   void ApplyResize();
@@ -123,6 +129,8 @@ class GameWindow : public QWidget {
   float scale_ = kNormalScale;
   bool maximized_ = false;
   bool gameLoaded_ = false;
+  // The origin whose pages may use the page interface; none unless the start page handed it.
+  std::optional<lv::page::Origin> grantedOrigin_;
   QSize laidOutSize_;
   FramelessDrag drag_{this};
 

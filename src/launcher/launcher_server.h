@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ class LauncherServer : public QObject {
   // The port the last successful start used; the next start tries it first.
   std::uint16_t Port() const { return port_; }
   std::uint16_t ListeningPort() const { return server_->ListeningPort(); }
+  // Connected clients; none while stopped.
+  std::size_t ClientCount() { return server_->Active() ? server_->ClientCount() : 0; }
 
  private:
   std::uint16_t port_;

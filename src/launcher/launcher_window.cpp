@@ -21,6 +21,7 @@
 
 #include "adapters/app_message_hook.h"
 #include "adapters/browser_cache_clearer.h"
+#include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
 #include "adapters/when_painted.h"
 #include "adapters/window_shape.h"
@@ -28,6 +29,7 @@
 #include "core/display_platform.h"
 #include "core/launcher_hit_test.h"
 #include "core/message_filters.h"
+#include "core/page_access.h"
 #include "core/page_handoff.h"
 #include "core/random_generator.h"
 #include "core/server_debug_lines.h"
@@ -134,6 +136,7 @@ void LauncherWindow::CreateControls() {
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
+  InstallPageInterface();
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
@@ -383,7 +386,23 @@ void LauncherWindow::StopServer() { server_->StopServer(); }
 
 // ---- the page hand-off and the application-wide filter ----
 
+void LauncherWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kLauncher;
+  wiring.hosts = lv::BuildPublisherHosts(StartPageHost());
+  wiring.client_count = [this] { return server_->ClientCount(); };
+  // Not tied to the server's minute: the page's own interface outlives it.
+  wiring.jump_to = [this](const std::u16string& address, const QString& handing_document) {
+    browser_->Navigate(ToQString(address), handing_document);
+  };
+  lv::InstallPageInterface(*browser_, std::move(wiring));
+}
+
 void LauncherWindow::onNavigateComplete(const QString& url) {
+  // Read now: the browser knows it only while it reports.
+  const QString handing_document = browser_->HandingDocument();
+  // The page's address before the hand-off blanks it.
+  const QString page_address = browser_->CurrentAddress();
   LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { browser_->RunScript(ToQString(script)); };
   steps.stop_server = [this] { StopServer(); };
@@ -391,8 +410,15 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   steps.stop_browser = [this] { browser_->Stop(); };
   steps.hide_launcher = [this] { LeaveForSuccessor(); };
   // Whoever takes the game (start-up connects the game window) shows its window with it.
-  steps.start_game = [this](const std::u16string& address) {
-    emit gameAddressHandedOver(ToQString(address));
+  steps.start_game = [this, &handing_document, &page_address](const std::u16string& address) {
+    // Only the publisher's own top-level page gives its game page the page interface.
+    const std::u16string document = handing_document.toStdU16String();
+    const std::u16string current = page_address.toStdU16String();
+    const lv::page::Caller handing{!document.empty(), document, current};
+    const bool by_publisher_page =
+        lv::page::GrantedGameOrigin(handing, address, lv::BuildPublisherHosts(StartPageHost()))
+            .has_value();
+    emit gameAddressHandedOver(ToQString(address), by_publisher_page);
   };
   steps.current_address = [this] { return browser_->CurrentAddress().toStdU16String(); };
   steps.set_address_box = [this](const std::u16string& text) {
@@ -408,6 +434,9 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
 
 void LauncherWindow::LeaveForSuccessor() {
   const auto leave = [this] {
+    // The player may have gone back from the successor before it was painted: then the
+    // launcher is wanted on the screen again.
+    if (!successor_.isNull() && !successor_->isVisible()) return;
     hide();
     // The blank page may have arrived while the launcher still showed.
     browser_->ReleasePage();

@@ -79,7 +79,9 @@ class LauncherWindow : public QWidget {
  signals:
   // The page handed the player over to the game at this address: the game window is wanted on
   // the screen now; the launcher leaves after this returns (see SetSuccessor).
-  void gameAddressHandedOver(const QString& address);
+  // `by_publisher_page`: the publisher's own top-level page handed it over (not a frame of
+  // another origin, a page of another host or a local program).
+  void gameAddressHandedOver(const QString& address, bool by_publisher_page);
   // The launcher was closed: the program ends with it.
   void closed();
 
@@ -94,6 +96,8 @@ class LauncherWindow : public QWidget {
  private:
   void CreateControls();
   void Initialize();
+  // The start page's interface to the launcher, on its browser.
+  void InstallPageInterface();
   // The page hand-off and the loading page (core/page_handoff).
   void onNavigateComplete(const QString& url);
   // Hides the launcher at a hand-off, after its successor has been painted (at most this long).

@@ -23,6 +23,7 @@ LAUNCHER_PORT_BASE = 3581
 DEADLINE = 45.0  # seconds for any one awaited condition
 START_PAGE_LINK_BORDER = (0x2F, 0x55, 0x78)
 GAME_PAGE_BACKGROUND = (0x05, 0x08, 0x0F)
+TIP_BUTTON = (0xC8, 0x32, 0x6E)  # the game page's balloon button, shown inside the client
 
 
 class Failure(Exception):
@@ -99,6 +100,19 @@ class Screen:
                 total += 1
                 hits += self.pixel(x, y) == colour
         return hits / total if total else 0.0
+
+    def centre_of(self, rect, colour, step=2):
+        """Centre of the pixels of one colour inside rect, or None when there are none."""
+        x0, y0, w, h = rect
+        xs, ys = [], []
+        for y in range(max(0, y0), min(self.height, y0 + h), step):
+            for x in range(max(0, x0), min(self.width, x0 + w), step):
+                if self.pixel(x, y) == colour:
+                    xs.append(x)
+                    ys.append(y)
+        if len(xs) < 20:
+            return None
+        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
     def border_rows(self, rect, colour):
         """Rows inside rect where a long run of pixels has the colour (a link's border)."""
@@ -388,6 +402,15 @@ def road(program_path, shots_dir):
         Screen(shots_dir, "game_maximized")
         assert_no_launcher(program)
         log("game window maximized to the work area", area)
+
+        # The game page's own button raises a balloon through the page interface.
+        tip = wait_for("the game page's balloon button",
+                       lambda: Screen(None, "").centre_of(geometry[:4], TIP_BUTTON))
+        shown = set(visible_windows(program.pid))
+        click(*tip)
+        wait_for("the page's balloon", lambda: set(visible_windows(program.pid)) - shown)
+        Screen(shots_dir, "page_balloon")
+        log("the game page's button raised a balloon")
 
         port = wait_for("the game window's control server", new_listening_port(GAME_PORT_BASE, games_before))
         client = socket.create_connection(("127.0.0.1", port))

@@ -355,6 +355,9 @@ def main():
     if shots_dir:
         os.makedirs(shots_dir, exist_ok=True)
 
+    # Paths in the compiler cache's keys relative to the tree: the updates test's builds in
+    # another folder find this build's work (and a fresh clone's build that of an earlier one).
+    os.environ["CCACHE_BASEDIR"] = source_dir
     started = time.monotonic()
     try:
         build_dir, deb = build_package(source_dir)

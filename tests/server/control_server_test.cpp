@@ -284,7 +284,7 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
   }
   ExpectCount(*first, 1);
   ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
-  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0)) << "each refused client writes a line";
+  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0)) << "the first refusal writes a line";
 
   first.reset();
   ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
@@ -292,6 +292,22 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
   Client third(port());
   ExpectCount(third, 1);
   EXPECT_EQ(lines_.CountStarting(lv::kGameConnectPrefix), 2u);
+}
+
+TEST_F(ServerTest, AFloodAtTheGameServerWritesALineASecond) {
+  Start(ServerKind::kGame);
+  Client page(port());
+  ExpectCount(page, 1);
+  for (int i = 0; i < 20; ++i) {
+    Client extra(port());
+    ASSERT_TRUE(extra.connected());
+    EXPECT_EQ(extra.ReadUntilClosed(), "");
+  }
+  // Twenty refusals in well under a second: the first is told, the rest wait for the next line.
+  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
+  EXPECT_LE(lines_.CountStarting(lv::kListenExceptionPrefix), 2u);
+  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0));
+  ExpectCount(page, 1);
 }
 
 TEST_F(ServerTest, AClientLeavesTheListBeforeItsLastLineIsWritten) {
@@ -358,9 +374,13 @@ TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
     EXPECT_EQ(rest->find("count:"), std::string::npos);
   }
   EXPECT_TRUE(Jumps().empty());
-  // A command connection that was opened as one still works.
+  // A command connection that was opened as one still works, also when its first command
+  // begins with a line break.
   Client page(port());
   ExpectCount(page, 1);
+  Client led(port());
+  EXPECT_EQ(led.Exchange(Utf16(u"\r\n\tcheck"), 7), "count:2");
+  ExpectCount(led, 2);
 }
 
 TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {

@@ -1,6 +1,7 @@
 #include "core/balloon_pacer.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "core/server_debug_lines.h"
 
@@ -31,6 +32,30 @@ TEST(BalloonPacer, OneASecondAndTheLastWaitingOneWins) {
   EXPECT_FALSE(pacer.Offer(Tip(u"fifth"), t0 + 13s));
   EXPECT_EQ(pacer.TakeDue(t0 + 13s)->text, u"fifth");
   EXPECT_TRUE(pacer.Offer(Tip(u"sixth"), t0 + 14s));
+}
+
+TEST(BalloonPacer, AReplacingBalloonShowsWithTheKindTheLatestShowTipSet) {
+  // Each row: the kinds of the balloons offered within one second after one was shown; the
+  // last one waits and is shown with the kind the icon has after all of them.
+  struct Case {
+    std::vector<int> kinds;
+    int shown;  // as the shell reads it: 0..3 set the icon, anything else leaves it
+  };
+  const Case cases[] = {
+      {{2}, 2},    {{2, 3}, 3}, {{2, 7}, 2}, {{2, -1, 99}, 2},
+      {{0, 4}, 0}, {{9, 9}, 9}, {{9, 1}, 1}, {{1, 2, 5, 5}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.kinds));
+    BalloonPacer pacer(1s);
+    const BalloonPacer::Clock::time_point t0{};
+    ASSERT_TRUE(pacer.Offer({u"t", u"shown", 1}, t0));
+    for (const int kind : c.kinds) EXPECT_FALSE(pacer.Offer({u"t", u"x", kind}, t0 + 100ms));
+    EXPECT_EQ(pacer.WaitingIcon(), lv::protocol::BalloonIconFromKind(c.shown));
+    const auto due = pacer.TakeDue(t0 + 1s);
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->kind, c.shown);
+  }
 }
 
 TEST(LineThrottle, OneLineAnIntervalCountingTheOnesHeldBack) {

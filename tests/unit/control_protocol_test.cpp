@@ -1,6 +1,7 @@
 #include "core/control_protocol.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/code_page.h"
 
@@ -150,6 +151,9 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
   const Case cases[] = {
       {"a command", Utf16(u"check"), ConnectionKind::kCommand},
       {"a blank first", Utf16(u" check"), ConnectionKind::kCommand},
+      {"a line break first", Utf16(u"\r\ncheck"), ConnectionKind::kCommand},
+      {"a tab first", Utf16(u"\tcheck"), ConnectionKind::kCommand},
+      {"the lowest control character", Utf16(u"\x01x"), ConnectionKind::kCommand},
       {"plain text", Utf16(u"~x"), ConnectionKind::kCommand},
       {"HTTP", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", ConnectionKind::kEchoOnly},
       {"HTTP in lower case", "get / HTTP/1.1\r\n\r\n", ConnectionKind::kEchoOnly},
@@ -158,9 +162,11 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
       {"HTTP/2", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", ConnectionKind::kEchoOnly},
       {"TLS", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11),
        ConnectionKind::kEchoOnly},
+      {"TLS 1.2 record", std::string("\x16\x03\x03\x00\x31\x01\x00\x00\x2d", 9),
+       ConnectionKind::kEchoOnly},
       {"STUN", std::string("\x00\x01\x00\x00\x21\x12\xa4\x42", 8), ConnectionKind::kEchoOnly},
       {"binary zeros", std::string(2, '\0'), ConnectionKind::kEchoOnly},
-      {"a control character and a zero", std::string("\x1B\0", 2), ConnectionKind::kEchoOnly},
+      {"DEL and a zero", std::string("\x7F\0", 2), ConnectionKind::kEchoOnly},
       {"UTF-16LE outside ASCII", Utf16(u"\x4F60\x597D"), ConnectionKind::kEchoOnly},
   };
   for (const auto& c : cases) {
@@ -174,6 +180,10 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
                 std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(c.first)));
     }
   }
+  // A command that begins with a line break is answered like any other.
+  ConnectionKind led = ConnectionKind::kUndecided;
+  EXPECT_EQ(Interpret(ServerKind::kGame, led, Utf16(u"\r\n\tcheck")).action,
+            Outcome::Action::kSendCount);
   // A body that follows a request cut short never reaches the command table.
   ConnectionKind kind = ConnectionKind::kUndecided;
   for (const std::string& message :
@@ -192,18 +202,23 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
 TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
   struct Case {
     std::u16string address;
-    bool opened;
+    std::optional<std::u16string> opened;  // nullopt: refused
   };
   const Case cases[] = {
-      {u"http://127.0.0.1:18580/p", true},
-      {u"https://games.example.net/", true},
-      {u"client://loadgame|http://h/", true},
-      {u"about:blank", true},
-      {u"", true},
-      {u"javascript:alert(document.cookie)", false},
-      {u" JavaScript:alert(1)", false},
-      {u"file:///home/player/.ssh/id_rsa", false},
-      {u"data:text/html,<form action=//evil>", false},
+      {u"http://127.0.0.1:18580/p", u"http://127.0.0.1:18580/p"},
+      {u"https://games.example.net/", u"https://games.example.net/"},
+      {u"client://loadgame|http://h/", u"client://loadgame|http://h/"},
+      {u"about:blank", u"about:blank"},
+      {u"", u""},
+      // A web address typed without its scheme opens as its http address.
+      {u"www.games.example/p", u"http://www.games.example/p"},
+      {u"127.0.0.1:18580/p", u"http://127.0.0.1:18580/p"},
+      {u"%20http://h/", u"http://h/"},
+      {u"javascript:alert(document.cookie)", std::nullopt},
+      {u" JavaScript:alert(1)", std::nullopt},
+      {u"file:///home/player/.ssh/id_rsa", std::nullopt},
+      {u"/home/player/.ssh/id_rsa", std::nullopt},
+      {u"data:text/html,<form action=//evil>", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(lv::codepage::ToUtf8(c.address));
@@ -211,7 +226,7 @@ TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
         ServerKind::kLauncher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
     if (c.opened) {
       EXPECT_EQ(jump.action, Outcome::Action::kJumpTo);
-      EXPECT_EQ(jump.address, c.address);
+      EXPECT_EQ(jump.address, *c.opened);
     } else {
       EXPECT_EQ(jump.action, Outcome::Action::kRefused);
       EXPECT_TRUE(jump.address.empty());
@@ -237,6 +252,11 @@ TEST(Interpret, BalloonTextIsPlainText) {
   EXPECT_EQ(tip.balloon.title, u"evil[31m");
   EXPECT_EQ(tip.balloon.text,
             u"\uFF1Ca href='http://x'\uFF1EClaim\uFF1C/a\uFF1E \uFF06 \uFF1Cimg src=x\uFF1E");
+  // Quoted fields carry line breaks: the text keeps them, the title stays one line.
+  const Outcome lines = Interpret(ServerKind::kGame,
+                                  Utf16(u"showTip#\"Server\r\nnews\"#\"Line 1\r\nLine 2\tend\"#1"));
+  EXPECT_EQ(lines.balloon.title, u"Server news");
+  EXPECT_EQ(lines.balloon.text, u"Line 1\nLine 2 end");
 }
 
 TEST(ShowTipValues, IntegersAndIconKinds) {

@@ -138,21 +138,31 @@ TEST(PageHandoff, OrdinaryNavigationOnlyMirrorsTheAddress) {
                 "edit1 http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?ver=5"}));
 }
 
-TEST(PageHandoff, AGameAddressThatIsNoWebAddressIsRefused) {
+TEST(PageHandoff, TheGameWindowGetsOnlyWebAddresses) {
   struct Case {
     std::u16string url;
-    std::string line;  // the refusal line; empty for a hand-off that happens
+    std::string line;     // the refusal line; empty for a hand-off that happens
+    std::string started;  // the address the game window gets when it happens
   };
   const Case cases[] = {
       {u"client://loadgame|javascript:alert(document.cookie)",
-       "Hand-off refused\uFF1Ajavascript:alert(document.cookie)"},
-      {u"client://loadgame|file:///etc/passwd", "Hand-off refused\uFF1Afile:///etc/passwd"},
-      {u"client://loadgame|data:text/html,<form>", "Hand-off refused\uFF1Adata:text/html,<form>"},
+       "Hand-off refused\uFF1Ajavascript:alert(document.cookie)", ""},
+      {u"client://loadgame|file:///etc/passwd", "Hand-off refused\uFF1Afile:///etc/passwd", ""},
+      {u"client://loadgame|/etc/passwd", "Hand-off refused\uFF1A/etc/passwd", ""},
+      {u"client://loadgame|data:text/html,<form>", "Hand-off refused\uFF1Adata:text/html,<form>",
+       ""},
       {u"client://loadgame|client://loadgame|http://h/",
-       "Hand-off refused\uFF1Aclient://loadgame|http://h/"},
-      {u"client://loadgame|\x1B[2Jx", "Hand-off refused\uFF1A\\x1B[2Jx"},
-      {u"client://loadgame|https://h/g", ""},
-      {u"client://loadgame|", ""},
+       "Hand-off refused\uFF1Aclient://loadgame|http://h/", ""},
+      {u"client://loadgame|\x1B[2Jx", "Hand-off refused\uFF1A\\x1B[2Jx", ""},
+      {u"client://loadgame|%20javascript:alert(1)", "Hand-off refused\uFF1A%20javascript:alert(1)",
+       ""},
+      {u"client://loadgame|https://h/g", "", "https://h/g"},
+      {u"client://loadgame|", "", ""},
+      // Typed the way a person types into an address bar: opened as the http address.
+      {u"client://loadgame|www.games.example/g?windowsize=max", "",
+       "http://www.games.example/g?windowsize=max"},
+      {u"client://loadgame|127.0.0.1:18580/g", "", "http://127.0.0.1:18580/g"},
+      {u"client://loadgame|%20%20http://h/g", "", "http://h/g"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(lv::codepage::ToUtf8(c.url));
@@ -161,7 +171,9 @@ TEST(PageHandoff, AGameAddressThatIsNoWebAddressIsRefused) {
     bool first = false;
     OnNavigateComplete(c.url, first, kHost, r.Steps());
     if (c.line.empty()) {
+      ASSERT_EQ(r.calls.size(), 8u);
       EXPECT_EQ(r.calls.front(), "stop server");
+      EXPECT_EQ(r.calls[3], "start game " + c.started);
     } else {
       EXPECT_EQ(r.calls, (std::vector<std::string>{"line " + c.line, "read location",
                                                    "edit1 http://127.0.0.1:18580/start.html"}));

@@ -37,7 +37,27 @@ TEST(PeerText, BalloonsKeepTheWordsAndLoseMarkupAndControls) {
   EXPECT_EQ(PlainBalloonText(u"Server \u670D news"), u"Server \u670D news");
   EXPECT_EQ(PlainBalloonText(u"<b>x</b> & <a href=\"http://e\">y</a>"),
             u"\uFF1Cb\uFF1Ex\uFF1C/b\uFF1E \uFF06 \uFF1Ca href=\"http://e\"\uFF1Ey\uFF1C/a\uFF1E");
-  EXPECT_EQ(PlainBalloonText(u"a\r\n\x1B\u202E\u2066b\u200Bc\x9B"), u"abc");
+  EXPECT_EQ(PlainBalloonText(u"a\x1B\u202E\u2066b\u200Bc\x9B\v\f"), u"abc");
+}
+
+TEST(PeerText, BalloonTextKeepsItsLinesTitlesStayOneLine) {
+  struct Case {
+    std::u16string sent;
+    std::u16string text;
+    std::u16string title;
+  };
+  const Case cases[] = {
+      {u"a\r\nb", u"a\nb", u"a b"},
+      {u"a\nb\rc", u"a\nb\nc", u"a b c"},
+      {u"a\r\rb", u"a\n\nb", u"a  b"},
+      {u"a\n\r\nb", u"a\n\nb", u"a  b"},
+      {u"\tname:\tvalue\r\n", u" name: value\n", u" name: value "},
+      {u"a\r\n\x1B\u2028b", u"a\nb", u"a b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlainBalloonText(c.sent), c.text);
+    EXPECT_EQ(PlainBalloonTitle(c.sent), c.title);
+  }
 }
 
 }  // namespace

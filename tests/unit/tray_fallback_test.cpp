@@ -25,6 +25,12 @@ TEST(TrayFallback, HideAndBalloonFollowWhatTheDesktopOffers) {
     const DesktopOffer desktop{c.tray, c.notifications};
     EXPECT_EQ(DecideHide(desktop), (HideDecision{c.hide, c.balloon}));
     EXPECT_EQ(DecideBalloonWay(desktop), c.balloon);
+    // While the game is shown or hidden its icon is shown: the same answers.
+    EXPECT_EQ(DecideHide(desktop, GameIcon::kShown), (HideDecision{c.hide, c.balloon}));
+    EXPECT_EQ(DecideBalloonWay(desktop, GameIcon::kShown), c.balloon);
+    // Back at the launcher: no balloon on any desktop, the hide as before.
+    EXPECT_EQ(DecideHide(desktop, GameIcon::kHidden), (HideDecision{c.hide, BalloonWay::kNone}));
+    EXPECT_EQ(DecideBalloonWay(desktop, GameIcon::kHidden), BalloonWay::kNone);
   }
 }
 
