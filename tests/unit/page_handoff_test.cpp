@@ -171,7 +171,7 @@ TEST(PageHandoff, TheGameWindowGetsOnlyWebAddresses) {
     bool first = false;
     OnNavigateComplete(c.url, first, kHost, r.Steps());
     if (c.line.empty()) {
-      ASSERT_EQ(r.calls.size(), 8u);
+      ASSERT_EQ(r.calls.size(), 7u);
       EXPECT_EQ(r.calls.front(), "stop server");
       EXPECT_EQ(r.calls[3], "start game " + c.started);
     } else {
