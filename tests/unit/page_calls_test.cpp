@@ -62,7 +62,8 @@ TEST(PageCalls, EchoAnswersLikeTheEchoWhateverItsText) {
   const Outcome echo = InterpretPageCall(ServerKind::kGame, kPageEcho, {u"check"});
   EXPECT_EQ(echo.action, Action::kSend);
   EXPECT_EQ(echo.reply, std::string(kEchoPrefix) + "check");
-  EXPECT_EQ(InterpretPageCall(ServerKind::kLauncher, kPageEcho, {}).reply, std::string(kEchoPrefix));
+  EXPECT_EQ(InterpretPageCall(ServerKind::kLauncher, kPageEcho, {}).reply,
+            std::string(kEchoPrefix));
 }
 
 TEST(PageCalls, LinesNameThePageInterface) {
