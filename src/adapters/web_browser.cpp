@@ -210,6 +210,7 @@ void WebBrowser::Stop() {
 }
 
 void WebBrowser::Refresh() {
+  emit refreshing();
   Reactivate();
   view_->reload();
 }

@@ -67,6 +67,8 @@ class WebBrowser : public QWidget {
   void navigateComplete(const QString& url);
   // A document of the page or of a frame finished loading.
   void documentComplete();
+  // Refresh() was asked for: the page is loaded again.
+  void refreshing();
 
  private:
   // A released page comes back before anything is asked of it.

@@ -11,6 +11,7 @@
 
 #include "adapters/browser_profile.h"
 #include "adapters/exit_requests.h"
+#include "app/support_setup.h"
 #include "app/teardown.h"
 #include "core/display_platform.h"
 #include "countdown/close_countdown_window.h"
@@ -118,8 +119,10 @@ struct Program {
 }  // namespace
 
 int Run(int& argc, char** argv, const RunOptions& options) {
+  StartSupportLog();
   // Before the application object, which keeps them: they choose its window system.
-  ApplicationArguments arguments(argc, argv);
+  ProgramOptions program_options(argc, argv);
+  ApplicationArguments arguments(program_options.Count(), program_options.Values());
   auto program = std::make_unique<Program>();
   const auto tear_down = [&program] { program.reset(); };
   bool ending = false;
@@ -142,6 +145,7 @@ int Run(int& argc, char** argv, const RunOptions& options) {
     QApplication::setDesktopFileName(QString::fromUtf8(
         lv::config::kAppId.data(), static_cast<qsizetype>(lv::config::kAppId.size())));
     QApplication::setWindowIcon(lv::skins::Load(QStringLiteral("app/icon")));
+    PrepareWebEngine(program_options);
     // The launcher is the main window: the program ends when it closes, not when the last
     // visible window does (the launcher is hidden while the game runs).
     QApplication::setQuitOnLastWindowClosed(false);

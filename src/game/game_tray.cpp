@@ -39,9 +39,13 @@ GameTray::~GameTray() = default;
 
 void GameTray::SetIconVisible(bool visible) { trayIcon_->SetVisible(visible); }
 
-void GameTray::HideToTray() {
+void GameTray::HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon) {
   if (!ShouldHideToTray(window_->isVisible())) return;
-  const HideDecision decision = DecideHide(DesktopNow());
+  const HideDecision decision =
+      DecideHide(DesktopNow(), trayIcon_->Visible() ? GameIcon::kShown : GameIcon::kHidden);
+  // The hide balloon carries the kind that the latest showTip set, also one still waiting.
+  if (waiting_icon)
+    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*waiting_icon));
   if (decision.way == HideWay::kHideToTray) {
     // The grab goes out before the unmap on the same display connection, so an F9 pressed as
     // soon as the window is gone already finds it.
@@ -76,7 +80,9 @@ void GameTray::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) 
   if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
     trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
   }
-  ShowBalloon(DecideBalloonWay(DesktopNow()));
+  // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
+  if (!trayIcon_->Visible()) return;
+  ShowBalloon(DecideBalloonWay(DesktopNow(), GameIcon::kShown));
 }
 
 DesktopOffer GameTray::DesktopNow() const {

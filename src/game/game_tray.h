@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/control_protocol.h"
 #include "core/tray_fallback.h"
 
 class QWidget;
@@ -18,10 +20,6 @@ class DesktopNotifier;
 class RestoreKeyGrab;
 class TrayIcon;
 }  // namespace lv
-
-namespace lv::protocol {
-struct BalloonRequest;
-}
 
 namespace lv::game {
 
@@ -40,7 +38,8 @@ class GameTray : public QObject {
     otherWindows_ = std::move(windows);
   }
 
-  void HideToTray();
+  // waiting_icon: the kind of a protocol balloon still waiting, which the hide balloon carries.
+  void HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon);
   void RestoreFromTray();
   // A balloon asked for by the control protocol, where the desktop allows it.
   void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);

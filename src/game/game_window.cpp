@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "adapters/app_message_hook.h"
+#include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
 #include "core/exit_flow.h"
@@ -186,6 +187,7 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
   InstallPageInterface();
+  new lv::FailedPageCover(browser_);
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
                      static_cast<QWidget*>(titleLabel_)})
@@ -383,7 +385,7 @@ void GameWindow::SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
   tray_->SetOtherWindows(std::move(windows));
 }
 
-void GameWindow::HideToTray() { tray_->HideToTray(); }
+void GameWindow::HideToTray() { tray_->HideToTray(server_->WaitingBalloonIcon()); }
 
 void GameWindow::RestoreFromTray() { tray_->RestoreFromTray(); }
 

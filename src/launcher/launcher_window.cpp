@@ -21,6 +21,7 @@
 
 #include "adapters/app_message_hook.h"
 #include "adapters/browser_cache_clearer.h"
+#include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
 #include "adapters/when_painted.h"
@@ -137,6 +138,7 @@ void LauncherWindow::CreateControls() {
   browser_->setFocusPolicy(Qt::ClickFocus);
   connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
   InstallPageInterface();
+  new lv::FailedPageCover(browser_);
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);

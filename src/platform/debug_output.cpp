@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,7 @@ struct LineQueue {
   std::size_t dropped = 0;
   bool writing = false;
   bool writer_started = false;
+  std::shared_ptr<const DebugLogChannel> log;
 };
 
 LineQueue& Queue() {
@@ -59,11 +61,20 @@ void RunWriter() {
     std::deque<std::u16string> lines;
     lines.swap(queue.lines);
     const std::size_t dropped = std::exchange(queue.dropped, 0);
+    const std::shared_ptr<const DebugLogChannel> log = queue.log;
     queue.writing = true;
     lock.unlock();
     try {
       // The lines that did not fit came after the ones taken here.
       if (dropped > 0) lines.push_back(DroppedLine(dropped));
+      // The file first: a standard error nobody drains (a full pipe) must not keep the lines
+      // from the log that exists for exactly that player.
+      if (log) {
+        try {
+          (*log)(lines);
+        } catch (...) {
+        }
+      }
       SystemDebugOutput(lines);
     } catch (...) {
       // No memory to convert or join them: these lines are lost, the writer is not.
@@ -124,6 +135,13 @@ bool FlushDebugOutput(std::chrono::milliseconds timeout) {
   });
   --queue.flushing;
   return written;
+}
+
+void SetDebugLogChannel(DebugLogChannel channel) {
+  auto shared = channel ? std::make_shared<const DebugLogChannel>(std::move(channel)) : nullptr;
+  LineQueue& queue = Queue();
+  std::lock_guard lock(queue.mutex);
+  queue.log = std::move(shared);
 }
 
 DebugSink SetDebugSink(DebugSink sink) {

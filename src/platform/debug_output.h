@@ -27,6 +27,12 @@ void DebugOutput(std::u16string_view line);
 // when everything was written. Also runs when the process exits normally, for half a second.
 bool FlushDebugOutput(std::chrono::milliseconds timeout = std::chrono::milliseconds(500));
 
+// A second channel for the lines that go to the system's (the support log): the writer thread
+// hands it each batch before the system channel; an exception from it costs that batch only.
+// Not called while a sink is installed. An empty function removes it.
+using DebugLogChannel = std::function<void(const std::deque<std::u16string>& lines)>;
+void SetDebugLogChannel(DebugLogChannel channel);
+
 // Replaces the sink (an empty function restores the system's channel) and returns the old one.
 DebugSink SetDebugSink(DebugSink sink);
 

@@ -210,7 +210,7 @@ def apt_get(sudo, *args):
 
 # ---------------------------------------------------------------- the installed program
 
-def desktop_entry(path):
+def desktop_entry(path, wanted="[Desktop Entry]"):
     entry = {}
     with open(path, encoding="utf-8") as f:
         group = None
@@ -218,7 +218,7 @@ def desktop_entry(path):
             line = line.rstrip("\n")
             if line.startswith("["):
                 group = line
-            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+            elif group == wanted and "=" in line and not line.startswith("#"):
                 key, value = line.split("=", 1)
                 entry[key.strip()] = value
     return entry
@@ -297,6 +297,12 @@ def run_inside(source_dir, shots_dir):
     program_path = shutil.which(shlex.split(menu["Exec"])[0])
     if program_path != "/usr/bin/lanternvale":
         raise Failure(f"the menu entry's Exec={menu['Exec']} finds {program_path}")
+    # Its action for drivers that draw the pages wrong.
+    safe = desktop_entry(f"/usr/share/applications/{app_id}.desktop", "[Desktop Action safe-graphics]")
+    if ("safe-graphics" not in menu.get("Actions", "").split(";")
+            or shlex.split(safe.get("Exec", "")) != [*shlex.split(menu["Exec"]), "--safe-graphics"]
+            or safe.get("Name[zh_CN]") != "安全图形模式"):
+        raise Failure(f"the menu entry's safe-graphics action is {safe} (Actions={menu.get('Actions')})")
     menu_icon = resolve_icon(menu["Icon"])
     if menu_icon is None:
         raise Failure(f"the menu entry's Icon={menu['Icon']} resolves to no file")

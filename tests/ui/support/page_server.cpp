@@ -16,7 +16,7 @@ PageServer::PageServer(QObject* parent) : QObject(parent) {
   });
 }
 
-bool PageServer::Start() { return server_.listen(QHostAddress::LocalHost, 0); }
+bool PageServer::Start(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 
 QString PageServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(Port()); }
 

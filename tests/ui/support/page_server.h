@@ -24,8 +24,8 @@ class PageServer : public QObject {
   };
 
   explicit PageServer(QObject* parent = nullptr);
-  // Listens on a free loopback port; false when that fails.
-  bool Start();
+  // Listens on a free loopback port, or on `port`; false when that fails.
+  bool Start(quint16 port = 0);
   quint16 Port() const { return server_.serverPort(); }
   // "127.0.0.1:<port>"
   QString Host() const;
