@@ -24,7 +24,7 @@
 #include "control/control_server.h"
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
-#include "support/loopback_client.h"
+#include "loopback_client/loopback_client.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kCheck = lv::protocol::EncodeCommandText(lv::protocol::kCheckCommand);
 
-std::unique_ptr<lvtest::LoopbackClient> Connect(std::uint16_t port) {
-  auto client = std::make_unique<lvtest::LoopbackClient>(port);
+std::unique_ptr<lv::loopback::LoopbackClient> Connect(std::uint16_t port) {
+  auto client = std::make_unique<lv::loopback::LoopbackClient>(port);
   if (!client->connected()) Fail("connect");
   return client;
 }
 
 // One "check" and its whole reply; a benchmark has no use for a short one.
-void Check(lvtest::LoopbackClient& client, std::size_t reply_size) {
+void Check(lv::loopback::LoopbackClient& client, std::size_t reply_size) {
   if (client.Exchange(kCheck, reply_size).size() != reply_size) Fail("check");
 }
 
@@ -149,8 +149,9 @@ class EchoServer {
 class OurServer {
  public:
   explicit OurServer(std::uint16_t first_port) : port_(first_port) {
-    lv::control::ConfigureServer(server_, lv::protocol::ServerKind::Launcher);
-    server_.SetEvents(lv::control::StandardEvents(server_, lv::protocol::ServerKind::Launcher, {}));
+    lv::control::ConfigureServer(server_, lv::protocol::ServerKind::kLauncher);
+    server_.SetEvents(
+        lv::control::StandardEvents(server_, lv::protocol::ServerKind::kLauncher, {}));
     if (!lv::control::StartServer(server_, port_).started) Fail("StartServer");
   }
   std::uint16_t port() const { return port_; }
@@ -205,7 +206,7 @@ double ConnectionRate(std::uint16_t port, std::size_t reply_size, int count) {
 template <typename Server>
 double StopTime(std::function<std::size_t(std::uint16_t)> reply_size_for, int clients) {
   Server server(kFirstPort);
-  std::vector<std::unique_ptr<lvtest::LoopbackClient>> connected;
+  std::vector<std::unique_ptr<lv::loopback::LoopbackClient>> connected;
   for (int i = 0; i < clients; ++i) {
     connected.push_back(Connect(server.port()));
     Check(*connected.back(), reply_size_for(static_cast<std::uint16_t>(i + 1)));

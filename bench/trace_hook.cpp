@@ -97,7 +97,8 @@ int SignalIndex(const QMetaObject& mo, const char* name) {
 QString TopLevelClass(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
     if (auto* widget = qobject_cast<QWidget*>(o))
-      return QString::fromLatin1(widget->window()->metaObject()->className());
+      // Without its namespace: the traces name a window by its class alone.
+      return QString::fromLatin1(widget->window()->metaObject()->className()).section(u"::", -1);
   }
   return {};
 }

@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   page.stop_browser = [&] { steps.push_back("stop_browser"); };
   page.hide_launcher = [&] { steps.push_back("hide"); };
-  page.show_game_window = [&] { steps.push_back("show_game"); };
   const std::optional<std::u16string> opened =
       lv::address::OpenedGameAddress(decision.game_address);
   page.start_game = [&](const std::u16string& address) {
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(line.size() <= kHandOffRefusedPrefix.size() + 6 * lv::peer_text::kLineTextMax + 3);
     steps.push_back("refused");
   };
-  page.location_url = [&] { return url; };
+  page.current_address = [&] { return url; };
   page.set_address_box = [&](const std::u16string& text) {
     FUZZ_CHECK(text == url);
     steps.push_back("address_box");
@@ -110,9 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case NavigationAction::kHandOff:
       FUZZ_CHECK(flag == first_blank);
       if (opened) {
-        FUZZ_CHECK(
-            (steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
-                                               "start_game", "show_game", "hide", "address_box"}));
+        FUZZ_CHECK((steps == std::vector<std::string>{"stop_server", "navigate", "stop_browser",
+                                                      "start_game", "hide", "address_box"}));
       } else {
         FUZZ_CHECK((steps == std::vector<std::string>{"refused", "address_box"}));
       }

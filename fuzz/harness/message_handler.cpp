@@ -31,7 +31,7 @@ constexpr std::size_t kReadSize = 32768;
 
 class RecordingConnection final : public CommandConnection {
  public:
-  ServerKind kind = ServerKind::Launcher;
+  ServerKind kind = ServerKind::kLauncher;
   std::size_t clients = 1;
   std::string input;
   std::vector<std::string> sent;
@@ -119,7 +119,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.closed && !host.error.empty());
     return;
   }
-  const bool launcher = kind == ServerKind::Launcher;
+  const bool launcher = kind == ServerKind::kLauncher;
   if (fields[0] == u"check") {
     FUZZ_CHECK(!host.closed && host.sent.size() == 1);
     FUZZ_CHECK(host.sent[0] == "count:" + std::to_string(clients));
@@ -180,7 +180,7 @@ bool HasMarkupOrControls(std::u16string_view text, bool keeps_lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const ServerKind kind = (data[0] & 1) ? ServerKind::Game : ServerKind::Launcher;
+  const ServerKind kind = (data[0] & 1) ? ServerKind::kGame : ServerKind::kLauncher;
   const std::size_t clients = data[0] >> 1;
   std::uint32_t seed = data[1];
   std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& tip : host.tips) {
     FUZZ_CHECK(!HasMarkupOrControls(tip.title, false) && !HasMarkupOrControls(tip.text, true));
   }
-  if (kind == ServerKind::Launcher) FUZZ_CHECK(host.tips.empty());
-  if (kind == ServerKind::Game) FUZZ_CHECK(host.jumps.empty());
+  if (kind == ServerKind::kLauncher) FUZZ_CHECK(host.tips.empty());
+  if (kind == ServerKind::kGame) FUZZ_CHECK(host.jumps.empty());
   return 0;
 }

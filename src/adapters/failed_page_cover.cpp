@@ -101,7 +101,7 @@ void FailedPageCover::OnRendererEnded(int status, int exit_code) {
   const page::RendererEnd end = page::RendererEndFromStatus(status);
   DebugOutput(u"Page renderer ended\uFF1A" + codepage::FromUtf8(page::RendererEndName(end)) +
               u", exit code " + codepage::FromUtf8(std::to_string(exit_code)) + u", " +
-              peer_text::EscapeForLine(browser_->LocationURL().toStdU16String()));
+              peer_text::EscapeForLine(browser_->CurrentAddress().toStdU16String()));
   const page::CrashDecision decision = crash_.OnRendererEnded(end, page::Clock::now());
   switch (decision.action) {
     case page::CrashAction::kNone: return;

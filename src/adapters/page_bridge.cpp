@@ -179,7 +179,7 @@ QString PageBridge::hello(const QString& documentAddress) {
 QString PageBridge::call(const QString& name, const QString& argsJson,
                          const QString& documentAddress) {
   std::vector<std::u16string> args;
-  for (const QJsonValue& value : QJsonDocument::fromJson(argsJson.toUtf8()).array()) {
+  for (const auto& value : QJsonDocument::fromJson(argsJson.toUtf8()).array()) {
     args.push_back(value.toString().toStdU16String());
   }
   PageAnswer answer;

@@ -20,7 +20,7 @@ struct InterfaceState {
 
 bool MayUse(const InterfaceState& state, const WebBrowser& browser, const PageDocument& caller) {
   const std::u16string document = caller.address.toStdU16String();
-  const std::u16string current = browser.LocationURL().toStdU16String();
+  const std::u16string current = browser.CurrentAddress().toStdU16String();
   const page::Caller who{true, document, current};
   const auto granted = state.wiring.granted_game_origin ? state.wiring.granted_game_origin()
                                                         : std::optional<page::Origin>();
@@ -45,8 +45,8 @@ PageAnswer Handle(InterfaceState& state, const WebBrowser& browser, const QStrin
     return answer;
   }
   const auto server = state.wiring.window == page::Window::kLauncher
-                          ? protocol::ServerKind::Launcher
-                          : protocol::ServerKind::Game;
+                          ? protocol::ServerKind::kLauncher
+                          : protocol::ServerKind::kGame;
   protocol::Outcome outcome;
   try {
     outcome = protocol::InterpretPageCall(server, name.toStdU16String(), args);
@@ -56,22 +56,22 @@ PageAnswer Handle(InterfaceState& state, const WebBrowser& browser, const QStrin
   PageAnswer answer;
   answer.ok = true;
   switch (outcome.action) {
-    case protocol::Outcome::Action::SendCount: {
+    case protocol::Outcome::Action::kSendCount: {
       const std::size_t count = state.wiring.client_count ? state.wiring.client_count() : 0;
       answer.value = QString::number(count);
       break;
     }
-    case protocol::Outcome::Action::JumpTo:
+    case protocol::Outcome::Action::kJumpTo:
       if (state.wiring.jump_to) state.wiring.jump_to(outcome.address, caller.address);
       break;
-    case protocol::Outcome::Action::ShowTip:
+    case protocol::Outcome::Action::kShowTip:
       if (state.wiring.show_tip) state.wiring.show_tip(std::move(outcome.balloon));
       break;
-    case protocol::Outcome::Action::Send:
-    case protocol::Outcome::Action::SendAndClose:
+    case protocol::Outcome::Action::kSend:
+    case protocol::Outcome::Action::kSendAndClose:
       answer.value = QString::fromStdU16String(codepage::FromAnsi(outcome.reply));
       break;
-    case protocol::Outcome::Action::Refused: return Failure(outcome.refusal);
+    case protocol::Outcome::Action::kRefused: return Failure(outcome.refusal);
   }
   return answer;
 }

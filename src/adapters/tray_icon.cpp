@@ -25,10 +25,10 @@ QIcon ApplicationIcon(const QIcon& fallback) {
 
 QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
   switch (flags) {
-    case TrayIcon::BalloonFlags::Info: return QSystemTrayIcon::Information;
-    case TrayIcon::BalloonFlags::Warning: return QSystemTrayIcon::Warning;
-    case TrayIcon::BalloonFlags::Error: return QSystemTrayIcon::Critical;
-    case TrayIcon::BalloonFlags::None: break;
+    case TrayIcon::BalloonFlags::kInfo: return QSystemTrayIcon::Information;
+    case TrayIcon::BalloonFlags::kWarning: return QSystemTrayIcon::Warning;
+    case TrayIcon::BalloonFlags::kError: return QSystemTrayIcon::Critical;
+    case TrayIcon::BalloonFlags::kNone: break;
   }
   return QSystemTrayIcon::NoIcon;
 }

@@ -16,7 +16,7 @@ class TrayIcon : public QObject {
 
  public:
   // The balloon's icon kind; the values are those of the control command that sets it.
-  enum class BalloonFlags { None = 0, Info = 1, Warning = 2, Error = 3 };
+  enum class BalloonFlags { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
   static constexpr int kBalloonTimeoutMs = 10000;
 
   // Hidden, with the application's name as its tip text. It docks the application's icon, or
@@ -42,7 +42,7 @@ class TrayIcon : public QObject {
   struct Balloon {
     QString title;
     QString text;
-    BalloonFlags flags = BalloonFlags::None;
+    BalloonFlags flags = BalloonFlags::kNone;
     bool shown = false;  // the icon was visible, so the balloon was handed to the system
   };
   int BalloonRequests() const { return balloonRequests_; }
@@ -59,7 +59,7 @@ class TrayIcon : public QObject {
   QIcon fallbackIcon_;
   QString balloonTitle_;
   QString balloonHint_;
-  BalloonFlags balloonFlags_ = BalloonFlags::None;
+  BalloonFlags balloonFlags_ = BalloonFlags::kNone;
   int balloonRequests_ = 0;
   Balloon lastBalloon_;
 };

@@ -1,7 +1,5 @@
 #include "adapters/web_browser.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -14,15 +12,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <chrono>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "core/outside_address.h"
 #include "core/peer_text.h"
 #include "platform/debug_output.h"
-#include "platform/open_files.h"
 
 namespace lv {
 namespace {
@@ -117,53 +110,24 @@ bool IsBlank(const QString& address) { return address == QStringLiteral("about:b
 bool IsHandOff(const QString& address) {
   return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive);
 }
-
-QPointer<QWebEngineProfile>& SharedProfileSlot() {
-  static QPointer<QWebEngineProfile> profile;
-  return profile;
-}
-
 }  // namespace
 
-QWebEngineProfile* WebBrowser::SharedProfile() {
-  QPointer<QWebEngineProfile>& profile = SharedProfileSlot();
-  if (profile.isNull()) {
-    // A named profile keeps cookies and storage on disk, so a login survives a restart.
-    profile = new QWebEngineProfile(QStringLiteral("lanternvale"), QCoreApplication::instance());
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    profile->scripts()->insert(HookScript());
-  }
-  return profile;
+void WebBrowser::PrepareProfile(QWebEngineProfile* profile) {
+  profile->scripts()->insert(HookScript());
 }
 
-void WebBrowser::DestroySharedProfile() {
-  QWebEngineProfile* profile = SharedProfileSlot().data();
-  if (profile == nullptr) return;
-  const std::string storage = QFile::encodeName(profile->persistentStoragePath()).toStdString();
-  delete profile;
-  // The engine writes the stores' last batches on its own threads and then closes their
-  // files. Shutting the engine down before that can lose them (a cookie set just before the
-  // exit was lost that way), so the files' closing is awaited, bounded. The shader cache
-  // belongs to the engine's graphics thread, which keeps it open until the engine ends.
-  const std::vector<std::string> engine_owned = {"GPUCache"};
-  const auto give_up = std::chrono::steady_clock::now() + kStoresClosedBound;
-  while (platform::HoldsFileOpenInside(storage, engine_owned) &&
-         std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this)) {
+WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
+    : QWidget(parent), view_(new QWebEngineView(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  auto* page =
-      new BrowserPage(SharedProfile(), view_, [this](const QString& kind, const QString& url) {
-        if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-          emit navigateComplete(url);
-        } else if (kind == QLatin1String("frameload")) {
-          emit documentComplete();
-        }
-      });
+  auto* page = new BrowserPage(profile, view_, [this](const QString& kind, const QString& url) {
+    if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
+      emit navigateComplete(url);
+    } else if (kind == QLatin1String("frameload")) {
+      emit documentComplete();
+    }
+  });
   view_->setPage(page);
   bridge_ = new PageBridge(page);
   connect(
@@ -172,12 +136,12 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), view_(new QWebEngineV
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
-      case QWebEngineLoadingInfo::LoadStartedStatus: busy_ = true; return;
+      case QWebEngineLoadingInfo::LoadStartedStatus: loading_ = true; return;
       case QWebEngineLoadingInfo::LoadSucceededStatus:
       case QWebEngineLoadingInfo::LoadFailedStatus:
       case QWebEngineLoadingInfo::LoadStoppedStatus: break;
     }
-    busy_ = false;
+    loading_ = false;
     const bool was_blank_pending = blankPending_;
     blankPending_ = false;
     // A page that reached its target: loaded, or replaced by the engine's error page.
@@ -268,12 +232,12 @@ void WebBrowser::Refresh() {
   view_->reload();
 }
 
-QString WebBrowser::LocationURL() const {
+QString WebBrowser::CurrentAddress() const {
   const QUrl url = view_->url();
   return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
 }
 
-bool WebBrowser::Busy() const { return busy_; }
+bool WebBrowser::IsLoading() const { return loading_; }
 
 void WebBrowser::RunScript(const QString& script) {
   Reactivate();
@@ -291,7 +255,7 @@ void WebBrowser::ReleasePage() {
         // The blank page must have arrived too: a page let go before that comes back as the
         // page it replaced, which the engine then loads again (one that hands off by itself
         // would hand off again).
-        if (!self || self->isVisible() || self->LocationURL() != QLatin1String("about:blank") ||
+        if (!self || self->isVisible() || self->CurrentAddress() != QLatin1String("about:blank") ||
             self->blankPending_ || self->deferred_.has_value()) {
           return;
         }

@@ -1,10 +1,10 @@
-// The embedded browser as the windows use it: a QWebEngineView on the one persistent profile
-// that both windows share, with the operations and the two completion events they need.
+// The embedded browser as the windows use it: a QWebEngineView on the persistent profile that
+// start-up owns and both windows share, with the operations and the two completion events they
+// need.
 #pragma once
 
 #include <QString>
 #include <QWidget>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,16 +20,13 @@ class WebBrowser : public QWidget {
   Q_OBJECT
 
  public:
-  explicit WebBrowser(QWidget* parent = nullptr);
+  // The page lives in profile (made ready by PrepareProfile), which outlives the browser.
+  explicit WebBrowser(QWebEngineProfile* profile, QWidget* parent = nullptr);
   ~WebBrowser() override;
 
-  // The named, persistent profile shared by every browser of the process.
-  static QWebEngineProfile* SharedProfile();
-  // Deletes that profile, if it was made, which writes its stores (cookies, local storage) to
-  // disk, and returns once the engine has closed their files (at most kStoresClosedBound
-  // later). Only once no browser is left; a later SharedProfile() makes a new one.
-  static void DestroySharedProfile();
-  static constexpr std::chrono::milliseconds kStoresClosedBound{2000};
+  // Adds what every page of the profile needs for the completion events (a script that reports
+  // the navigations the engine cannot load). Once per profile, before its first browser.
+  static void PrepareProfile(QWebEngineProfile* profile);
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that navigateComplete reports them.
@@ -40,8 +37,9 @@ class WebBrowser : public QWidget {
   void Stop();
   void Refresh();
   // The current page's address, "about:blank" on the blank page.
-  QString LocationURL() const;
-  bool Busy() const;
+  QString CurrentAddress() const;
+  // A page is loading (from its load's start to its end, failed or stopped).
+  bool IsLoading() const;
   // Runs a script in the current top-level document; result and failures are ignored.
   void RunScript(const QString& script);
   // Reads document.title of the top-level document (empty when the page has no title).
@@ -87,7 +85,7 @@ class WebBrowser : public QWidget {
   QString handingDocument_;
   // Held for as long as the browser lives; answers from the engine check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  bool busy_ = false;
+  bool loading_ = false;
   // A navigation to "about:blank" has started and not yet finished.
   bool blankPending_ = false;
   // The address asked for while the blank page was on its way; opened once it is there.

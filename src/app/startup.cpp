@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/browser_profile.h"
 #include "adapters/exit_requests.h"
 #include "app/support_setup.h"
 #include "app/teardown.h"
@@ -20,7 +21,6 @@
 
 #ifdef _WIN32
 #include <chrono>
-#include <cstdlib>
 
 #include "core/teardown_watchdog.h"
 #include "platform/win/session_end_win.h"
@@ -103,29 +103,37 @@ ApplicationArguments::ApplicationArguments(int argc, char** argv) {
   values_.push_back(nullptr);
 }
 
+namespace {
+
+// Everything the program runs on, declared in the order it is made: ending its lifetime tears
+// it down in the reverse one, the windows first (and with them every page), then the browser
+// profile (which waits for its stores), then the application object (the engine's shutdown).
+struct Program {
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<lv::BrowserProfile> profile;
+  std::unique_ptr<LauncherWindow> launcher;
+  std::unique_ptr<GameWindow> game;
+  std::unique_ptr<CloseCountdownWindow> countdown;
+};
+
+}  // namespace
+
 int Run(int& argc, char** argv, const RunOptions& options) {
   StartSupportLog();
   // Before the application object, which keeps them: they choose its window system.
   ProgramOptions program_options(argc, argv);
   ApplicationArguments arguments(program_options.Count(), program_options.Values());
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<LauncherWindow> launcher;
-  std::unique_ptr<GameWindow> game;
-  std::unique_ptr<CloseCountdownWindow> countdown;
-  // Last created first, before the profile and the application object go.
-  const auto destroy_windows = [&] {
-    countdown.reset();
-    game.reset();
-    launcher.reset();
-  };
+  auto program = std::make_unique<Program>();
+  const auto tear_down = [&program] { program.reset(); };
   bool ending = false;
 #ifdef _WIN32
   std::unique_ptr<lv::platform::SessionEndWatch> session_end;
 #endif
   RunGuarded([&] {
-    app = std::make_unique<Application>(arguments.Count(), arguments.Values());
+    Program& p = *program;
+    p.app = std::make_unique<Application>(arguments.Count(), arguments.Values());
     // SIGTERM, SIGINT and SIGHUP end the program as its own ways out do.
-    auto* requests = new lv::ExitRequests(app.get());
+    auto* requests = new lv::ExitRequests(p.app.get());
     QObject::connect(requests, &lv::ExitRequests::requested, [&ending] {
       ending = true;
       QCoreApplication::exit(0);
@@ -141,31 +149,33 @@ int Run(int& argc, char** argv, const RunOptions& options) {
     // The launcher is the main window: the program ends when it closes, not when the last
     // visible window does (the launcher is hidden while the game runs).
     QApplication::setQuitOnLastWindowClosed(false);
-    launcher = std::make_unique<LauncherWindow>(options.launcher);
-    game = std::make_unique<GameWindow>();
-    countdown = std::make_unique<CloseCountdownWindow>();
-    ConnectWindows(*launcher, *game, countdown.get());
-    QObject::connect(launcher.get(), &LauncherWindow::closed, app.get(), &QCoreApplication::quit);
-    if (options.started) options.started({launcher.get(), game.get(), countdown.get()});
+    p.profile = std::make_unique<lv::BrowserProfile>();
+    p.launcher = std::make_unique<LauncherWindow>(p.profile->Profile(), options.launcher);
+    p.game = std::make_unique<GameWindow>(p.profile->Profile(), options.gameServerPort);
+    p.countdown = std::make_unique<CloseCountdownWindow>();
+    ConnectWindows(*p.launcher, *p.game, p.countdown.get());
+    QObject::connect(p.launcher.get(), &LauncherWindow::closed, p.app.get(),
+                     &QCoreApplication::quit);
+    if (options.started) options.started({p.launcher.get(), p.game.get(), p.countdown.get()});
 #ifdef _WIN32
     // Windows may end the process as soon as it has said that the session ends or the console
     // closes, so the teardown runs right there and the process ends after it.
     session_end = std::make_unique<lv::platform::SessionEndWatch>(
         [&] {
-          TearDown(destroy_windows, std::move(app));
+          TearDown(tear_down);
           std::exit(0);
         },
         lv::shutdown::kTeardownBound + std::chrono::seconds(1));
 #endif
     // A request that came while no loop ran yet (during a box shown at start-up) still counts.
     if (ending) return;
-    launcher->show();
+    p.launcher->show();
     QApplication::exec();
   });
 #ifdef _WIN32
   session_end.reset();
 #endif
-  TearDown(destroy_windows, std::move(app));
+  TearDown(tear_down);
   return 0;
 }
 

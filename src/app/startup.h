@@ -5,16 +5,27 @@
 
 #include <QApplication>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/port_probe.h"
 #include "launcher/launcher_window.h"
 
+namespace lv::countdown {
 class CloseCountdownWindow;
+}
+namespace lv::game {
 class GameWindow;
+}
 
 namespace lv::app {
+
+using countdown::CloseCountdownWindow;
+using game::GameWindow;
+using launcher::LauncherSettings;
+using launcher::LauncherWindow;
 
 // Reports an exception that escapes an event handler in the exception box; the loop goes on.
 class Application : public QApplication {
@@ -63,6 +74,8 @@ struct Windows {
 
 struct RunOptions {
   LauncherSettings launcher;
+  // The first port the game window's control server tries.
+  std::uint16_t gameServerPort = lv::kGamePortStart;
   // Runs once the windows exist and are connected, before the loop.
   std::function<void(const Windows&)> started;
 };

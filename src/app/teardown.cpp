@@ -2,13 +2,12 @@
 
 #include <cstdlib>
 
-#include "adapters/web_browser.h"
 #include "core/teardown_watchdog.h"
 #include "platform/debug_output.h"
 
 namespace lv::app {
 
-void TearDown(const std::function<void()>& destroy_windows, std::unique_ptr<QApplication> app) {
+void TearDown(const std::function<void()>& tear_down) {
   lv::shutdown::TeardownWatchdog watchdog(lv::shutdown::kTeardownBound, [] {
     lv::DebugOutput(lv::shutdown::TeardownOverrunLine(lv::shutdown::kTeardownBound));
     // The line waits in the debug queue; the process ends right after.
@@ -16,10 +15,7 @@ void TearDown(const std::function<void()>& destroy_windows, std::unique_ptr<QApp
     // Nothing else may run: the user-interface thread is stuck inside the engine.
     std::_Exit(0);
   });
-  destroy_windows();
-  // Pages before their profile, the profile before the engine's shutdown.
-  if (app) lv::WebBrowser::DestroySharedProfile();
-  app.reset();
+  tear_down();
   watchdog.Finished();
 }
 

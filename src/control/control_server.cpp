@@ -41,7 +41,7 @@ void ClientContext::Write(std::string_view bytes) {
   output_.append(bytes);
 }
 
-void ClientContext::WriteBufferFlush() {
+void ClientContext::Flush() {
   std::string pending;
   {
     std::lock_guard lock(mutex_);
@@ -57,7 +57,7 @@ void ClientContext::WriteBufferFlush() {
   asio::write(impl_->socket, asio::buffer(pending));
 }
 
-void ClientContext::WriteBufferClear() {
+void ClientContext::DiscardQueued() {
   std::lock_guard lock(mutex_);
   output_.clear();
 }
@@ -142,7 +142,7 @@ ControlServer::ControlServer() = default;
 
 ControlServer::~ControlServer() {
   try {
-    SetActive(false);
+    Shutdown();
   } catch (...) {
     // A destructor has nobody to report to; the threads are joined either way.
   }
@@ -168,51 +168,50 @@ std::uint16_t ControlServer::ListeningPort(std::size_t binding) const {
   return binding < listeningPorts_.size() ? listeningPorts_[binding] : 0;
 }
 
-void ControlServer::SetActive(bool active) {
-  if (active) {
-    if (Active()) return;
-    if (bindings_.empty()) {
-      throw std::system_error(std::make_error_code(std::errc::invalid_argument),
-                              "the server has no binding");
-    }
-    auto listener = std::make_unique<Listener>();
-    std::vector<std::uint16_t> ports;
-    for (const auto& [ip, port] : bindings_) {
-      auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(SocketContext());
-      const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(ip), port);
-      acceptor->open(endpoint.protocol());
-      // Lets a restarted server bind again while old connections linger in TIME_WAIT; a port
-      // that another socket listens on still fails.
+void ControlServer::Listen() {
+  if (Active()) return;
+  if (bindings_.empty()) {
+    throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                            "the server has no binding");
+  }
+  auto listener = std::make_unique<Listener>();
+  std::vector<std::uint16_t> ports;
+  for (const auto& [ip, port] : bindings_) {
+    auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(SocketContext());
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(ip), port);
+    acceptor->open(endpoint.protocol());
+    // Lets a restarted server bind again while old connections linger in TIME_WAIT; a port
+    // that another socket listens on still fails.
 #ifdef _WIN32
-      // There a TIME_WAIT connection does not block a new listener, and SO_REUSEADDR would let
-      // the server share a port that another program listens on: ask for exclusive use instead.
-      acceptor->set_option(
-          asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true));
+    // There a TIME_WAIT connection does not block a new listener, and SO_REUSEADDR would let
+    // the server share a port that another program listens on: ask for exclusive use instead.
+    acceptor->set_option(
+        asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true));
 #else
-      acceptor->set_option(asio::socket_base::reuse_address(true));
+    acceptor->set_option(asio::socket_base::reuse_address(true));
 #endif
-      acceptor->bind(endpoint);
-      acceptor->listen();
-      ports.push_back(acceptor->local_endpoint().port());
-      listener->acceptors.push_back(std::move(acceptor));
-    }
-
-    try {
-      for (std::size_t i = 0; i < listener->acceptors.size(); ++i) {
-        listener->threads.emplace_back([this, raw = listener.get(), i] { Listen(*raw, i); });
-      }
-    } catch (...) {
-      listener->Stop();  // the threads already started
-      throw;
-    }
-
-    std::lock_guard lock(stateMutex_);
-    listener_ = std::move(listener);
-    listeningPorts_ = std::move(ports);
-    active_ = true;
-    return;
+    acceptor->bind(endpoint);
+    acceptor->listen();
+    ports.push_back(acceptor->local_endpoint().port());
+    listener->acceptors.push_back(std::move(acceptor));
   }
 
+  try {
+    for (std::size_t i = 0; i < listener->acceptors.size(); ++i) {
+      listener->threads.emplace_back([this, raw = listener.get(), i] { TakeClients(*raw, i); });
+    }
+  } catch (...) {
+    listener->Stop();  // the threads already started
+    throw;
+  }
+
+  std::lock_guard lock(stateMutex_);
+  listener_ = std::move(listener);
+  listeningPorts_ = std::move(ports);
+  active_ = true;
+}
+
+void ControlServer::Shutdown() {
   std::unique_ptr<Listener> listener;
   {
     std::lock_guard lock(stateMutex_);
@@ -226,7 +225,7 @@ void ControlServer::SetActive(bool active) {
 
   {
     std::lock_guard lock(listMutex_);
-    for (const auto& client : clients_) client->Disconnect();
+    for (const auto& client : clients_) client->Close();
   }
 
   std::vector<std::shared_ptr<ClientContext>> to_join;
@@ -242,14 +241,14 @@ void ControlServer::SetActive(bool active) {
   }
 }
 
-ControlServer::LockedList ControlServer::LockList() { return LockedList(listMutex_, clients_); }
+ControlServer::LockedList ControlServer::LockClients() { return LockedList(listMutex_, clients_); }
 
 std::size_t ControlServer::ClientCount() {
   std::lock_guard lock(listMutex_);
   return clients_.size();
 }
 
-void ControlServer::Listen(Listener& listener, std::size_t index) {
+void ControlServer::TakeClients(Listener& listener, std::size_t index) {
   asio::ip::tcp::acceptor& acceptor = *listener.acceptors[index];
   // An accept error or a failure while taking the client (no memory, no thread) is reported,
   // and the listener goes on after a short pause, so that a lasting error (no descriptors

@@ -36,14 +36,14 @@ class ClientContext {
   std::string ReadInputBuffer();
   void InputBufferClear();
 
-  // Queues bytes; WriteBufferFlush sends the queue and throws when the send fails.
+  // Queues bytes; Flush sends the queue and throws when the send fails.
   void Write(std::string_view bytes);
-  void WriteBufferFlush();
-  void WriteBufferClear();
+  void Flush();
+  // Drops what is queued, unsent.
+  void DiscardQueued();
 
   // Ends the connection in both directions; the client's thread then leaves its loop.
   void Close();
-  void Disconnect() { Close(); }
   bool Connected() const;
 
   // The peer's port, for telling clients apart in diagnostics.
@@ -103,11 +103,12 @@ class ControlServer {
 
   // False from the moment deactivation begins.
   bool Active() const;
-  // true: binds and listens on every binding and starts their listener threads; throws
-  // std::system_error (and stays inactive) when a binding cannot be bound.
-  // false: stops listening, disconnects every client and returns when every client thread has
-  // ended. Never call it from one of this server's own threads.
-  void SetActive(bool active);
+  // Binds and listens on every binding and starts their listener threads; throws
+  // std::system_error (and stays inactive) when a binding cannot be bound. Nothing when active.
+  void Listen();
+  // Stops listening, closes every client's connection and returns when every client thread has
+  // ended. Never call it from one of this server's own threads. Nothing when inactive.
+  void Shutdown();
   // The port that binding (in the order added) listens on, the system's choice when it asked
   // for 0; 0 for a binding the server never listened on.
   std::uint16_t ListeningPort(std::size_t binding = 0) const;
@@ -125,7 +126,7 @@ class ControlServer {
     std::unique_lock<std::mutex> lock_;
     const std::vector<std::shared_ptr<ClientContext>>* clients_;
   };
-  LockedList LockList();
+  LockedList LockClients();
   // Takes the lock only to read the number.
   std::size_t ClientCount();
 
@@ -135,7 +136,7 @@ class ControlServer {
   void Accepted(std::shared_ptr<ClientContext> client);
   void ReportListenFailure(const std::exception_ptr& failure) const;
   // A listener thread: takes the clients of that binding until the stop.
-  void Listen(Listener& listener, std::size_t index);
+  void TakeClients(Listener& listener, std::size_t index);
   void RunClient(const std::shared_ptr<ClientContext>& client);
   void ReapFinished();
 

@@ -20,7 +20,7 @@ class ServerConnection final : public protocol::CommandConnection {
   std::string TakeInput() override { return client_.ReadInputBuffer(); }
   void Send(std::string_view bytes) override {
     client_.Write(bytes);
-    client_.WriteBufferFlush();
+    client_.Flush();
   }
   void Close() override { client_.Close(); }
   // The lock is held only for the read.
@@ -81,7 +81,7 @@ ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, Ui
 
 void ConfigureServer(ControlServer& server, protocol::ServerKind kind) {
   server.ClearBindings();
-  server.SetMaxConnections(kind == protocol::ServerKind::Game ? 1 : kLauncherMaxClients);
+  server.SetMaxConnections(kind == protocol::ServerKind::kGame ? 1 : kLauncherMaxClients);
 }
 
 ProbeResult StartServer(ControlServer& server, std::uint16_t& port) {
@@ -89,21 +89,21 @@ ProbeResult StartServer(ControlServer& server, std::uint16_t& port) {
     if (server.Active()) return;
     server.ClearBindings();
     server.AddBinding("127.0.0.1", candidate);
-    server.SetActive(true);
+    server.Listen();
   });
 }
 
 void StopServer(ControlServer& server) {
   if (!server.Active()) return;
   {
-    auto list = server.LockList();
+    auto list = server.LockClients();
     for (const auto& client : list.Clients()) {
-      client->WriteBufferClear();
+      client->DiscardQueued();
       client->InputBufferClear();
       client->Close();  // also ends a connection that is still open
     }
   }
-  server.SetActive(false);
+  server.Shutdown();
 }
 
 }  // namespace lv::control

@@ -14,19 +14,19 @@ void ExecuteCommand(CommandConnection& connection, ServerKind kind, const UiActi
   const std::string message = connection.TakeInput();
   Outcome outcome = Interpret(kind, connection.Kind(), message);
   switch (outcome.action) {
-    case Outcome::Action::SendAndClose:
+    case Outcome::Action::kSendAndClose:
       connection.Send(outcome.reply);
       connection.Close();
       break;
-    case Outcome::Action::SendCount: connection.Send(CountReply(connection.ClientCount())); break;
-    case Outcome::Action::JumpTo:
+    case Outcome::Action::kSendCount: connection.Send(CountReply(connection.ClientCount())); break;
+    case Outcome::Action::kJumpTo:
       if (ui.jump_to) ui.jump_to(std::move(outcome.address));
       break;
-    case Outcome::Action::ShowTip:
+    case Outcome::Action::kShowTip:
       if (ui.show_tip) ui.show_tip(std::move(outcome.balloon));
       break;
-    case Outcome::Action::Send: connection.Send(outcome.reply); break;
-    case Outcome::Action::Refused: connection.WriteLine(ExceptionLine(outcome.refusal)); break;
+    case Outcome::Action::kSend: connection.Send(outcome.reply); break;
+    case Outcome::Action::kRefused: connection.WriteLine(ExceptionLine(outcome.refusal)); break;
   }
 }
 

@@ -99,10 +99,10 @@ std::vector<std::u16string> SplitFields(std::u16string_view text) {
 }
 
 Command LookupCommand(ServerKind server, std::u16string_view field0) {
-  if (field0 == kCheckCommand) return Command::Check;
-  if (field0 == kJumpToCommand && server == ServerKind::Launcher) return Command::JumpTo;
-  if (field0 == kShowTipCommand && server == ServerKind::Game) return Command::ShowTip;
-  return Command::Echo;
+  if (field0 == kCheckCommand) return Command::kCheck;
+  if (field0 == kJumpToCommand && server == ServerKind::kLauncher) return Command::kJumpTo;
+  if (field0 == kShowTipCommand && server == ServerKind::kGame) return Command::kShowTip;
+  return Command::kEcho;
 }
 
 int ParseDecimalInteger(std::u16string_view text) {
@@ -154,7 +154,7 @@ Outcome Interpret(ServerKind server, std::string_view message) {
 Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_view message) {
   Outcome outcome;
   if (IsPolicyRequest(message)) {
-    outcome.action = Outcome::Action::SendAndClose;
+    outcome.action = Outcome::Action::kSendAndClose;
     outcome.reply = std::string(kPolicyReply);
     return outcome;
   }
@@ -168,15 +168,15 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
   if (connection == ConnectionKind::kEchoOnly) {
     // Any web page the player opens can aim a request at this port (and so can any program):
     // it gets the echo, then the connection ends.
-    outcome.action = Outcome::Action::SendAndClose;
+    outcome.action = Outcome::Action::kSendAndClose;
     outcome.reply = EchoReply(DecodeCommandText(message));
     return outcome;
   }
   const std::u16string text = DecodeCommandText(message);
   const std::vector<std::u16string> fields = SplitFields(text);
   switch (LookupCommand(server, Field(fields, 0))) {
-    case Command::Check: outcome.action = Outcome::Action::SendCount; break;
-    case Command::JumpTo: {
+    case Command::kCheck: outcome.action = Outcome::Action::kSendCount; break;
+    case Command::kJumpTo: {
       const std::u16string& target = Field(fields, 1);
       const std::u16string address =
           target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
@@ -185,25 +185,25 @@ Outcome Interpret(ServerKind server, ConnectionKind& connection, std::string_vie
       if (!opened) {
         // Script, local files, data and browser-internal pages would run or pose in the
         // launcher's trusted frame with the player's session: only web pages are opened.
-        outcome.action = Outcome::Action::Refused;
+        outcome.action = Outcome::Action::kRefused;
         outcome.refusal = "jumpto refused the address '" + NarrowForMessage(address) +
                           "': only http and https addresses are opened";
         break;
       }
-      outcome.action = Outcome::Action::JumpTo;
+      outcome.action = Outcome::Action::kJumpTo;
       outcome.address = std::move(*opened);
       break;
     }
-    case Command::ShowTip:
-      outcome.action = Outcome::Action::ShowTip;
+    case Command::kShowTip:
+      outcome.action = Outcome::Action::kShowTip;
       outcome.balloon.title =
           peer_text::PlainBalloonTitle(TruncateUnits(Field(fields, 1), kBalloonTitleMax));
       outcome.balloon.text =
           peer_text::PlainBalloonText(TruncateUnits(Field(fields, 2), kBalloonTextMax));
       outcome.balloon.kind = ParseDecimalInteger(Field(fields, 3));
       break;
-    case Command::Echo:
-      outcome.action = Outcome::Action::Send;
+    case Command::kEcho:
+      outcome.action = Outcome::Action::kSend;
       outcome.reply = EchoReply(text);
       break;
   }

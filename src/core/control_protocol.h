@@ -12,7 +12,7 @@
 namespace lv::protocol {
 
 // Which server handles the message; each has its own command table.
-enum class ServerKind { Launcher, Game };
+enum class ServerKind { kLauncher, kGame };
 
 // A message that cannot be handled. It ends that client's connection and nothing else.
 class ProtocolError : public std::runtime_error {
@@ -73,7 +73,7 @@ std::u16string DecodeCommandText(std::string_view message);
 // '#' as the very last character giving a last, empty field.
 std::vector<std::u16string> SplitFields(std::u16string_view text);
 
-enum class Command { Check, JumpTo, ShowTip, Echo };
+enum class Command { kCheck, kJumpTo, kShowTip, kEcho };
 
 // The server's command table; field 0 is compared exactly, letter case included.
 Command LookupCommand(ServerKind server, std::u16string_view field0);
@@ -83,7 +83,7 @@ Command LookupCommand(ServerKind server, std::u16string_view field0);
 int ParseDecimalInteger(std::u16string_view text);
 
 // The balloon icon kinds of the tray icon.
-enum class BalloonIcon { None = 0, Info = 1, Warning = 2, Error = 3 };
+enum class BalloonIcon { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
 
 // 0..3 name a kind; any other integer leaves the icon's current kind (nullopt).
 std::optional<BalloonIcon> BalloonIconFromKind(int kind);
@@ -101,16 +101,16 @@ struct BalloonRequest {
 // What the server does with one message.
 struct Outcome {
   enum class Action {
-    SendAndClose,  // the policy reply, or the echo that ends a connection that opened with
-                   // something other than a command: send `reply`, push it out, close
-    SendCount,     // send CountReply(number of connected clients, read under the list lock)
-    JumpTo,        // hand `address` to the user-interface thread; nothing is sent
-    ShowTip,       // hand `balloon` to the user-interface thread; nothing is sent
-    Send,          // send `reply` (the echo); the connection stays open
-    Refused,       // a "jumpto" to an address that may not be opened: nothing is sent or
-                   // opened, `refusal` says why (peer text escaped); the connection stays
+    kSendAndClose,  // the policy reply, or the echo that ends a connection that opened with
+                    // something other than a command: send `reply`, push it out, close
+    kSendCount,     // send CountReply(number of connected clients, read under the list lock)
+    kJumpTo,        // hand `address` to the user-interface thread; nothing is sent
+    kShowTip,       // hand `balloon` to the user-interface thread; nothing is sent
+    kSend,          // send `reply` (the echo); the connection stays open
+    kRefused,       // a "jumpto" to an address that may not be opened: nothing is sent or
+                    // opened, `refusal` says why (peer text escaped); the connection stays
   };
-  Action action = Action::Send;
+  Action action = Action::kSend;
   std::string reply;
   std::u16string address;
   BalloonRequest balloon;

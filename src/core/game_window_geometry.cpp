@@ -18,18 +18,19 @@ Point CenteredOrigin(Size work_area, Size window) {
           static_cast<int>((work_area.height - window.height) * 0.5)};
 }
 
-ModeChange DecideWindowMode(int mode, bool maximized) {
-  switch (mode) {
-    case 0: return ModeChange::kNormal;
-    case 1: return ModeChange::kMaximized;
-    case 2: return maximized ? ModeChange::kNormal : ModeChange::kMaximized;
-    default: return ModeChange::kNone;
+ModeChange DecideWindowMode(ModeRequest request, bool maximized) {
+  switch (request) {
+    case ModeRequest::kNormal: return ModeChange::kNormal;
+    case ModeRequest::kMaximized: return ModeChange::kMaximized;
+    case ModeRequest::kToggle: return maximized ? ModeChange::kNormal : ModeChange::kMaximized;
+    case ModeRequest::kBrowserOnly: break;
   }
+  return ModeChange::kNone;
 }
 
-ModePlan PlanWindowMode(int mode, bool maximized, Size work_area, float scale) {
+ModePlan PlanWindowMode(ModeRequest request, bool maximized, Size work_area, float scale) {
   ModePlan plan;
-  plan.change = DecideWindowMode(mode, maximized);
+  plan.change = DecideWindowMode(request, maximized);
   switch (plan.change) {
     case ModeChange::kNormal: plan.size = NormalSize(work_area, scale); break;
     case ModeChange::kMaximized:

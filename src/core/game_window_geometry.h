@@ -38,10 +38,11 @@ Size NormalSize(Size work_area, float scale);
 // the screen origin, from the size the window actually took.
 Point CenteredOrigin(Size work_area, Size window);
 
-// What a request for a window mode does: 0 normal, 1 maximized, 2 toggle, anything else only
-// resizes the browser.
+// A request for a window mode: the normal window, the maximized one, the other one of the two,
+// or neither (only the browser is resized).
+enum class ModeRequest { kNormal, kMaximized, kToggle, kBrowserOnly };
 enum class ModeChange { kNone, kNormal, kMaximized };
-ModeChange DecideWindowMode(int mode, bool maximized);
+ModeChange DecideWindowMode(ModeRequest request, bool maximized);
 
 // The window's size and mode flag after a mode request; for kNone nothing changes.
 struct ModePlan {
@@ -49,7 +50,7 @@ struct ModePlan {
   bool maximized = false;
   Size size;
 };
-ModePlan PlanWindowMode(int mode, bool maximized, Size work_area, float scale);
+ModePlan PlanWindowMode(ModeRequest request, bool maximized, Size work_area, float scale);
 // Where the planned window goes, from the size it actually took (read back after resizing).
 Point PlannedOrigin(const ModePlan& plan, Size work_area, Size actual);
 
@@ -73,18 +74,18 @@ struct Layout {
 };
 Layout ComputeLayout(Size client);
 
-// Answers of the frame hit test, valued as the system's non-client codes.
+// Answers of the frame hit test.
 enum class HitArea {
-  kInherited = 0,  // not answered here: the point belongs to the window's ordinary handling
-  kCaption = 2,
-  kLeft = 10,
-  kRight = 11,
-  kTop = 12,
-  kTopLeft = 13,
-  kTopRight = 14,
-  kBottom = 15,
-  kBottomLeft = 16,
-  kBottomRight = 17,
+  kInherited,  // not answered here: the point belongs to the window's ordinary handling
+  kCaption,
+  kLeft,
+  kRight,
+  kTop,
+  kTopLeft,
+  kTopRight,
+  kBottom,
+  kBottomLeft,
+  kBottomRight,
 };
 
 // Hit test of a screen point against the window rectangle (screen coordinates, which may be

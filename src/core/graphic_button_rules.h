@@ -3,14 +3,14 @@
 
 namespace lv::button {
 
-enum class MouseButton { Left, Right, Middle };
+enum class MouseButton { kLeft, kRight, kMiddle };
 
 // The picture an event draws; None leaves whatever shows untouched.
-enum class Picture { None, Normal, Over, Down };
+enum class Picture { kNone, kNormal, kOver, kDown };
 
-enum class Event { Paint, Enter, Leave, Press, Release };
+enum class Event { kPaint, kEnter, kLeave, kPress, kRelease };
 
-Picture PictureFor(Event event, MouseButton button = MouseButton::Left);
+Picture PictureFor(Event event, MouseButton button = MouseButton::kLeft);
 
 // A release clicks only for the left button, with a handler, inside the normal picture's area.
 // The area includes both bounds: 0 <= x <= width and 0 <= y <= height. An empty picture

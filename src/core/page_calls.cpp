@@ -33,14 +33,14 @@ Outcome InterpretPageCall(ServerKind server, std::u16string_view name,
                           const std::vector<std::u16string>& args) {
   if (name == kPageEcho) {
     Outcome outcome;
-    outcome.action = Outcome::Action::Send;
+    outcome.action = Outcome::Action::kSend;
     outcome.reply = EchoReply(args.empty() ? std::u16string_view() : std::u16string_view(args[0]));
     return outcome;
   }
   const std::u16string command = PageCallCommand(name, args);
   const std::u16string_view command_name =
       std::u16string_view(command).substr(0, command.find(u'#'));
-  if (LookupCommand(server, command_name) == Command::Echo) {
+  if (LookupCommand(server, command_name) == Command::kEcho) {
     throw ProtocolError(peer_text::EscapeForLineUtf8(name) + " is not offered in this window");
   }
   ConnectionKind connection = ConnectionKind::kCommand;

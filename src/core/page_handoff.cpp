@@ -55,14 +55,14 @@ void OnNavigateComplete(std::u16string_view url, bool& is_first_blank_page,
       steps.stop_server();
       steps.navigate(u"about:blank");
       steps.stop_browser();
-      // The game window is made ready and shown before the launcher goes, so that one window
-      // follows the other on the screen without the desktop between them.
+      // The game window is made ready and shown (by whoever takes the game) before the
+      // launcher goes, so that one window follows the other on the screen without the desktop
+      // between them.
       steps.start_game(*game_address);
-      steps.show_game_window();
       steps.hide_launcher();
     }
   }
-  steps.set_address_box(steps.location_url());
+  steps.set_address_box(steps.current_address());
 }
 
 }  // namespace lv::launcher

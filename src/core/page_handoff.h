@@ -47,9 +47,8 @@ struct LauncherPageSteps {
   std::function<void(std::u16string_view address)> navigate;
   std::function<void()> stop_browser;
   std::function<void()> hide_launcher;
-  std::function<void()> show_game_window;
   std::function<void(const std::u16string& game_address)> start_game;
-  std::function<std::u16string()> location_url;
+  std::function<std::u16string()> current_address;
   std::function<void(const std::u16string& text)> set_address_box;
   std::function<void(const std::u16string& line)> write_line;
 };

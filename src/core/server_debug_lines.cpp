@@ -80,13 +80,13 @@ std::u16string FormatDateTime(const LocalTimestamp& when) {
 }
 
 std::optional<std::u16string> ConnectLine(protocol::ServerKind server, const LocalTimestamp& when) {
-  if (server == protocol::ServerKind::Launcher) return std::nullopt;
+  if (server == protocol::ServerKind::kLauncher) return std::nullopt;
   return std::u16string(kGameConnectPrefix) + FormatDateTime(when);
 }
 
 std::u16string DisconnectLine(protocol::ServerKind server, const LocalTimestamp& when) {
   const std::u16string_view prefix =
-      server == protocol::ServerKind::Launcher ? kLauncherDisconnectPrefix : kGameDisconnectPrefix;
+      server == protocol::ServerKind::kLauncher ? kLauncherDisconnectPrefix : kGameDisconnectPrefix;
   return std::u16string(prefix) + FormatDateTime(when);
 }
 

@@ -12,6 +12,8 @@
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
 
+namespace lv::countdown {
+
 namespace {
 
 // Blue is this window's colour key: blue parts are see-through.
@@ -23,16 +25,18 @@ QFont TipFont(int pixels) {
   return font;
 }
 
-QLabel* NewPicture(QWidget* parent, const QString& skin, QRect geometry) {
+QLabel* NewPicture(QWidget* parent, const char* name, const QString& skin, QRect geometry) {
   auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setPixmap(lv::skins::Load(skin));
   return label;
 }
 
-QLabel* NewText(QWidget* parent, const QString& text, QRect geometry) {
+QLabel* NewText(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setFont(TipFont(13));
   // A palette, not a style sheet: the window is made at start-up, before the launcher shows.
@@ -55,29 +59,37 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
   setPalette(palette);
   setAutoFillBackground(true);
 
-  plaqueImage_ = NewPicture(this, QStringLiteral("countdown/plaque"), QRect(32, 32, 281, 73));
-  arrowUpLeftImage_ =
-      NewPicture(this, QStringLiteral("countdown/arrow_up_left"), QRect(6, 8, 73, 57));
-  arrowUpRightImage_ =
-      NewPicture(this, QStringLiteral("countdown/arrow_up_right"), QRect(293, 9, 51, 57));
+  plaqueImage_ =
+      NewPicture(this, "plaqueImage", QStringLiteral("countdown/plaque"), QRect(32, 32, 281, 73));
+  arrowUpLeftImage_ = NewPicture(this, "arrowUpLeftImage",
+                                 QStringLiteral("countdown/arrow_up_left"), QRect(6, 8, 73, 57));
+  arrowUpRightImage_ = NewPicture(
+      this, "arrowUpRightImage", QStringLiteral("countdown/arrow_up_right"), QRect(293, 9, 51, 57));
   arrowDownRightImage_ =
-      NewPicture(this, QStringLiteral("countdown/arrow_down_right"), QRect(271, 78, 66, 41));
+      NewPicture(this, "arrowDownRightImage", QStringLiteral("countdown/arrow_down_right"),
+                 QRect(271, 78, 66, 41));
   arrowDownLeftImage_ =
-      NewPicture(this, QStringLiteral("countdown/arrow_down_left"), QRect(6, 62, 73, 57));
-  messageLabel_ = NewText(this, QStringLiteral("秒之后自动关闭。"), QRect(141, 78, 120, 16));
-  secondsLabel_ = NewText(this, QStringLiteral("5"), QRect(128, 77, 7, 16));
+      NewPicture(this, "arrowDownLeftImage", QStringLiteral("countdown/arrow_down_left"),
+                 QRect(6, 62, 73, 57));
+  messageLabel_ =
+      NewText(this, "messageLabel", QStringLiteral("秒之后自动关闭。"), QRect(141, 78, 120, 16));
+  secondsLabel_ = NewText(this, "secondsLabel", QStringLiteral("5"), QRect(128, 77, 7, 16));
 
   closePanel_ = new QWidget(this);
+  closePanel_->setObjectName(QStringLiteral("closePanel"));
   closePanel_->setGeometry(20, 20, 34, 34);
-  closeButton_ = new SkinnedButton(closePanel_);
+  auto* closeButton = new widgets::SkinnedButton(closePanel_);
+  closeButton->setObjectName(QStringLiteral("closeButton"));
   // One pixel wider than its panel: the pictures show squeezed.
-  closeButton_->setGeometry(0, 0, 35, 34);
+  closeButton->setGeometry(0, 0, 35, 34);
   const QPixmap normal = lv::skins::Load(QStringLiteral("countdown/close_normal"));
-  closeButton_->SetSkins(normal, lv::skins::Load(QStringLiteral("countdown/close_over")), normal);
-  closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
-  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
+  closeButton->SetSkins(normal, lv::skins::Load(QStringLiteral("countdown/close_over")), normal);
+  // Ends the process at once, through the loop's end and start-up's teardown.
+  closeButton->SetOnClick([](widgets::SkinnedButton*) { QCoreApplication::exit(0); });
+  closeButton->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
 
   countdownTimer_ = new QTimer(this);
+  countdownTimer_->setObjectName(QStringLiteral("countdownTimer"));
   countdownTimer_->setInterval(1000);
   connect(countdownTimer_, &QTimer::timeout, this, &CloseCountdownWindow::onCountdownTick);
 
@@ -102,7 +114,7 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
 CloseCountdownWindow::~CloseCountdownWindow() = default;
 
 void CloseCountdownWindow::onCountdownTick() {
-  const lv::game::CountdownTick tick = lv::game::CloseTipTick(secondsLeft_);
+  const game::CountdownTick tick = game::CloseTipTick(secondsLeft_);
   if (tick.end_process) {
     // Through the loop's end and start-up's teardown, so that the pages' stores are written.
     QCoreApplication::exit(0);
@@ -111,4 +123,4 @@ void CloseCountdownWindow::onCountdownTick() {
   secondsLabel_->setText(QString::fromStdString(tick.label));
 }
 
-void CloseCountdownWindow::onCloseClicked(SkinnedButton* /*sender*/) { QCoreApplication::exit(0); }
+}  // namespace lv::countdown

@@ -6,7 +6,8 @@
 
 class QLabel;
 class QTimer;
-class SkinnedButton;
+
+namespace lv::countdown {
 
 class CloseCountdownWindow : public QWidget {
   Q_OBJECT
@@ -18,6 +19,11 @@ class CloseCountdownWindow : public QWidget {
   explicit CloseCountdownWindow(QWidget* owner = nullptr);
   ~CloseCountdownWindow() override;
 
+  // The timer's step (also the tests' way to step it): shows the seconds left and counts down;
+  // at 0 the process ends with exit code 0.
+  void onCountdownTick();
+
+ private:
   QLabel* plaqueImage_;
   QLabel* arrowUpLeftImage_;
   QLabel* arrowUpRightImage_;
@@ -26,16 +32,10 @@ class CloseCountdownWindow : public QWidget {
   QLabel* messageLabel_;
   QLabel* secondsLabel_;
   QWidget* closePanel_;
-  SkinnedButton* closeButton_;
   // 1000 ms, disabled.
   QTimer* countdownTimer_;
-
-  // Shows the seconds left and counts down; at 0 the process ends with exit code 0.
-  void onCountdownTick();
-  // Ends the process at once with exit code 0.
-  void onCloseClicked(SkinnedButton* sender);
-
- private:
   // Seconds left before the process ends; the first tick shows this number.
   int secondsLeft_ = 7;
 };
+
+}  // namespace lv::countdown

@@ -1,24 +1,29 @@
-// The game window's control server: one client at a time, "showTip" raises the tray balloon.
+#include "game/game_server.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QTimer>
 #include <chrono>
 
-#include "adapters/page_interface.h"
-#include "adapters/tray_icon.h"
-#include "adapters/web_browser.h"
-#include "control/server_ports.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
-#include "game/game_window.h"
-#include "lanternvale/build_config.h"
+#include "game/game_tray.h"
 #include "platform/debug_output.h"
+
+namespace lv::game {
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> GameWindow::CreateServer() {
-  auto server = std::make_unique<lv::control::ControlServer>();
-  lv::control::ConfigureServer(*server, ServerKind::Game);
+GameServer::GameServer(std::uint16_t port, GameTray& tray, QObject* owner)
+    : QObject(owner),
+      port_(port),
+      tray_(tray),
+      balloonTimer_(new QTimer(this)),
+      server_(std::make_unique<lv::control::ControlServer>()) {
+  setObjectName(QStringLiteral("gameServer"));
+  balloonTimer_->setSingleShot(true);
+  connect(balloonTimer_, &QTimer::timeout, this, [this] { ShowWaitingBalloon(); });
+  lv::control::ConfigureServer(*server_, ServerKind::kGame);
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until the client's
   // thread ends. A balloon read just before the server stopped (the exit flow) is not shown.
@@ -30,56 +35,28 @@ std::unique_ptr<lv::control::ControlServer> GameWindow::CreateServer() {
         },
         Qt::QueuedConnection);
   };
-  server->SetEvents(lv::control::StandardEvents(*server, ServerKind::Game, std::move(ui)));
-  return server;
+  server_->SetEvents(lv::control::StandardEvents(*server_, ServerKind::kGame, std::move(ui)));
 }
 
-void GameWindow::OfferBalloon(lv::protocol::BalloonRequest balloon) {
+GameServer::~GameServer() = default;
+
+void GameServer::StartServer() {
+  const lv::ProbeResult result = lv::control::StartServer(*server_, port_);
+  if (!result.started) lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
+}
+
+void GameServer::StopServer() { lv::control::StopServer(*server_); }
+
+void GameServer::OfferBalloon(lv::protocol::BalloonRequest balloon) {
   const auto now = lv::protocol::BalloonPacer::Clock::now();
   if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
-    ShowProtocolBalloon(*due);
+    tray_.ShowProtocolBalloon(*due);
   } else if (!balloonTimer_->isActive()) {
     balloonTimer_->start(TimeUntilWaitingBalloon());
   }
 }
 
-void GameWindow::InstallPageInterface() {
-  lv::PageInterfaceWiring wiring;
-  wiring.window = lv::page::Window::kGame;
-  wiring.hosts = lv::BuildPublisherHosts(
-      QString::fromUtf8(lv::config::kStartPageHost.data(),
-                        static_cast<qsizetype>(lv::config::kStartPageHost.size())));
-  wiring.granted_game_origin = [this] { return grantedOrigin_; };
-  wiring.client_count = [this] { return server_->Active() ? server_->ClientCount() : 0; };
-  // The same pacing as the server's balloons: a page cannot bury the desktop either.
-  wiring.show_tip = [this](lv::protocol::BalloonRequest balloon) {
-    OfferBalloon(std::move(balloon));
-  };
-  lv::InstallPageInterface(*browser_, std::move(wiring));
-  browser_->SetSoundRule([this, hosts = lv::BuildPublisherHosts(QString::fromUtf8(
-                                    lv::config::kStartPageHost.data(),
-                                    static_cast<qsizetype>(lv::config::kStartPageHost.size())))](
-                             const QString& address) {
-    return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, handedOverOrigin_);
-  });
-}
-
-void GameWindow::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*server_, GamePort);
-  if (!result.started) {
-    // Every port failed: the server stays inactive and the game goes on without it.
-    lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
-  }
-}
-
-QTimer* GameWindow::CreateBalloonTimer() {
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, this, [this] { ShowWaitingBalloon(); });
-  return timer;
-}
-
-int GameWindow::TimeUntilWaitingBalloon() const {
+int GameServer::TimeUntilWaitingBalloon() const {
   const auto until = balloonPacer_.WaitingUntil();
   if (!until) return 0;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -87,24 +64,13 @@ int GameWindow::TimeUntilWaitingBalloon() const {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-void GameWindow::ShowWaitingBalloon() {
+void GameServer::ShowWaitingBalloon() {
   if (!server_->Active()) return;
   if (auto due = balloonPacer_.TakeDue(lv::protocol::BalloonPacer::Clock::now())) {
-    ShowProtocolBalloon(*due);
+    tray_.ShowProtocolBalloon(*due);
   } else if (balloonPacer_.WaitingUntil()) {
     balloonTimer_->start(TimeUntilWaitingBalloon());
   }
 }
 
-void GameWindow::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
-  trayIcon_->SetBalloonTitle(QString::fromStdU16String(balloon.title));
-  trayIcon_->SetBalloonHint(QString::fromStdU16String(balloon.text));
-  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
-    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
-  }
-  // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
-  if (!trayIcon_->Visible()) return;
-  ShowBalloon(lv::game::DecideBalloonWay(DesktopNow(), lv::game::GameIcon::kShown));
-}
-
-void GameWindow::StopServer() { lv::control::StopServer(*server_); }
+}  // namespace lv::game

@@ -4,46 +4,41 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWebEngineView>
-#include <QWindow>
 #include <string_view>
 
 #include "adapters/app_message_hook.h"
-#include "adapters/desktop_notifier.h"
 #include "adapters/failed_page_cover.h"
-#include "adapters/restore_key_grab.h"
-#include "adapters/tray_icon.h"
+#include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
-#include "adapters/window_start_state.h"
+#include "core/exit_flow.h"
 #include "core/game_page_rules.h"
-#include "core/message_filters.h"
+#include "game/game_server.h"
+#include "game/game_tray.h"
+#include "lanternvale/build_config.h"
 #include "platform/debug_output.h"
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
 
+namespace lv::game {
 namespace {
-
-using namespace lv::game;
 
 std::u16string_view View(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
-QWidget* MakePanel(QWidget* parent, const QColor& colour) {
+QWidget* MakePanel(QWidget* parent, const char* name, const QColor& colour) {
   auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
   QPalette palette = panel->palette();
   palette.setColor(QPalette::Window, colour);
   panel->setPalette(palette);
@@ -51,38 +46,27 @@ QWidget* MakePanel(QWidget* parent, const QColor& colour) {
   return panel;
 }
 
-QLabel* MakeImage(QWidget* parent, const char* skin, bool stretch) {
+QLabel* MakeImage(QWidget* parent, const char* name, const char* skin, bool stretch) {
   auto* image = new QLabel(parent);
+  image->setObjectName(QString::fromLatin1(name));
   image->setPixmap(lv::skins::Load(QString::fromLatin1(skin)));
   image->setScaledContents(stretch);
   image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return image;
 }
 
-SkinnedButton* MakeButton(QWidget* parent, const char* skin, QRect place) {
-  auto* button = new SkinnedButton(parent);
+// A title-bar button with what a screen reader says of it.
+widgets::SkinnedButton* MakeButton(QWidget* parent, const char* name, const char* skin, QRect place,
+                                   const QString& spoken, const QString& description) {
+  auto* button = new widgets::SkinnedButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->SetAccessibleTexts(spoken, description);
   const QString base = QStringLiteral("game/") + QString::fromLatin1(skin);
   button->SetSkinNormal(lv::skins::Load(base + QStringLiteral("_normal")));
   button->SetSkinOver(lv::skins::Load(base + QStringLiteral("_over")));
   button->SetSkinDown(lv::skins::Load(base + QStringLiteral("_down")));
   button->setGeometry(place);
   return button;
-}
-
-Qt::CursorShape CursorFor(HitArea area) {
-  switch (area) {
-    case HitArea::kLeft:
-    case HitArea::kRight: return Qt::SizeHorCursor;
-    case HitArea::kTop:
-    case HitArea::kBottom: return Qt::SizeVerCursor;
-    case HitArea::kTopLeft:
-    case HitArea::kBottomRight: return Qt::SizeFDiagCursor;
-    case HitArea::kTopRight:
-    case HitArea::kBottomLeft: return Qt::SizeBDiagCursor;
-    case HitArea::kCaption:
-    case HitArea::kInherited: break;
-  }
-  return Qt::ArrowCursor;
 }
 
 Qt::Edges ToQtEdges(Edges edges) {
@@ -99,8 +83,15 @@ constexpr Size kMinimumDragSize{kButtonStripWidth + 2 * kPadding, kTitleBarHeigh
 
 }  // namespace
 
-GameWindow::GameWindow(QWidget* /*owner*/)
+GameWindow::GameWindow(QWebEngineProfile* profile, std::uint16_t server_port)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+  exitTimer_ = new QTimer(this);
+  exitTimer_->setObjectName(QStringLiteral("exitTimer"));
+  exitTimer_->setInterval(500);
+  connect(exitTimer_, &QTimer::timeout, this, [this] { onExitTimer(); });
+  tray_ = new GameTray(this);
+  server_ = new GameServer(server_port, *tray_, this);
+
   setWindowTitle(QStringLiteral("Lanternvale"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::black);
@@ -110,16 +101,12 @@ GameWindow::GameWindow(QWidget* /*owner*/)
   font.setPixelSize(11);
   setFont(font);
   setMouseTracking(true);  // the frame shows the sizing cursors
-  CreateControls();
+  CreateControls(profile);
   resize(1208, 700);
 
-  maximized_ = false;
   QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1208, 700);
-  workAreaWidth_ = work.width();
-  workAreaHeight_ = work.height();
-  scale_ = kNormalScale;
-  const Size normal = NormalSize({workAreaWidth_, workAreaHeight_}, scale_);
+  workArea_ = screen ? screen->availableGeometry().size() : QSize(1208, 700);
+  const Size normal = NormalSize({workArea_.width(), workArea_.height()}, scale_);
   SetWindowSize(normal.width, normal.height);
   // Centred on the screen for its first showing; StartGame places it by the window mode.
   if (screen) {
@@ -129,13 +116,17 @@ GameWindow::GameWindow(QWidget* /*owner*/)
   }
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+  // The server's threads end before anything else of the window goes.
+  delete server_;
+}
 
-void GameWindow::CreateControls() {
-  titleBar_ = MakePanel(this, Qt::black);
+void GameWindow::CreateControls(QWebEngineProfile* profile) {
+  titleBar_ = MakePanel(this, "titleBar", Qt::black);
   // Created bottom first: later pieces lie on top of earlier ones.
-  titleImage_ = MakeImage(titleBar_, "game/title_texture", true);
+  titleImage_ = MakeImage(titleBar_, "titleImage", "game/title_texture", true);
   titleLabel_ = new QLabel(QStringLiteral("       "), titleBar_);
+  titleLabel_->setObjectName(QStringLiteral("titleLabel"));
   {
     QFont font(QStringLiteral("Microsoft YaHei UI Light"));
     font.setPixelSize(17);
@@ -149,54 +140,54 @@ void GameWindow::CreateControls() {
     titleLabel_->move(383, 9);
     titleLabel_->adjustSize();
   }
-  titleFigure_ = MakeImage(titleBar_, "game/title_figure", false);
+  titleFigure_ = MakeImage(titleBar_, "titleFigure", "game/title_figure", false);
   titleFigure_->setGeometry(0, 0, 110, 45);
-  titleLogo_ = MakeImage(titleBar_, "game/title_logo", false);
+  titleLogo_ = MakeImage(titleBar_, "titleLogo", "game/title_logo", false);
   titleLogo_->setGeometry(74, 2, 101, 45);
   // The logo pieces have no events: a press there neither moves the window nor reaches the frame.
   titleFigure_->setAttribute(Qt::WA_NoMousePropagation);
   titleLogo_->setAttribute(Qt::WA_NoMousePropagation);
 
-  buttonStrip_ = MakePanel(titleBar_, Qt::black);
-  buttonStripImage_ = MakeImage(buttonStrip_, "game/buttons_texture", false);
-  closeButton_ = MakeButton(buttonStrip_, "close", QRect(358, 2, 57, 24));
-  maximizeButton_ = MakeButton(buttonStrip_, "maximize", QRect(329, 2, 29, 24));
-  minimizeButton_ = MakeButton(buttonStrip_, "minimize", QRect(300, 2, 29, 24));
-  hideButton_ = MakeButton(buttonStrip_, "hide", QRect(170, 18, 81, 24));
-  refreshButton_ = MakeButton(buttonStrip_, "refresh", QRect(85, 18, 81, 24));
-  changeServerButton_ = MakeButton(buttonStrip_, "change_server", QRect(0, 18, 81, 24));
-  closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
-  maximizeButton_->SetOnClick([this](SkinnedButton* sender) { onMaximizeClicked(sender); });
-  minimizeButton_->SetOnClick([this](SkinnedButton* sender) { onMinimizeClicked(sender); });
-  hideButton_->SetOnClick([this](SkinnedButton* sender) { onHideClicked(sender); });
-  refreshButton_->SetOnClick([this](SkinnedButton* sender) { onRefreshClicked(sender); });
-  changeServerButton_->SetOnClick([this](SkinnedButton* sender) { onChangeServerClicked(sender); });
-  changeServerButton_->SetAccessibleTexts(QStringLiteral("换服"),
-                                          QStringLiteral("回到登录器选择服务器"));
-  refreshButton_->SetAccessibleTexts(QStringLiteral("刷新"), QStringLiteral("重新载入游戏页面"));
-  hideButton_->SetAccessibleTexts(QStringLiteral("隐藏到托盘"),
-                                  QStringLiteral("隐藏游戏窗口，按 F9 恢复"));
-  minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化游戏窗口"));
-  maximizeButton_->SetAccessibleTexts(QStringLiteral("最大化"),
-                                      QStringLiteral("在最大化和普通大小之间切换"));
-  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
-  browserPanel_ = MakePanel(this, QColor(0x80, 0x00, 0x80));
-  browser_ = new lv::WebBrowser(browserPanel_);
+  buttonStrip_ = MakePanel(titleBar_, "buttonStrip", Qt::black);
+  buttonStripImage_ = MakeImage(buttonStrip_, "buttonStripImage", "game/buttons_texture", false);
+  closeButton_ = MakeButton(buttonStrip_, "closeButton", "close", QRect(358, 2, 57, 24),
+                            QStringLiteral("关闭"), QStringLiteral("退出游戏"));
+  maximizeButton_ =
+      MakeButton(buttonStrip_, "maximizeButton", "maximize", QRect(329, 2, 29, 24),
+                 QStringLiteral("最大化"), QStringLiteral("在最大化和普通大小之间切换"));
+  minimizeButton_ = MakeButton(buttonStrip_, "minimizeButton", "minimize", QRect(300, 2, 29, 24),
+                               QStringLiteral("最小化"), QStringLiteral("最小化游戏窗口"));
+  hideButton_ =
+      MakeButton(buttonStrip_, "hideButton", "hide", QRect(170, 18, 81, 24),
+                 QStringLiteral("隐藏到托盘"), QStringLiteral("隐藏游戏窗口，按 F9 恢复"));
+  refreshButton_ = MakeButton(buttonStrip_, "refreshButton", "refresh", QRect(85, 18, 81, 24),
+                              QStringLiteral("刷新"), QStringLiteral("重新载入游戏页面"));
+  changeServerButton_ =
+      MakeButton(buttonStrip_, "changeServerButton", "change_server", QRect(0, 18, 81, 24),
+                 QStringLiteral("换服"), QStringLiteral("回到登录器选择服务器"));
+  closeButton_->SetOnClick([this](widgets::SkinnedButton*) { onCloseClicked(); });
+  // The maximize button and a double-click on the title bar toggle the window mode.
+  maximizeButton_->SetOnClick(
+      [this](widgets::SkinnedButton*) { ApplyWindowMode(ModeRequest::kToggle); });
+  minimizeButton_->SetOnClick(
+      [this](widgets::SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); });
+  hideButton_->SetOnClick([this](widgets::SkinnedButton*) { HideToTray(); });
+  refreshButton_->SetOnClick([this](widgets::SkinnedButton*) { browser_->Refresh(); });
+  changeServerButton_->SetOnClick([this](widgets::SkinnedButton*) { onChangeServerClicked(); });
+  browserPanel_ = MakePanel(this, "browserPanel", QColor(0x80, 0x00, 0x80));
+  browser_ = new lv::WebBrowser(profile, browserPanel_);
+  browser_->setObjectName(QStringLiteral("browser"));
   browser_->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
   // Tab: the game page, which keeps the keys (Tab included) until it hands the focus on, then
   // the title bar from left to right.
-  tabRing_ = TabRing{browser_->view(), changeServerButton_, refreshButton_, hideButton_,
-                     minimizeButton_,  maximizeButton_,     closeButton_};
+  tabRing_ = widgets::TabRing{browser_->view(), changeServerButton_, refreshButton_, hideButton_,
+                              minimizeButton_,  maximizeButton_,     closeButton_};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to the
   // change-server button, and a Space meant for the game would leave it.
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
-
-  trayIcon_ = new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this);
-  connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { onTrayDoubleClick(); });
-  notifier_ = new lv::DesktopNotifier(this);
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
                      static_cast<QWidget*>(titleLabel_)})
@@ -236,9 +227,9 @@ void GameWindow::SetWindowSize(int width, int height) {
   if (size() != laidOutSize_) ApplyResize();
 }
 
-void GameWindow::ApplyWindowMode(int mode) {
-  const Size work{workAreaWidth_, workAreaHeight_};
-  const ModePlan plan = PlanWindowMode(mode, maximized_, work, scale_);
+void GameWindow::ApplyWindowMode(ModeRequest request) {
+  const Size work{workArea_.width(), workArea_.height()};
+  const ModePlan plan = PlanWindowMode(request, maximized_, work, scale_);
   if (plan.change != ModeChange::kNone) {
     maximized_ = plan.maximized;
     // Width first, then height, each a size change of its own.
@@ -250,7 +241,7 @@ void GameWindow::ApplyWindowMode(int mode) {
   SetBrowserGrowth(kBrowserGrowthAfterModeChange);
 }
 
-// ---- moving and resizing ----
+// ---- moving and resizing by the frame and the title bar ----
 
 HitArea GameWindow::FrameHitArea(QPoint local) const {
   // Children cover everything but the two-pixel frame; their pixels are not the frame's.
@@ -259,71 +250,19 @@ HitArea GameWindow::FrameHitArea(QPoint local) const {
   return HitTest({x(), y(), width(), height()}, {global.x(), global.y()}, maximized_);
 }
 
-void GameWindow::BeginMove(QMouseEvent* event) {
-  // The move starts with the first motion, not with the press: a click or double-click that
-  // does not move never hands the pointer to the window manager, which may take it late and
-  // swallow the following click.
-  drag_ = Drag::kMoveArmed;
-  dragStartGlobal_ = event->globalPosition().toPoint();
-  dragStartGeometry_ = geometry();
-}
-
-void GameWindow::ContinueMove(QMouseEvent* event) {
-  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
-  if (drag_ == Drag::kMoveArmed) {
-    if (delta.isNull()) return;
-    // The window manager takes over from the pointer's place now (the window follows from
-    // here); without one, the window is moved by hand from the press on.
-    QWindow* window = windowHandle();
-    if (window && window->startSystemMove()) {
-      drag_ = Drag::kSystem;
-      return;
-    }
-    drag_ = Drag::kMove;
-  }
-  if (drag_ == Drag::kMove) move(dragStartGeometry_.topLeft() + delta);
-}
-
-void GameWindow::BeginResize(QMouseEvent* event, Edges edges) {
-  // As with the move, the window manager gets the pointer at the first motion only.
-  drag_ = Drag::kResizeArmed;
-  dragEdges_ = edges;
-  dragStartGlobal_ = event->globalPosition().toPoint();
-  dragStartGeometry_ = geometry();
-}
-
-void GameWindow::ContinueResize(QMouseEvent* event) {
-  const QPoint delta = event->globalPosition().toPoint() - dragStartGlobal_;
-  if (drag_ == Drag::kResizeArmed) {
-    if (delta.isNull()) return;
-    QWindow* window = windowHandle();
-    if (window && window->startSystemResize(ToQtEdges(dragEdges_))) {
-      drag_ = Drag::kSystem;
-      return;
-    }
-    drag_ = Drag::kResize;
-  }
-  const QRect& s = dragStartGeometry_;
-  const Rect r = ResizeRect({s.x(), s.y(), s.width(), s.height()}, dragEdges_,
-                            {delta.x(), delta.y()}, kMinimumDragSize);
-  setGeometry(ToQRect(r));
-}
-
-void GameWindow::TitleBarMouseDown(QMouseEvent* event) {
-  if (maximized_ || event->button() != Qt::LeftButton) return;
-  BeginMove(event);
-}
-
 void GameWindow::mousePressEvent(QMouseEvent* event) {
   const HitArea area = FrameHitArea(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
     if (area == HitArea::kCaption) {
-      BeginMove(event);
+      drag_.ArmMove(*event);
       return;
     }
     const Edges edges = ResizeEdges(area);
     if (edges.any()) {
-      BeginResize(event, edges);
+      drag_.ArmResize(*event, ToQtEdges(edges), [edges](const QRect& s, QPoint delta) {
+        return ToQRect(ResizeRect({s.x(), s.y(), s.width(), s.height()}, edges,
+                                  {delta.x(), delta.y()}, kMinimumDragSize));
+      });
       return;
     }
   }
@@ -331,49 +270,38 @@ void GameWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-  // The release may have gone to the window manager during its move: the drag is over.
-  if (!event->buttons().testFlag(Qt::LeftButton)) drag_ = Drag::kNone;
-  if (drag_ == Drag::kMoveArmed || drag_ == Drag::kMove) {
-    ContinueMove(event);
-    return;
-  }
-  if (drag_ == Drag::kResizeArmed || drag_ == Drag::kResize) {
-    ContinueResize(event);
-    return;
-  }
-  if (drag_ == Drag::kSystem) return;  // the window manager has it
-  const HitArea area = FrameHitArea(event->position().toPoint());
-  if (area == HitArea::kInherited || area == HitArea::kCaption)
-    unsetCursor();
+  if (drag_.Motion(*event)) return;
+  const Edges edges = ResizeEdges(FrameHitArea(event->position().toPoint()));
+  if (edges.any())
+    setCursor(FramelessDrag::SizingCursor(ToQtEdges(edges)));
   else
-    setCursor(CursorFor(area));
+    unsetCursor();
   QWidget::mouseMoveEvent(event);
 }
 
 void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (drag_ != Drag::kNone && event->button() == Qt::LeftButton) {
-    drag_ = Drag::kNone;
-    return;
-  }
+  if (drag_.Release(*event)) return;
   QWidget::mouseReleaseEvent(event);
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
-  // titleImage_, buttonStripImage_ and titleLabel_: the title bar's press, drag and double-click.
+  // The title bar's picture, its button strip and its title: press, drag and double-click.
   switch (event->type()) {
-    case QEvent::MouseButtonPress: TitleBarMouseDown(static_cast<QMouseEvent*>(event)); return true;
-    case QEvent::MouseButtonDblClick:
-      ApplyWindowMode(2);  // a double-click on the title bar toggles the window mode
+    case QEvent::MouseButtonPress: {
+      const auto* press = static_cast<QMouseEvent*>(event);
+      if (!maximized_ && press->button() == Qt::LeftButton) drag_.ArmMove(*press);
       return true;
+    }
+    case QEvent::MouseButtonDblClick: ApplyWindowMode(ModeRequest::kToggle); return true;
     case QEvent::MouseMove:
-      if (drag_ != Drag::kNone) {
-        mouseMoveEvent(static_cast<QMouseEvent*>(event));
+      if (drag_.Active()) {
+        drag_.Motion(*static_cast<QMouseEvent*>(event));
         return true;
       }
       break;
     case QEvent::MouseButtonRelease:
-      if (drag_ != Drag::kNone) {
-        mouseReleaseEvent(static_cast<QMouseEvent*>(event));
+      if (drag_.Active()) {
+        drag_.Release(*static_cast<QMouseEvent*>(event));
         return true;
       }
       break;
@@ -382,86 +310,48 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// ---- title-bar buttons ----
-
-void GameWindow::onMaximizeClicked(SkinnedButton*) { ApplyWindowMode(2); }
-
-void GameWindow::onMinimizeClicked(SkinnedButton*) {
-  setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void GameWindow::onHideClicked(SkinnedButton*) { HideToTray(); }
-
-// ---- tray ----
-
-void GameWindow::HideToTray() {
-  if (!ShouldHideToTray(isVisible())) return;
-  const HideDecision decision =
-      DecideHide(DesktopNow(),
-                 trayIcon_->Visible() ? lv::game::GameIcon::kShown : lv::game::GameIcon::kHidden);
-  // The hide balloon carries the kind that the latest showTip set, also one still waiting.
-  if (const auto icon = balloonPacer_.WaitingIcon()) {
-    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
-  }
-  if (decision.way == HideWay::kHideToTray) {
-    // The grab goes out before the unmap on the same display connection, so an F9 pressed as
-    // soon as the window is gone already finds it.
-    UpdateRestoreKeyGrab(this);
-    hide();
-  } else {
-    // Nothing to bring a hidden window back from (no tray, and F9 may reach no one): the
-    // taskbar keeps it.
-    setWindowState(windowState() | Qt::WindowMinimized);
-  }
-  trayIcon_->SetBalloonTitle(FromView(kHiddenBalloonTitle));
-  trayIcon_->SetBalloonHint(FromView(HiddenBalloonText(decision.way)));
-  ShowBalloon(decision.balloon);
-}
-
-DesktopOffer GameWindow::DesktopNow() const {
-  DesktopOffer offer;
-  offer.tray_available = QSystemTrayIcon::isSystemTrayAvailable();
-  // Only asked when it matters: the question is a round trip to the bus.
-  offer.notification_service = !offer.tray_available && notifier_->ServiceAvailable();
-  return offer;
-}
-
-void GameWindow::ShowBalloon(BalloonWay way) {
-  switch (way) {
-    case BalloonWay::kTray: trayIcon_->ShowBalloonHint(); break;
-    case BalloonWay::kNotification:
-      notifier_->Notify(trayIcon_->BalloonTitle(), trayIcon_->BalloonHint());
-      break;
-    case BalloonWay::kNone: break;
-  }
-}
-
-void GameWindow::RestoreFromTray() {
-  const TrayRestore restore =
-      DecideRestoreFromTray(isVisible(), windowState().testFlag(Qt::WindowMinimized));
-  if (restore.show) {
-    // After a minimize that the taskbar undid, X would still map the window minimized.
-    if (!windowState().testFlag(Qt::WindowMinimized)) lv::ClearIconicStart(this);
-    show();
-  }
-  if (restore.set_maximized_state)
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-}
-
-void GameWindow::onTrayDoubleClick() { RestoreFromTray(); }
-
 // ---- the game page ----
 
 void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
-  InstallMessageFilter();  // in place of the launcher's, for the rest of the run
+  // In place of the launcher's application-wide filter, for the rest of the run.
+  lv::SetApplicationMessageHook(
+      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
+  // F9 as if it had reached a window: the same decision as every other key-down.
+  tray_->HoldRestoreKey([this] {
+    lv::filters::Message f9;
+    f9.kind = lv::filters::MessageKind::kKeyDown;
+    f9.key = lv::filters::Key::kF9;
+    ApplyMessageDecision(lv::filters::DecideGameMessage(f9, {gameLoaded_, isVisible()}));
+  });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
   grantedOrigin_ = by_publisher_page ? handedOverOrigin_ : std::nullopt;
   browser_->Navigate(address);
   gameLoaded_ = true;
-  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? 1 : 0);
-  trayIcon_->SetVisible(true);
+  tray_->SetGameRunning(true);
+  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? ModeRequest::kMaximized
+                                                          : ModeRequest::kNormal);
+  tray_->SetIconVisible(true);
   StartServer();  // a second hand-off finds it running and leaves it as it is
+}
+
+void GameWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kGame;
+  wiring.hosts = lv::BuildPublisherHosts(
+      QString::fromUtf8(lv::config::kStartPageHost.data(),
+                        static_cast<qsizetype>(lv::config::kStartPageHost.size())));
+  wiring.granted_game_origin = [this] { return grantedOrigin_; };
+  wiring.client_count = [this] { return server_->ClientCount(); };
+  // The same pacing as the server's balloons: a page cannot bury the desktop either.
+  wiring.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+    server_->OfferBalloon(std::move(balloon));
+  };
+  const lv::page::PublisherHosts hosts = wiring.hosts;
+  lv::InstallPageInterface(*browser_, std::move(wiring));
+  browser_->SetSoundRule([this, hosts](const QString& address) {
+    return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, handedOverOrigin_);
+  });
 }
 
 void GameWindow::onDocumentComplete() {
@@ -480,15 +370,13 @@ void GameWindow::onDocumentComplete() {
 }
 
 void GameWindow::RefreshGame() {
-  if (ShouldRefreshOnKey(View(browser_->LocationURL()))) browser_->Refresh();
+  if (ShouldRefreshOnKey(View(browser_->CurrentAddress()))) browser_->Refresh();
 }
 
-void GameWindow::onRefreshClicked(SkinnedButton*) { browser_->Refresh(); }
-
-void GameWindow::onChangeServerClicked(SkinnedButton*) {
+void GameWindow::onChangeServerClicked() {
   browser_->Navigate(QStringLiteral("about:blank"));
   hide();
-  trayIcon_->SetVisible(false);
+  tray_->SetIconVisible(false);
   emit backToLauncher();
 }
 
@@ -496,32 +384,27 @@ bool GameWindow::focusNextPrevChild(bool next) {
   return tabRing_.Move(focusWidget(), next) || QWidget::focusNextPrevChild(next);
 }
 
-// ---- the application-wide message filter ----
+// ---- tray and server, each a class of its own ----
 
-using lv::filters::GameAction;
-
-void GameWindow::InstallMessageFilter() {
-  lv::SetApplicationMessageHook(
-      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
-  if (!restoreKeyGrab_) {
-    // F9 as if it had reached a window: the same decision as every other key-down.
-    restoreKeyGrab_ = new lv::RestoreKeyGrab(
-        Qt::Key_F9,
-        [this] {
-          lv::filters::Message f9;
-          f9.kind = lv::filters::MessageKind::kKeyDown;
-          f9.key = lv::filters::Key::kF9;
-          ApplyMessageDecision(lv::filters::DecideGameMessage(f9, {gameLoaded_, isVisible()}));
-        },
-        this);
-  }
+void GameWindow::SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
+  tray_->SetOtherWindows(std::move(windows));
 }
+
+void GameWindow::HideToTray() { tray_->HideToTray(server_->WaitingBalloonIcon()); }
+
+void GameWindow::RestoreFromTray() { tray_->RestoreFromTray(); }
+
+void GameWindow::StartServer() { server_->StartServer(); }
+
+void GameWindow::StopServer() { server_->StopServer(); }
+
+// ---- the application-wide message filter ----
 
 bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
       receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
-    QTimer::singleShot(0, this, [this] { UpdateRestoreKeyGrab(nullptr); });
+    QTimer::singleShot(0, this, [this] { tray_->UpdateRestoreKeyGrab(nullptr); });
   }
   const lv::filters::Message message = lv::TranslateEvent(receiver, event, browser_);
   if (message.kind == lv::filters::MessageKind::kOther) return false;
@@ -530,26 +413,46 @@ bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
   return decision.handled;
 }
 
-bool GameWindow::AnyWindowShown(const QWidget* leaving) const {
-  // The tray icon's own embedded window and its balloons are no windows of the program.
-  if (this != leaving && isVisible()) return true;
-  for (const QPointer<QWidget>& window : otherWindows_) {
-    if (window && window != leaving && window->isVisible()) return true;
-  }
-  return QApplication::activeModalWidget() != nullptr;
-}
-
-void GameWindow::UpdateRestoreKeyGrab(const QWidget* leaving) {
-  if (restoreKeyGrab_)
-    restoreKeyGrab_->SetHeld(lv::filters::KeepRestoreKey(gameLoaded_, AnyWindowShown(leaving)));
-}
-
 void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
   if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
   switch (decision.action) {
-    case GameAction::kRefreshGame: RefreshGame(); break;
-    case GameAction::kHideToTray: HideToTray(); break;
-    case GameAction::kRestoreFromTray: RestoreFromTray(); break;
-    case GameAction::kNone: break;
+    case lv::filters::GameAction::kRefreshGame: RefreshGame(); break;
+    case lv::filters::GameAction::kHideToTray: HideToTray(); break;
+    case lv::filters::GameAction::kRestoreFromTray: RestoreFromTray(); break;
+    case lv::filters::GameAction::kNone: break;
   }
 }
+
+// ---- the way out ----
+
+void GameWindow::onExitTimer() {
+  if (ExitTimerTick(exitTicks_)) {
+    exitTimer_->stop();
+    emit exitCountdownDue();
+  }
+}
+
+void GameWindow::onCloseClicked() {
+  ExitSteps steps;
+  steps.confirm = [this] {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("呜呜呜。。。"),
+                    QStringLiteral("亲，确定要退出游戏吗？"), QMessageBox::Yes | QMessageBox::No,
+                    this);
+    return box.exec() == QMessageBox::Yes;
+  };
+  steps.stop_browser = [this] { browser_->Stop(); };
+  // Not the main window: closing only hides it.
+  steps.close_window = [this] { close(); };
+  steps.navigate_blank = [this] { browser_->Navigate(QStringLiteral("about:blank")); };
+  steps.hide_tray_icon = [this] { tray_->SetIconVisible(false); };
+  steps.stop_server = [this] { StopServer(); };
+  // Nothing may react any more while the process ends: no timer, page or window signal.
+  steps.mark_destroying = [] {
+    for (QWidget* widget : QApplication::allWidgets()) widget->blockSignals(true);
+  };
+  // Start-up tears the program down once the loop has ended, which writes the pages' stores.
+  steps.end_process = [] { QCoreApplication::exit(0); };
+  RunExitFlow(steps);
+}
+
+}  // namespace lv::game

@@ -1,50 +1,55 @@
-// The launcher's control server: no limit on clients, "jumpto" steers the launcher's browser.
-// It runs for at most a minute (serverTimer_), until the hand-off or until the close button.
-#include <QLineEdit>
+#include "launcher/launcher_server.h"
+
 #include <QMetaObject>
-#include <QString>
 #include <QTimer>
 
-#include "adapters/web_browser.h"
-#include "control/server_ports.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
-#include "launcher/launcher_window.h"
 #include "platform/debug_output.h"
+
+namespace lv::launcher {
 
 using lv::protocol::ServerKind;
 
-std::unique_ptr<lv::control::ControlServer> LauncherWindow::CreateServer() {
-  auto server = std::make_unique<lv::control::ControlServer>();
-  lv::control::ConfigureServer(*server, ServerKind::Launcher);
+LauncherServer::LauncherServer(std::uint16_t port,
+                               std::function<void(const QString& address)> jump_to, QObject* owner)
+    : QObject(owner),
+      port_(port),
+      lifetime_(new QTimer(this)),
+      server_(std::make_unique<lv::control::ControlServer>()) {
+  setObjectName(QStringLiteral("launcherServer"));
+  lifetime_->setObjectName(QStringLiteral("serverTimer"));
+  lifetime_->setInterval(kLifetimeMs);
+  connect(lifetime_, &QTimer::timeout, this, [this] {
+    StopServer();
+    lifetime_->stop();
+  });
+  lifetime_->start();
+  lv::control::ConfigureServer(*server_, ServerKind::kLauncher);
   lv::control::UiActions ui;
   // Posted, never awaited: StopServer blocks the user-interface thread until the client's
   // thread ends. A jump read just before the server stopped must not steer a launcher that
   // has moved on.
-  ui.jump_to = [this](const std::u16string& address) {
+  ui.jump_to = [this, jump_to = std::move(jump_to)](const std::u16string& address) {
     QMetaObject::invokeMethod(
         this,
-        [this, address = QString::fromStdU16String(address)] {
-          if (server_->Active()) browser_->Navigate(address);
+        [this, jump_to, address = QString::fromStdU16String(address)] {
+          if (server_->Active()) jump_to(address);
         },
         Qt::QueuedConnection);
   };
-  server->SetEvents(lv::control::StandardEvents(*server, ServerKind::Launcher, std::move(ui)));
-  return server;
+  server_->SetEvents(lv::control::StandardEvents(*server_, ServerKind::kLauncher, std::move(ui)));
 }
 
-void LauncherWindow::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*server_, LauncherPort);
-  if (!result.started) {
-    // Every port failed: the server stays inactive and the launcher goes on without it.
-    lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
-    return;
-  }
-  // Also when the server was running already.
-  addressBox_->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
+LauncherServer::~LauncherServer() = default;
+
+bool LauncherServer::StartServer() {
+  const lv::ProbeResult result = lv::control::StartServer(*server_, port_);
+  if (!result.started) lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
+  return result.started;
 }
 
-void LauncherWindow::StopServer() {
+void LauncherServer::StopServer() {
   try {
     lv::control::StopServer(*server_);
   } catch (...) {
@@ -52,7 +57,9 @@ void LauncherWindow::StopServer() {
   }
 }
 
-void LauncherWindow::onServerTimeout() {
+void LauncherServer::StopForGood() {
+  if (lifetime_->isActive()) lifetime_->stop();
   StopServer();
-  serverTimer_->stop();
 }
+
+}  // namespace lv::launcher

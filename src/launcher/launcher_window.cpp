@@ -14,25 +14,37 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
-#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 #include <cstdint>
 #include <ctime>
 
+#include "adapters/app_message_hook.h"
 #include "adapters/browser_cache_clearer.h"
 #include "adapters/failed_page_cover.h"
+#include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
+#include "adapters/when_painted.h"
 #include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
 #include "core/display_platform.h"
 #include "core/launcher_hit_test.h"
+#include "core/message_filters.h"
+#include "core/page_access.h"
+#include "core/page_handoff.h"
 #include "core/random_generator.h"
+#include "core/server_debug_lines.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
+#include "launcher/launcher_server.h"
+#include "launcher/launcher_side_actions.h"
 #include "launcher/launcher_skin.h"
+#include "platform/code_page.h"
+#include "platform/debug_output.h"
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
+
+namespace lv::launcher {
 
 namespace {
 
@@ -44,8 +56,13 @@ QFont LauncherFont() {
   return font;
 }
 
-QLabel* NewPicture(QWidget* parent, const QImage& picture, QRect geometry) {
+QString ToQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+QLabel* NewPicture(QWidget* parent, const char* name, const QImage& picture, QRect geometry) {
   auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -55,14 +72,17 @@ QLabel* NewPicture(QWidget* parent, const QImage& picture, QRect geometry) {
 }
 
 // A borderless panel that shows the window's surface behind whatever it holds.
-QWidget* NewPanel(QWidget* parent, QRect geometry) {
+QWidget* NewPanel(QWidget* parent, const char* name, QRect geometry) {
   auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
   panel->setGeometry(geometry);
   return panel;
 }
 
-SkinnedButton* NewButton(QWidget* panel, QSize size, const QString& normal, const QString& down) {
-  auto* button = new SkinnedButton(panel);
+widgets::SkinnedButton* NewButton(QWidget* panel, const char* name, QSize size,
+                                  const QString& normal, const QString& down) {
+  auto* button = new widgets::SkinnedButton(panel);
+  button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(QRect(QPoint(0, 0), size));
   const QPixmap normal_picture = lv::skins::Load(normal);
   button->SetSkins(normal_picture, normal_picture,
@@ -72,13 +92,20 @@ SkinnedButton* NewButton(QWidget* panel, QSize size, const QString& normal, cons
 
 }  // namespace
 
-LauncherWindow::LauncherWindow(const LauncherSettings& settings, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), settings_(settings) {
+LauncherWindow::LauncherWindow(QWebEngineProfile* profile, const LauncherSettings& settings)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      settings_(settings),
+      profile_(profile) {
+  server_ = new LauncherServer(
+      settings_.serverPort, [this](const QString& address) { browser_->Navigate(address); }, this);
   CreateControls();
   Initialize();
 }
 
-LauncherWindow::~LauncherWindow() = default;
+LauncherWindow::~LauncherWindow() {
+  // The server's threads end before anything else of the window goes.
+  delete server_;
+}
 
 void LauncherWindow::CreateControls() {
   setWindowTitle(QStringLiteral("Lanternvale"));
@@ -99,12 +126,13 @@ void LauncherWindow::CreateControls() {
 
   // The browser first: creating it starts the browser engine, the longest step before the
   // window can show, while the skin's pictures are being decoded on a thread of their own.
-  browserPanel_ = NewPanel(this, QRect(485, 195, 605, 365));
+  browserPanel_ = NewPanel(this, "browserPanel", QRect(485, 195, 605, 365));
   QPalette black = browserPanel_->palette();
   black.setColor(QPalette::Window, Qt::black);
   browserPanel_->setPalette(black);
   browserPanel_->setAutoFillBackground(true);
-  browser_ = new lv::WebBrowser(browserPanel_);
+  browser_ = new lv::WebBrowser(profile_, browserPanel_);
+  browser_->setObjectName(QStringLiteral("browser"));
   // Larger than its panel: the panel cuts off where the scroll bars would be.
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
@@ -116,9 +144,13 @@ void LauncherWindow::CreateControls() {
   const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
 
-  backgroundImage_ = NewPicture(this, pictures.background, layout.background);
+  backgroundImage_ = NewPicture(this, "backgroundImage", pictures.background, layout.background);
 
-  versionLabel_ = new QLabel(QStringLiteral("v17.05.22.01"), this);
+  versionLabel_ =
+      new QLabel(QString::fromUtf8(lv::config::kVersionLabel.data(),
+                                   static_cast<qsizetype>(lv::config::kVersionLabel.size())),
+                 this);
+  versionLabel_->setObjectName(QStringLiteral("versionLabel"));
   versionLabel_->move(1014, 602);
   versionLabel_->setFont(LauncherFont());
   // A palette, not a style sheet: the first style sheet costs the start-up a style of its own.
@@ -128,81 +160,92 @@ void LauncherWindow::CreateControls() {
   versionLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
   versionLabel_->adjustSize();
 
-  noticeImage_ = NewPicture(this, pictures.notice, layout.notice);
+  noticeImage_ = NewPicture(this, "noticeImage", pictures.notice, layout.notice);
 
   addressBox_ = new QLineEdit(this);
+  addressBox_->setObjectName(QStringLiteral("addressBox"));
   addressBox_->setGeometry(128, 587, 329, 21);
   addressBox_->setText(QStringLiteral("client://loadgame|http://") + StartPageHost() +
                        QStringLiteral("/game/play.html?server=1"));
 
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
+  goButton_->setObjectName(QStringLiteral("goButton"));
   goButton_->setGeometry(471, 585, 75, 25);
-  connect(goButton_, &QPushButton::clicked, this, [this] { onGoClicked(); });
+  connect(goButton_, &QPushButton::clicked, this,
+          [this] { browser_->Navigate(addressBox_->text()); });
 
-  const QSize link(128, 35);
-  officialSitePanel_ = NewPanel(this, QRect(490, 204, 128, 35));
-  officialSiteButton_ = NewButton(officialSitePanel_, link, QStringLiteral("launcher/link1_normal"),
-                                  QStringLiteral("launcher/link1_down"));
-  officialSiteButton_->SetOnClick([this](SkinnedButton* sender) { onOfficialSiteClicked(sender); });
-  topUpPanel_ = NewPanel(this, QRect(620, 204, 128, 35));
-  topUpButton_ = NewButton(topUpPanel_, link, QStringLiteral("launcher/link2_normal"),
-                           QStringLiteral("launcher/link2_down"));
-  topUpButton_->SetOnClick([this](SkinnedButton* sender) { onTopUpClicked(sender); });
-  customerServicePanel_ = NewPanel(this, QRect(750, 204, 128, 35));
-  customerServiceButton_ =
-      NewButton(customerServicePanel_, link, QStringLiteral("launcher/link3_normal"),
-                QStringLiteral("launcher/link3_down"));
-  customerServiceButton_->SetOnClick(
-      [this](SkinnedButton* sender) { onCustomerServiceClicked(sender); });
-  gameCentrePanel_ = NewPanel(this, QRect(880, 204, 128, 36));
-  gameCentreButton_ = NewButton(gameCentrePanel_, link, QStringLiteral("launcher/link4_normal"),
-                                QStringLiteral("launcher/link4_down"));
-  gameCentreButton_->SetOnClick([this](SkinnedButton* sender) { onGameCentreClicked(sender); });
+  // The four link buttons, left to right; the fourth panel is a pixel taller than its button.
+  struct Link {
+    QWidget* LauncherWindow::*panel;
+    const char* panelName;
+    const char* buttonName;
+    QRect place;
+    int pictures;
+    lv::LinkPage page;
+    const char16_t* spoken;
+    const char16_t* description;
+  };
+  const Link links[] = {
+      {&LauncherWindow::officialSitePanel_, "officialSitePanel", "officialSiteButton",
+       QRect(490, 204, 128, 35), 1, lv::LinkPage::kOfficialSite, u"官方网站",
+       u"在浏览器中打开官方网站"},
+      {&LauncherWindow::topUpPanel_, "topUpPanel", "topUpButton", QRect(620, 204, 128, 35), 2,
+       lv::LinkPage::kTopUp, u"充值", u"在浏览器中打开充值页面"},
+      {&LauncherWindow::customerServicePanel_, "customerServicePanel", "customerServiceButton",
+       QRect(750, 204, 128, 35), 3, lv::LinkPage::kCustomerService, u"客服中心",
+       u"在浏览器中打开客服中心"},
+      {&LauncherWindow::gameCentrePanel_, "gameCentrePanel", "gameCentreButton",
+       QRect(880, 204, 128, 36), 4, lv::LinkPage::kGameCentre, u"游戏中心",
+       u"在浏览器中打开游戏中心"},
+  };
+  for (const Link& link : links) {
+    this->*link.panel = NewPanel(this, link.panelName, link.place);
+    const QString pictures = QStringLiteral("launcher/link%1_").arg(link.pictures);
+    auto* button =
+        NewButton(this->*link.panel, link.buttonName, QSize(128, 35),
+                  pictures + QStringLiteral("normal"), pictures + QStringLiteral("down"));
+    button->SetOnClick([page = link.page](widgets::SkinnedButton*) { OpenLinkPage(page); });
+    button->SetAccessibleTexts(QString::fromUtf16(link.spoken),
+                               QString::fromUtf16(link.description));
+  }
 
-  closePanel_ = NewPanel(this, QRect(1064, 143, 31, 33));
-  closeButton_ = NewButton(closePanel_, QSize(31, 33), QStringLiteral("launcher/close"),
-                           QStringLiteral("launcher/close"));
-  closeButton_->SetOnClick([this](SkinnedButton* sender) { onCloseClicked(sender); });
+  closePanel_ = NewPanel(this, "closePanel", QRect(1064, 143, 31, 33));
+  auto* closeButton = NewButton(closePanel_, "closeButton", QSize(31, 33),
+                                QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
+  closeButton->SetOnClick([this](widgets::SkinnedButton*) {
+    server_->StopForGood();
+    close();
+  });
   // Made first (above) for the engine's start, stacked where it belongs: the page lies over
   // the link buttons.
   browserPanel_->raise();
 
-  minimizePanel_ = NewPanel(this, QRect(1020, 143, 31, 33));
-  minimizeButton_ = NewButton(minimizePanel_, QSize(31, 33), QStringLiteral("launcher/minimize"),
-                              QStringLiteral("launcher/minimize"));
-  minimizeButton_->SetOnClick([this](SkinnedButton* sender) { onMinimizeClicked(sender); });
+  minimizePanel_ = NewPanel(this, "minimizePanel", QRect(1020, 143, 31, 33));
+  auto* minimizeButton =
+      NewButton(minimizePanel_, "minimizeButton", QSize(31, 33),
+                QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
+  minimizeButton->SetOnClick(
+      [this](widgets::SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); });
 
-  clearCachePanel_ = NewPanel(this, QRect(1002, 570, 88, 21));
-  clearCacheButton_ =
-      NewButton(clearCachePanel_, QSize(88, 21), QStringLiteral("launcher/clear_cache"),
-                QStringLiteral("launcher/clear_cache"));
-  clearCacheButton_->SetOnClick([this](SkinnedButton* sender) { onClearCacheClicked(sender); });
+  clearCachePanel_ = NewPanel(this, "clearCachePanel", QRect(1002, 570, 88, 21));
+  auto* clearCacheButton =
+      NewButton(clearCachePanel_, "clearCacheButton", QSize(88, 21),
+                QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
+  clearCacheButton->SetOnClick(
+      [this](widgets::SkinnedButton*) { ConfirmAndClearCache(this, profile_); });
 
-  officialSiteButton_->SetAccessibleTexts(QStringLiteral("官方网站"),
-                                          QStringLiteral("在浏览器中打开官方网站"));
-  topUpButton_->SetAccessibleTexts(QStringLiteral("充值"),
-                                   QStringLiteral("在浏览器中打开充值页面"));
-  customerServiceButton_->SetAccessibleTexts(QStringLiteral("客服中心"),
-                                             QStringLiteral("在浏览器中打开客服中心"));
-  gameCentreButton_->SetAccessibleTexts(QStringLiteral("游戏中心"),
-                                        QStringLiteral("在浏览器中打开游戏中心"));
-  closeButton_->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("关闭登录器"));
-  minimizeButton_->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
-  clearCacheButton_->SetAccessibleTexts(QStringLiteral("清除缓存"), QStringLiteral("清除网页缓存"));
+  closeButton->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("关闭登录器"));
+  minimizeButton->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
+  clearCacheButton->SetAccessibleTexts(QStringLiteral("清除缓存"), QStringLiteral("清除网页缓存"));
   // Tab: the start page (which has the focus first: the player picks a server there), then the
   // window's own buttons and the debug address box. The four link buttons lie under the page:
   // as the pointer cannot reach them, neither does Tab; assistive technology still finds them
   // by name.
-  tabRing_ = TabRing{browser_->view(),  minimizeButton_, closeButton_,
-                     clearCacheButton_, addressBox_,     goButton_};
+  tabRing_ = widgets::TabRing{browser_->view(), minimizeButton, closeButton,
+                              clearCacheButton, addressBox_,    goButton_};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to a link
   // button hidden under the page.
   browser_->view()->setFocus(Qt::OtherFocusReason);
-
-  serverTimer_ = new QTimer(this);
-  serverTimer_->setInterval(60000);
-  connect(serverTimer_, &QTimer::timeout, this, &LauncherWindow::onServerTimeout);
-  serverTimer_->start();
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -214,20 +257,18 @@ void LauncherWindow::CreateControls() {
 
 void LauncherWindow::Initialize() {
   // The launcher's application-wide filter, until the first hand-off replaces it.
-  InstallMessageFilter();
+  lv::SetApplicationMessageHook(
+      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
   // The cache button keeps every cookie: watch them from before the first page.
-  lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
+  lv::BrowserCacheClearer::ForProfile(profile_);
   // The blank page first: once it is there it becomes the loading page, and a start page asked
   // for before it would cancel it.
   browser_->Navigate(QStringLiteral("about:blank"));
   // The debug address box and its button only show in debug mode (LoadStartPage shows them).
   addressBox_->hide();
   goButton_->hide();
-  versionLabel_->setText(QString::fromUtf8(
-      lv::config::kVersionLabel.data(), static_cast<qsizetype>(lv::config::kVersionLabel.size())));
-  versionLabel_->adjustSize();
   LoadStartPage();
-  EnsureShortcuts();
+  EnsureDesktopShortcuts();
   // After every child that may show has its place: the shape keeps their rectangles.
   UpdateShape();
   // Last: the server's "jumpto" steers a browser that already has its first pages.
@@ -235,16 +276,16 @@ void LauncherWindow::Initialize() {
 }
 
 void LauncherWindow::LoadStartPage() {
-  if (lv::launcher::IsDebugChannel(Channel())) {
+  if (IsDebugChannel(Channel())) {
     browser_->Navigate(QStringLiteral("about:blank"));
     addressBox_->show();
     goButton_->show();
     UpdateShape();
     return;
   }
-  const std::string address = lv::launcher::NextStartPageAddress(
-      lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
-      StartPageHost().toStdString(), Channel());
+  const std::string address =
+      NextStartPageAddress(lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
+                           StartPageHost().toStdString(), Channel());
   browser_->Navigate(QString::fromStdString(address));
 }
 
@@ -300,73 +341,123 @@ void LauncherWindow::showEvent(QShowEvent* event) {
   ApplyDeviceShape();
 }
 
-void LauncherWindow::onGoClicked() { browser_->Navigate(addressBox_->text()); }
-
-void LauncherWindow::onMinimizeClicked(SkinnedButton* /*sender*/) {
-  setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void LauncherWindow::onCloseClicked(SkinnedButton* /*sender*/) {
-  if (serverTimer_->isActive()) serverTimer_->stop();
-  StopServer();
-  close();
-}
-
 void LauncherWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   emit closed();
 }
 
-int LauncherWindow::HitTest(QPoint global) const {
-  const QRect outer = frameGeometry();
-  return static_cast<int>(
-      lv::launcher::LauncherHitTest(lv::launcher::PackPoint(global.x(), global.y()), outer.x(),
-                                    outer.y(), outer.width(), outer.height()));
-}
-
 void LauncherWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint global = event->globalPosition().toPoint();
-  if (HitTest(global) != static_cast<int>(lv::launcher::LauncherHit::kCaption)) return;
-  // Sizing strips do nothing on press: the window's size is fixed. The move starts with the
-  // first motion, not with the press: a click that does not move never hands the pointer to
-  // the window manager, which may take it late and swallow the following click.
-  move_ = Move::kArmed;
-  moveStartGlobal_ = global;
-  moveStartPos_ = pos();
+  const QRect outer = frameGeometry();
+  // Sizing strips do nothing on press: the window's size is fixed.
+  if (LauncherHitTest({global.x(), global.y()}, outer.x(), outer.y(), outer.width(),
+                      outer.height()) == LauncherHit::kCaption)
+    drag_.ArmMove(*event);
 }
 
 void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
-  // The release may have gone to the window manager during its move: the move is over.
-  if (!event->buttons().testFlag(Qt::LeftButton)) move_ = Move::kNone;
+  if (drag_.Motion(*event)) return;
   const QPoint global = event->globalPosition().toPoint();
-  if (move_ == Move::kArmed) {
-    if (global == moveStartGlobal_) return;
-    // The window manager takes over from the pointer's place now; without one, the window is
-    // moved by hand from the press on.
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
-      move_ = Move::kSystem;
-      return;
-    }
-    move_ = Move::kByHand;
-  }
-  if (move_ == Move::kByHand) {
-    move(moveStartPos_ + (global - moveStartGlobal_));
-    return;
-  }
-  if (move_ == Move::kSystem) return;
-  switch (static_cast<lv::launcher::LauncherHit>(HitTest(global))) {
-    case lv::launcher::LauncherHit::kBottomRight: setCursor(Qt::SizeFDiagCursor); break;
-    case lv::launcher::LauncherHit::kRight: setCursor(Qt::SizeHorCursor); break;
-    case lv::launcher::LauncherHit::kBottom: setCursor(Qt::SizeVerCursor); break;
-    default: unsetCursor(); break;
+  const QRect outer = frameGeometry();
+  switch (LauncherHitTest({global.x(), global.y()}, outer.x(), outer.y(), outer.width(),
+                          outer.height())) {
+    case LauncherHit::kBottomRight: setCursor(Qt::SizeFDiagCursor); break;
+    case LauncherHit::kRight: setCursor(Qt::SizeHorCursor); break;
+    case LauncherHit::kBottom: setCursor(Qt::SizeVerCursor); break;
+    case LauncherHit::kCaption:
+    case LauncherHit::kOutside: unsetCursor(); break;
   }
 }
 
-void LauncherWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) move_ = Move::kNone;
-}
+void LauncherWindow::mouseReleaseEvent(QMouseEvent* event) { drag_.Release(*event); }
 
 bool LauncherWindow::focusNextPrevChild(bool next) {
   return tabRing_.Move(focusWidget(), next) || QWidget::focusNextPrevChild(next);
 }
+
+// ---- the control server ----
+
+void LauncherWindow::StartServer() {
+  // Also when the server was running already.
+  if (server_->StartServer())
+    addressBox_->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
+}
+
+void LauncherWindow::StopServer() { server_->StopServer(); }
+
+// ---- the page hand-off and the application-wide filter ----
+
+void LauncherWindow::InstallPageInterface() {
+  lv::PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kLauncher;
+  wiring.hosts = lv::BuildPublisherHosts(StartPageHost());
+  wiring.client_count = [this] { return server_->ClientCount(); };
+  // Not tied to the server's minute: the page's own interface outlives it.
+  wiring.jump_to = [this](const std::u16string& address, const QString& handing_document) {
+    browser_->Navigate(ToQString(address), handing_document);
+  };
+  lv::InstallPageInterface(*browser_, std::move(wiring));
+  browser_->SetSoundRule([hosts = lv::BuildPublisherHosts(StartPageHost())](const QString& address) {
+    return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, std::nullopt);
+  });
+}
+
+void LauncherWindow::onNavigateComplete(const QString& url) {
+  // Read now: the browser knows it only while it reports.
+  const QString handing_document = browser_->HandingDocument();
+  // The page's address before the hand-off blanks it.
+  const QString page_address = browser_->CurrentAddress();
+  LauncherPageSteps steps;
+  steps.run_script = [this](std::u16string_view script) { browser_->RunScript(ToQString(script)); };
+  steps.stop_server = [this] { StopServer(); };
+  steps.navigate = [this](std::u16string_view address) { browser_->Navigate(ToQString(address)); };
+  steps.stop_browser = [this] { browser_->Stop(); };
+  steps.hide_launcher = [this] { LeaveForSuccessor(); };
+  // Whoever takes the game (start-up connects the game window) shows its window with it.
+  steps.start_game = [this, &handing_document, &page_address](const std::u16string& address) {
+    // Only the publisher's own top-level page gives its game page the page interface.
+    const std::u16string document = handing_document.toStdU16String();
+    const std::u16string current = page_address.toStdU16String();
+    const lv::page::Caller handing{!document.empty(), document, current};
+    const bool by_publisher_page =
+        lv::page::GrantedGameOrigin(handing, address, lv::BuildPublisherHosts(StartPageHost()))
+            .has_value();
+    emit gameAddressHandedOver(ToQString(address), by_publisher_page);
+  };
+  steps.current_address = [this] { return browser_->CurrentAddress().toStdU16String(); };
+  steps.set_address_box = [this](const std::u16string& text) {
+    addressBox_->setText(ToQString(text));
+  };
+  steps.write_line = [](const std::u16string& line) { lv::DebugOutput(line); };
+  OnNavigateComplete(url.toStdU16String(), firstBlankPage_,
+                     lv::codepage::ToAnsi(StartPageHost().toStdU16String()), steps);
+  // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so
+  // its renderer need not stay beside the game's.
+  if (!isVisible() && url == QLatin1String("about:blank")) browser_->ReleasePage();
+}
+
+void LauncherWindow::LeaveForSuccessor() {
+  const auto leave = [this] {
+    // The player may have gone back from the successor before it was painted: then the
+    // launcher is wanted on the screen again.
+    if (!successor_.isNull() && !successor_->isVisible()) return;
+    hide();
+    // The blank page may have arrived while the launcher still showed.
+    browser_->ReleasePage();
+  };
+  if (successor_.isNull()) {
+    leave();
+    return;
+  }
+  // The successor is on the screen over the launcher by now, or is about to be: the launcher
+  // leaves once the successor has painted itself, so that the desktop never shows between the
+  // two windows.
+  lv::WhenPainted(successor_, this, leave, kSuccessorPaintBoundMs);
+}
+
+bool LauncherWindow::FilterMessage(QObject* receiver, QEvent* event) {
+  return lv::filters::LauncherFilterHandles(lv::TranslateEvent(receiver, event, browser_));
+}
+
+}  // namespace lv::launcher

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/skin_scale.h"
-#include "skins/picture_file.h"
+#include "pictures/picture_file.h"
 
 // The pictures are compiled into a static library; without a reference from code the linker
 // drops their registration, so they are registered explicitly before the first use.
@@ -33,7 +33,7 @@ void EnsureRegistered() {
 
 QImage Unpack(const QString& path) {
   const QResource file(path);
-  return file.isValid() ? UnpackPicture(file.uncompressedData()) : QImage();
+  return file.isValid() ? pictures::UnpackPicture(file.uncompressedData()) : QImage();
 }
 
 // An "@2x" picture gets a device pixel ratio of 2, so it is drawn at the picture's own logical

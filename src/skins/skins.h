@@ -1,5 +1,6 @@
 // The skin pictures, embedded in the program as Qt resources (nothing is read from disk),
-// already decoded by the build (picture_file.h). Names are paths under src/skins/images without
+// already decoded by the build (pictures/picture_file.h). Names are paths under src/skins/images
+// without
 // ".png", for example "launcher/background".
 #pragma once
 

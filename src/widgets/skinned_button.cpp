@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace lv::widgets {
+
 using lv::button::Event;
 using lv::button::MouseButton;
 using lv::button::Picture;
@@ -15,9 +17,9 @@ namespace {
 
 MouseButton ToMouseButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    default: return MouseButton::Middle;
+    case Qt::LeftButton: return MouseButton::kLeft;
+    case Qt::RightButton: return MouseButton::kRight;
+    default: return MouseButton::kMiddle;
   }
 }
 
@@ -40,7 +42,8 @@ class SkinnedButtonAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* SkinnedButtonAccessibleFactory(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("SkinnedButton") && object != nullptr && object->isWidgetType()) {
+  if (class_name == QLatin1String(SkinnedButton::staticMetaObject.className()) &&
+      object != nullptr && object->isWidgetType()) {
     return new SkinnedButtonAccessible(static_cast<SkinnedButton*>(object));
   }
   return nullptr;
@@ -99,24 +102,24 @@ void SkinnedButton::SetAccessibleTexts(const QString& name, const QString& descr
 
 const QPixmap* SkinnedButton::PictureOf(Picture picture) const {
   switch (picture) {
-    case Picture::Normal: return &skinNormal_;
-    case Picture::Over: return &skinOver_;
-    case Picture::Down: return &skinDown_;
-    case Picture::None: break;
+    case Picture::kNormal: return &skinNormal_;
+    case Picture::kOver: return &skinOver_;
+    case Picture::kDown: return &skinDown_;
+    case Picture::kNone: break;
   }
   return nullptr;
 }
 
 void SkinnedButton::DrawPicture(Picture picture) {
-  if (picture == Picture::None) return;
+  if (picture == Picture::kNone) return;
   pending_ = picture;
   repaint();
-  pending_ = Picture::None;
+  pending_ = Picture::kNone;
 }
 
 void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
   const Picture picture =
-      pending_ != Picture::None ? pending_ : lv::button::PictureFor(Event::Paint);
+      pending_ != Picture::kNone ? pending_ : lv::button::PictureFor(Event::kPaint);
   shown_ = picture;
   const QPixmap* pixmap = PictureOf(picture);
   if (pixmap == nullptr || pixmap->isNull()) return;
@@ -138,20 +141,20 @@ void SkinnedButton::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void SkinnedButton::enterEvent(QEnterEvent* /*event*/) {
-  DrawPicture(lv::button::PictureFor(Event::Enter));
+  DrawPicture(lv::button::PictureFor(Event::kEnter));
 }
 
 void SkinnedButton::leaveEvent(QEvent* /*event*/) {
-  DrawPicture(lv::button::PictureFor(Event::Leave));
+  DrawPicture(lv::button::PictureFor(Event::kLeave));
 }
 
 void SkinnedButton::mousePressEvent(QMouseEvent* event) {
-  DrawPicture(lv::button::PictureFor(Event::Press, ToMouseButton(event->button())));
+  DrawPicture(lv::button::PictureFor(Event::kPress, ToMouseButton(event->button())));
 }
 
 void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   const MouseButton button = ToMouseButton(event->button());
-  DrawPicture(lv::button::PictureFor(Event::Release, button));
+  DrawPicture(lv::button::PictureFor(Event::kRelease, button));
   const QPoint at = event->position().toPoint();
   // The area in logical pixels, as the release position: a picture painted at twice the size
   // for a high-density screen covers the same area as its own painting.
@@ -183,3 +186,5 @@ void SkinnedButton::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   update();
 }
+
+}  // namespace lv::widgets

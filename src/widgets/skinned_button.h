@@ -11,6 +11,8 @@
 
 #include "core/graphic_button_rules.h"
 
+namespace lv::widgets {
+
 class SkinnedButton : public QWidget {
   Q_OBJECT
 
@@ -68,7 +70,9 @@ class SkinnedButton : public QWidget {
   QPixmap skinOver_;
   QPixmap skinDown_;
   ClickHandler onClick_;
-  lv::button::Picture shown_ = lv::button::Picture::Normal;
+  lv::button::Picture shown_ = lv::button::Picture::kNormal;
   // The picture that the next paint event draws instead of the normal one (set by DrawPicture).
-  lv::button::Picture pending_ = lv::button::Picture::None;
+  lv::button::Picture pending_ = lv::button::Picture::kNone;
 };
+
+}  // namespace lv::widgets

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace lv::widgets {
+
 TabRing::TabRing(std::initializer_list<QWidget*> widgets) {
   for (QWidget* widget : widgets) widgets_.emplace_back(widget);
 }
@@ -25,3 +27,5 @@ bool TabRing::Move(const QWidget* focused, bool next) const {
   }
   return false;
 }
+
+}  // namespace lv::widgets

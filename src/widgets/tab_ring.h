@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace lv::widgets {
+
 class TabRing {
  public:
   TabRing() = default;
@@ -25,3 +27,5 @@ class TabRing {
  private:
   std::vector<QPointer<QWidget>> widgets_;
 };
+
+}  // namespace lv::widgets

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Fails on an #include in src/ that the layer table does not allow.
 
-Each folder of src/ belongs to one layer; a file may include its own folder, the folders its
-layer may use (below it), the generated build settings and system or toolkit headers
-(angle brackets). Arrows go one way: application -> windows -> widgets, skins, Qt adapters ->
-control servers -> system services and logic. The windows do not include each other: only the
-application knows more than one of them.
+Each folder of src/ belongs to one layer (one library); a file may include its own folder, the
+folders its layer may use (below it), the generated build settings and system or toolkit
+headers (angle brackets). Arrows go one way: application -> windows -> widgets, skins,
+pictures, Qt adapters -> control servers -> system services and logic. The windows do not
+include each other: only the application knows more than one of them. The loopback client
+that lvctl, the benchmark and the tests share (tools/loopback_client) stands on the logic alone.
 
-Usage: check_layers.py SRC_DIR
+Usage: check_layers.py SRC_DIR [TOOLS_DIR]
 """
 import pathlib
 import re
@@ -19,30 +20,33 @@ ALLOWED = {
     "core": {"platform"},
     "control": {"core", "platform"},
     "adapters": {"core", "platform"},
-    "skins": {"core"},
+    "pictures": set(),
+    "skins": {"core", "pictures"},
     "widgets": {"core", "platform", "skins"},
-    "launcher": {"widgets", "skins", "adapters", "control", "core", "platform"},
+    "launcher": {"widgets", "skins", "pictures", "adapters", "control", "core", "platform"},
     "game": {"widgets", "skins", "adapters", "control", "core", "platform"},
     "countdown": {"widgets", "skins", "adapters", "core", "platform"},
     "app": {"launcher", "game", "countdown", "widgets", "skins", "adapters", "control", "core",
             "platform"},
 }
+# Libraries outside src/ that programs beside the client link: folder under TOOLS_DIR -> the
+# src/ folders it may include.
+TOOL_LIBRARIES = {"loopback_client": {"core", "platform"}}
 # Written by the build from the publisher's settings; every layer may read it.
 GENERATED = {"lanternvale"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 
 
-def main() -> int:
-    src = pathlib.Path(sys.argv[1]).resolve()
-    failures = []
+def check(root: pathlib.Path, table: dict, folders_only: bool, failures: list) -> int:
     checked = 0
-    for path in sorted(src.rglob("*")):
+    for path in sorted(root.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
             continue
-        folder = path.relative_to(src).parts[0]
-        if folder not in ALLOWED:
-            failures.append(f"{path.relative_to(src)}: folder '{folder}' is in no layer")
+        folder = path.relative_to(root).parts[0]
+        if folder not in table:
+            if not folders_only:
+                failures.append(f"{path.relative_to(root)}: folder '{folder}' is in no layer")
             continue
         text = path.read_text(encoding="utf-8")
         for match in INCLUDE.finditer(text):
@@ -51,9 +55,17 @@ def main() -> int:
             checked += 1
             if target_folder == folder or target_folder in GENERATED:
                 continue
-            if target_folder not in ALLOWED[folder]:
+            if target_folder not in table[folder]:
                 line = text.count("\n", 0, match.start()) + 1
-                failures.append(f"{path.relative_to(src)}:{line}: {folder} may not include {target}")
+                failures.append(f"{path.relative_to(root)}:{line}: {folder} may not include {target}")
+    return checked
+
+
+def main() -> int:
+    failures = []
+    checked = check(pathlib.Path(sys.argv[1]).resolve(), ALLOWED, False, failures)
+    if len(sys.argv) > 2:
+        checked += check(pathlib.Path(sys.argv[2]).resolve(), TOOL_LIBRARIES, True, failures)
     for failure in failures:
         print(failure)
     print(f"{checked} includes checked, {len(failures)} against the layer table")

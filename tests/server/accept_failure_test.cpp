@@ -9,8 +9,8 @@
 #include "control/control_server.h"
 #include "control/server_protocol.h"
 #include "core/server_debug_lines.h"
+#include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 #include "support/sanitizers.h"
 
 #ifndef LV_SANITIZED
@@ -48,15 +48,15 @@ TEST(AcceptFailure, NoMemoryToTakeAClientCostsThatClientOnly) {
 #else
   lvtest::DebugLines lines;
   lv::control::ControlServer server;
-  lv::control::ConfigureServer(server, lv::protocol::ServerKind::Launcher);
-  server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::Launcher, {}));
+  lv::control::ConfigureServer(server, lv::protocol::ServerKind::kLauncher);
+  server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::kLauncher, {}));
   std::uint16_t port = 0;
   ASSERT_TRUE(lv::control::StartServer(server, port).started);
 
   g_spared_thread = std::this_thread::get_id();
   g_failures_left = 1;
   {
-    lvtest::LoopbackClient lost(server.ListeningPort());
+    lv::loopback::LoopbackClient lost(server.ListeningPort());
     ASSERT_TRUE(lost.connected());
     EXPECT_EQ(lost.ReadUntilClosed(), std::optional<std::string>(""));  // it could not be taken
   }
@@ -66,8 +66,8 @@ TEST(AcceptFailure, NoMemoryToTakeAClientCostsThatClientOnly) {
       lvtest::WaitFor([&] { return lines.CountStarting(lv::kListenExceptionPrefix) == 1; }, 20s));
 
   EXPECT_TRUE(server.Active());
-  lvtest::LoopbackClient next(server.ListeningPort());
-  EXPECT_EQ(next.Exchange(lvtest::Utf16(u"check"), 7), "count:1");
+  lv::loopback::LoopbackClient next(server.ListeningPort());
+  EXPECT_EQ(next.Exchange(lv::loopback::Utf16(u"check"), 7), "count:1");
   lv::control::StopServer(server);
 #endif
 }

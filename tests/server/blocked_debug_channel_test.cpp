@@ -16,9 +16,9 @@
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
+#include "loopback_client/loopback_client.h"
 #include "platform/debug_output.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 
 namespace {
 
@@ -77,25 +77,25 @@ TEST(BlockedDebugChannel, StopServerReturnsAndTheDroppedLinesAreCounted) {
   ASSERT_TRUE(stderr_pipe.ok());
 
   lv::control::ControlServer server;
-  lv::control::ConfigureServer(server, lv::protocol::ServerKind::Launcher);
-  server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::Launcher, {}));
+  lv::control::ConfigureServer(server, lv::protocol::ServerKind::kLauncher);
+  server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::kLauncher, {}));
   std::uint16_t port = 0;
   ASSERT_TRUE(lv::control::StartServer(server, port).started);
 
   // Clients that fail write two lines each.
   for (int round = 0; round < 3; ++round) {
-    std::vector<std::unique_ptr<lvtest::LoopbackClient>> clients;
+    std::vector<std::unique_ptr<lv::loopback::LoopbackClient>> clients;
     for (int i = 0; i < 100; ++i) {
-      clients.push_back(std::make_unique<lvtest::LoopbackClient>(server.ListeningPort()));
-      clients.back()->Send(lvtest::Utf16(u"jumpto"));
+      clients.push_back(std::make_unique<lv::loopback::LoopbackClient>(server.ListeningPort()));
+      clients.back()->Send(lv::loopback::Utf16(u"jumpto"));
     }
     for (auto& client : clients) client->ReadUntilClosed();
   }
   // And more than the queue holds, straight from here: none of these calls may block either.
   for (std::size_t i = 0; i < lv::kDebugQueueMax * 2; ++i) lv::DebugOutput(u"filler");
-  std::vector<std::unique_ptr<lvtest::LoopbackClient>> open;
+  std::vector<std::unique_ptr<lv::loopback::LoopbackClient>> open;
   for (int i = 0; i < 10; ++i) {
-    open.push_back(std::make_unique<lvtest::LoopbackClient>(server.ListeningPort()));
+    open.push_back(std::make_unique<lv::loopback::LoopbackClient>(server.ListeningPort()));
   }
   ASSERT_TRUE(lvtest::WaitFor([&] { return server.ClientCount() == 10; }, 20s));
 

@@ -15,16 +15,16 @@
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
+#include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 
 namespace {
 
 using lv::control::ControlServer;
+using lv::loopback::Utf16;
 using lv::protocol::ServerKind;
-using lvtest::Utf16;
-using Client = lvtest::LoopbackClient;
+using Client = lv::loopback::LoopbackClient;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 20s;
@@ -39,7 +39,7 @@ const std::string kPrefix(lv::protocol::kEchoPrefix);
 class PortTaker {
  public:
   explicit PortTaker(std::uint16_t port) {
-    fd_ = lvtest::OpenTcpSocket();
+    fd_ = lv::loopback::OpenTcpSocket();
     // Like the server: old connections of an earlier run (TIME_WAIT) do not keep it from
     // taking the port, only a listener does.
 #ifdef _WIN32
@@ -52,16 +52,16 @@ class PortTaker {
     const int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 #endif
-    const sockaddr_in addr = lvtest::LoopbackAddress(port);
+    const sockaddr_in addr = lv::loopback::LoopbackAddress(port);
     ok_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
           ::listen(fd_, 4) == 0;
   }
-  ~PortTaker() { lvtest::CloseSocket(fd_); }
+  ~PortTaker() { lv::loopback::CloseSocket(fd_); }
   // False when the port was busy already, which leaves it just as taken.
   bool ok() const { return ok_; }
 
  private:
-  lvtest::NativeSocket fd_{};
+  lv::loopback::NativeSocket fd_{};
   bool ok_ = false;
 };
 
@@ -98,8 +98,8 @@ class ServerTest : public ::testing::Test {
     return tips_;
   }
   std::u16string DisconnectPrefix() const {
-    return std::u16string(kind_ == ServerKind::Launcher ? lv::kLauncherDisconnectPrefix
-                                                        : lv::kGameDisconnectPrefix);
+    return std::u16string(kind_ == ServerKind::kLauncher ? lv::kLauncherDisconnectPrefix
+                                                         : lv::kGameDisconnectPrefix);
   }
   // A command the client sends; the reply it waits for proves that the ones before are done.
   void ExpectCount(Client& client, std::size_t n) {
@@ -109,7 +109,7 @@ class ServerTest : public ::testing::Test {
 
   lvtest::DebugLines lines_;  // declared first: outlives the server's last lines
   ControlServer server_;
-  ServerKind kind_ = ServerKind::Launcher;
+  ServerKind kind_ = ServerKind::kLauncher;
   std::uint16_t port_ = 0;
   lv::ProbeResult probe_;
   std::mutex ui_mutex_;
@@ -118,7 +118,7 @@ class ServerTest : public ::testing::Test {
 };
 
 TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   const std::string reply(lv::protocol::kPolicyReply);
   struct Case {
     const char* name;
@@ -156,7 +156,7 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
 }
 
 TEST_F(ServerTest, CheckCountsTheConnectedClients) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   Client first(port());
   // Exactly seven bytes, and the connection stays open for the next command.
   ASSERT_TRUE(first.SendCommand(u"check"));
@@ -177,7 +177,7 @@ TEST_F(ServerTest, CheckCountsTheConnectedClients) {
 }
 
 TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
-  Start(ServerKind::Game);
+  Start(ServerKind::kGame);
   Client client(port());
   EXPECT_EQ(client.Exchange(Utf16(u"hello"), 13),
             "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA"
@@ -192,7 +192,7 @@ TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
 }
 
 TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   Client client(port());
   ASSERT_TRUE(
       client.SendCommand(u"jumpto#client://loadgame|http://127.0.0.1:18580/game?x=1#ignored"));
@@ -219,7 +219,7 @@ TEST_F(ServerTest, JumptoHandsTheAddressToTheUserInterface) {
 }
 
 TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
-  Start(ServerKind::Game);
+  Start(ServerKind::kGame);
   Client client(port());
   ASSERT_TRUE(client.SendCommand(u"showTip#\"Two words\"#\x4F60\x597D#2"));
   ASSERT_TRUE(WaitFor([&] { return Tips().size() == 1; }));
@@ -240,7 +240,7 @@ TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
 }
 
 TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   std::size_t expected_lines = 0;
   for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
     Client client(port());
@@ -259,7 +259,7 @@ TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
 }
 
 TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   Client good(port());
   Client bad(port());
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 2; }));
@@ -272,7 +272,7 @@ TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
 }
 
 TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
-  Start(ServerKind::Game);
+  Start(ServerKind::kGame);
   auto first = std::make_unique<Client>(port());
   ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 1; }));
   EXPECT_TRUE(lines_.All()[0].starts_with(u"TCP\x8FDE\x63A5\x6210\x529F\xFF1A"));
@@ -295,7 +295,7 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
 }
 
 TEST_F(ServerTest, AFloodAtTheGameServerWritesALineASecond) {
-  Start(ServerKind::Game);
+  Start(ServerKind::kGame);
   Client page(port());
   ExpectCount(page, 1);
   for (int i = 0; i < 20; ++i) {
@@ -319,9 +319,9 @@ TEST_F(ServerTest, AClientLeavesTheListBeforeItsLastLineIsWritten) {
     bool open = false;
   };
   auto gate = std::make_shared<Gate>();  // the server's threads may outlive this body's locals
-  kind_ = ServerKind::Game;
-  lv::control::ConfigureServer(server_, ServerKind::Game);
-  auto events = lv::control::StandardEvents(server_, ServerKind::Game, {});
+  kind_ = ServerKind::kGame;
+  lv::control::ConfigureServer(server_, ServerKind::kGame);
+  auto events = lv::control::StandardEvents(server_, ServerKind::kGame, {});
   events.on_disconnect = [gate, line = events.on_disconnect](lv::control::ClientContext& client) {
     {
       std::unique_lock lock(gate->mutex);
@@ -349,7 +349,7 @@ TEST_F(ServerTest, AClientLeavesTheListBeforeItsLastLineIsWritten) {
 }
 
 TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   const std::string jump = Utf16(u"jumpto#client://loadgame|http://127.0.0.1:18580/evil");
   const std::string shapes[] = {
       "PO",
@@ -384,7 +384,7 @@ TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
 }
 
 TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   std::vector<std::unique_ptr<Client>> clients;
   for (std::size_t i = 0; i < lv::control::kLauncherMaxClients; ++i) {
     clients.push_back(std::make_unique<Client>(port()));
@@ -410,7 +410,7 @@ TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
 }
 
 TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   std::vector<std::unique_ptr<Client>> clients;
   for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<Client>(port()));
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 3; }));
@@ -432,11 +432,11 @@ TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {
 TEST(ControlServerBindings, EveryBindingTakesClientsAndTheStopEndsEveryListener) {
   lvtest::DebugLines lines;
   ControlServer server;
-  lv::control::ConfigureServer(server, ServerKind::Launcher);
-  server.SetEvents(lv::control::StandardEvents(server, ServerKind::Launcher, {}));
+  lv::control::ConfigureServer(server, ServerKind::kLauncher);
+  server.SetEvents(lv::control::StandardEvents(server, ServerKind::kLauncher, {}));
   server.AddBinding("127.0.0.1", 0);
   server.AddBinding("127.0.0.1", 0);
-  server.SetActive(true);
+  server.Listen();
   const std::uint16_t first = server.ListeningPort(0);
   const std::uint16_t second = server.ListeningPort(1);
   ASSERT_NE(first, 0);
@@ -459,7 +459,7 @@ TEST(ControlServerBindings, EveryBindingTakesClientsAndTheStopEndsEveryListener)
 }
 
 TEST_F(ServerTest, StartServerOnAnActiveServerChangesNothing) {
-  Start(ServerKind::Game);
+  Start(ServerKind::kGame);
   const std::uint16_t listening = port();
   std::uint16_t other = 1;  // a port that would fail to bind as a non-root user
   const auto result = lv::control::StartServer(server_, other);
@@ -472,7 +472,7 @@ TEST_F(ServerTest, StartServerOnAnActiveServerChangesNothing) {
 TEST_F(ServerTest, ABusyLauncherPortMovesTheServerToTheNextOne) {
   PortTaker taker(3581);
   const bool next_free = PortIsFree(3582);
-  Start(ServerKind::Launcher, 3581);
+  Start(ServerKind::kLauncher, 3581);
   EXPECT_GE(probe_.failures, 1u);
   EXPECT_EQ(port_, port()) << "the global holds the port the server listens on";
   if (next_free) {
@@ -487,7 +487,7 @@ TEST_F(ServerTest, GamePortsTakenStepTwice) {
   PortTaker first(10803);
   PortTaker second(10804);
   const bool next_free = PortIsFree(10805);
-  Start(ServerKind::Game, 10803);
+  Start(ServerKind::kGame, 10803);
   EXPECT_GE(probe_.failures, 2u);
   if (next_free) {
     EXPECT_EQ(port_, 10805);
@@ -497,7 +497,7 @@ TEST_F(ServerTest, GamePortsTakenStepTwice) {
 
 TEST_F(ServerTest, PortWrapsFrom65535ToAnyFreePort) {
   PortTaker taker(65535);
-  Start(ServerKind::Launcher, 65535);
+  Start(ServerKind::kLauncher, 65535);
   EXPECT_EQ(port_, 0) << "the global reads 0";
   EXPECT_NE(port(), 0) << "the system chose a port";
   Client client(port());
@@ -505,7 +505,7 @@ TEST_F(ServerTest, PortWrapsFrom65535ToAnyFreePort) {
 }
 
 TEST_F(ServerTest, LargeMessagesArriveInReadsOfAtMost32768Bytes) {
-  Start(ServerKind::Launcher);
+  Start(ServerKind::kLauncher);
   Client client(port());
   // 40000 characters = 80000 bytes: at least three messages, each echoed on its own.
   const std::u16string text(40000, u'a');

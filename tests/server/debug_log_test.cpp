@@ -15,9 +15,9 @@
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
+#include "loopback_client/loopback_client.h"
 #include "platform/debug_output.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 
 namespace {
 
@@ -87,19 +87,19 @@ class DebugLogTest : public ::testing::Test {
   // True when the check was answered.
   static bool ServeARefusedJump() {
     lv::control::ControlServer server;
-    lv::control::ConfigureServer(server, lv::protocol::ServerKind::Launcher);
-    server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::Launcher, {}));
+    lv::control::ConfigureServer(server, lv::protocol::ServerKind::kLauncher);
+    server.SetEvents(lv::control::StandardEvents(server, lv::protocol::ServerKind::kLauncher, {}));
     std::uint16_t port = 0;
     if (!lv::control::StartServer(server, port).started) return false;
     {
-      lvtest::LoopbackClient client(server.ListeningPort());
+      lv::loopback::LoopbackClient client(server.ListeningPort());
       client.SendCommand(u"jumpto#\"client://loadgame|javascript:\x1B[2J" +
                          std::u16string(600, u'x') + u"\"");
     }
     std::string reply;
     {
-      lvtest::LoopbackClient client(server.ListeningPort());
-      reply = client.Exchange(lvtest::Utf16(u"check"), 7);
+      lv::loopback::LoopbackClient client(server.ListeningPort());
+      reply = client.Exchange(lv::loopback::Utf16(u"check"), 7);
     }
     lvtest::WaitFor([&] { return server.ClientCount() == 0; }, 20s);
     lv::control::StopServer(server);

@@ -29,16 +29,16 @@
 #include "control/server_protocol.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
+#include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 #include "support/sanitizers.h"
 
 namespace {
 
 using lv::control::ControlServer;
+using lv::loopback::Utf16;
 using lv::protocol::ServerKind;
-using lvtest::Utf16;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 60s;
@@ -50,7 +50,7 @@ bool WaitFor(const std::function<bool()>& condition) {
 }
 
 // The shared client with this file's longer deadline.
-class Client : public lvtest::LoopbackClient {
+class Client : public lv::loopback::LoopbackClient {
  public:
   explicit Client(std::uint16_t port) : LoopbackClient(port, kDeadline) {}
 };
@@ -77,7 +77,7 @@ std::size_t DescriptorCount() { return CountEntries("/proc/self/fd") - 1; }
 class ServerLoadTest : public ::testing::Test {
  protected:
   void Start() {
-    lv::control::ConfigureServer(server_, ServerKind::Launcher);
+    lv::control::ConfigureServer(server_, ServerKind::kLauncher);
     lv::control::UiActions ui;
     ui.jump_to = [this](std::u16string address) {
       {
@@ -87,7 +87,7 @@ class ServerLoadTest : public ::testing::Test {
       }
       jumped_.notify_all();
     };
-    server_.SetEvents(lv::control::StandardEvents(server_, ServerKind::Launcher, ui));
+    server_.SetEvents(lv::control::StandardEvents(server_, ServerKind::kLauncher, ui));
     std::uint16_t port = 0;
     const auto probe = lv::control::StartServer(server_, port);
     ASSERT_TRUE(probe.started) << probe.last_error;

@@ -16,7 +16,14 @@
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::countdown::CloseCountdownWindow;
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
+using lv::widgets::SkinnedButton;
 
 namespace {
 
@@ -126,75 +133,94 @@ class AccessibilityTest : public QObject {
                   "<a id=\"second\" href=\"#2\">two</a></body></html>");
     LauncherSettings settings;
     settings.startPageHost = pages.Host();
-    LauncherWindow form(settings);
+    LauncherWindow form(lvtest::Profile(), settings);
     const Expected expected[] = {
-        {form.minimizeButton_, "最小化", "最小化登录器窗口"},
-        {form.closeButton_, "关闭", "关闭登录器"},
-        {form.officialSiteButton_, "官方网站", "在浏览器中打开官方网站"},
-        {form.topUpButton_, "充值", "在浏览器中打开充值页面"},
-        {form.customerServiceButton_, "客服中心", "在浏览器中打开客服中心"},
-        {form.gameCentreButton_, "游戏中心", "在浏览器中打开游戏中心"},
-        {form.clearCacheButton_, "清除缓存", "清除网页缓存"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), "最小化",
+         "最小化登录器窗口"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭", "关闭登录器"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"), "官方网站",
+         "在浏览器中打开官方网站"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"), "充值",
+         "在浏览器中打开充值页面"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"), "客服中心",
+         "在浏览器中打开客服中心"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton"), "游戏中心",
+         "在浏览器中打开游戏中心"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"), "清除缓存",
+         "清除网页缓存"},
     };
     for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
     // Its links are there to walk once the start page's document has loaded.
-    QVERIFY(lvtest::WaitForLoadedDocument(form.browser_->view(), QStringLiteral("jump32"), 20000));
+    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(form, "browser")->view(),
+                                          QStringLiteral("jump32"), 20000));
     // The page first (the player picks a server with its links), then the window's buttons that
     // show (the link buttons lie under the page); back in the page, Tab starts again at its first
     // link.
-    QWebEngineView* const page = form.browser_->view();
-    const std::vector<Stop> order{{page},
-                                  {page, "first"},
-                                  {page, "second"},
-                                  {form.minimizeButton_},
-                                  {form.closeButton_},
-                                  {form.clearCacheButton_}};
+    QWebEngineView* const page = lvtest::Part<lv::WebBrowser>(form, "browser")->view();
+    const std::vector<Stop> order{
+        {page},
+        {page, "first"},
+        {page, "second"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton")},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton")}};
     const QString walk = TabWalk(order, {page, "first"});
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
   }
 
   void gameButtonsAreNamedTabbableAndClickByKey() {
-    GameWindow form;
+    GameWindow form(lvtest::Profile());
     const Expected expected[] = {
-        {form.changeServerButton_, "换服", "回到登录器选择服务器"},
-        {form.refreshButton_, "刷新", "重新载入游戏页面"},
-        {form.hideButton_, "隐藏到托盘", "隐藏游戏窗口，按 F9 恢复"},
-        {form.minimizeButton_, "最小化", "最小化游戏窗口"},
-        {form.maximizeButton_, "最大化", "在最大化和普通大小之间切换"},
-        {form.closeButton_, "关闭", "退出游戏"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "changeServerButton"), "换服",
+         "回到登录器选择服务器"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "refreshButton"), "刷新",
+         "重新载入游戏页面"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "hideButton"), "隐藏到托盘",
+         "隐藏游戏窗口，按 F9 恢复"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), "最小化",
+         "最小化游戏窗口"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"), "最大化",
+         "在最大化和普通大小之间切换"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭", "退出游戏"},
     };
     for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
     // The page first (it keeps the game's keys), then the title bar's buttons.
-    std::vector<Stop> order{{form.browser_->view()}};
+    std::vector<Stop> order{{lvtest::Part<lv::WebBrowser>(form, "browser")->view()}};
     for (const Expected& e : expected) order.push_back({e.button});
     const QString walk = TabWalk(order, order.front());
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
 
     // Space and Enter click the focused button (the maximize toggle), a mouse click does not move
     // the focus, and a screen reader's press action clicks too.
-    form.maximizeButton_->setFocus(Qt::TabFocusReason);
-    const bool maximized = form.maximized_;
-    QTest::keyClick(form.maximizeButton_, Qt::Key_Space);
-    QCOMPARE(form.maximized_, !maximized);
-    QTest::keyClick(form.maximizeButton_, Qt::Key_Return);
-    QCOMPARE(form.maximized_, maximized);
-    QTest::mouseClick(form.refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(QApplication::focusWidget(), form.maximizeButton_);
-    QAccessible::queryAccessibleInterface(form.maximizeButton_)
+    lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton")->setFocus(Qt::TabFocusReason);
+    const bool maximized = form.InMaximizedMode();
+    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"),
+                    Qt::Key_Space);
+    QCOMPARE(form.InMaximizedMode(), !maximized);
+    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"),
+                    Qt::Key_Return);
+    QCOMPARE(form.InMaximizedMode(), maximized);
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "refreshButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(),
+             lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"));
+    QAccessible::queryAccessibleInterface(
+        lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(form.maximized_, !maximized);
+    QCOMPARE(form.InMaximizedMode(), !maximized);
   }
 
   void countdownCloseIsNamed() {
     CloseCountdownWindow form;
-    const Expected close{form.closeButton_, "关闭", "退出游戏"};
+    const Expected close{lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭",
+                         "退出游戏"};
     QVERIFY2(Mismatch(close).isEmpty(), qPrintable(Mismatch(close)));
   }
 };

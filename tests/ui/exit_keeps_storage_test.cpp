@@ -17,11 +17,13 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/types.h>
 #include <thread>
 
+#include "adapters/browser_profile.h"
 #include "adapters/web_browser.h"
 #include "app/startup.h"
 #include "app/teardown.h"
@@ -30,7 +32,12 @@
 #include "launcher/launcher_window.h"
 #include "platform/open_files.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::countdown::CloseCountdownWindow;
+using lv::game::GameWindow;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -70,7 +77,7 @@ void WhenTitle(lv::WebBrowser* browser, const QString& title, const std::functio
 int ChildMain(int argc, char** argv, const QByteArray& way) {
   if (way == "hung-teardown") {
     // An engine that never finishes its shutdown, as the teardown meets it.
-    lv::app::TearDown([] { std::this_thread::sleep_for(std::chrono::minutes(2)); }, nullptr);
+    lv::app::TearDown([] { std::this_thread::sleep_for(std::chrono::minutes(2)); });
     return 1;
   }
   lv::app::RunOptions options;
@@ -82,23 +89,30 @@ int ChildMain(int argc, char** argv, const QByteArray& way) {
     if (way == "exception") {
       // Something fails after the page has stored, and escapes to start-up's exception box.
       if (!QTest::qWaitFor(
-              [launcher] { return launcher->browser_->view()->title() == QLatin1String("stored"); },
+              [launcher] {
+                return lvtest::Part<lv::WebBrowser>(launcher, "browser")->view()->title() ==
+                       QLatin1String("stored");
+              },
               60000))
         return;
       Say(QStringLiteral("leaving"));
       AnswerNextBox(QMessageBox::Ok);
       throw std::runtime_error("failed after the page stored");
     }
-    lv::WebBrowser* browser = way == "exit-yes" ? game->browser_ : launcher->browser_;
+    lv::WebBrowser* browser = way == "exit-yes" ? lvtest::Part<lv::WebBrowser>(game, "browser")
+                                                : lvtest::Part<lv::WebBrowser>(launcher, "browser");
     WhenTitle(browser, way == "check" ? QStringLiteral("checked") : QStringLiteral("stored"), [=] {
       Say(QStringLiteral("leaving"));
       if (way == "launcher-close" || way == "check") {
-        QTest::mouseClick(launcher->closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton"),
+                          Qt::LeftButton, {}, QPoint(10, 10));
       } else if (way == "exit-yes") {
         AnswerNextBox(QMessageBox::Yes);
-        QTest::mouseClick(game->closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game, "closeButton"),
+                          Qt::LeftButton, {}, QPoint(10, 10));
       } else if (way == "countdown-button") {
-        QTest::mouseClick(countdown->closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(countdown, "closeButton"),
+                          Qt::LeftButton, {}, QPoint(10, 10));
       } else if (way == "countdown-timer") {
         // Seven ticks count down, the eighth ends the program.
         for (int tick = 0; tick < 8; ++tick) countdown->onCountdownTick();
@@ -312,10 +326,11 @@ class ExitKeepsStorageTest : public QObject {
   void theProfileHasClosedItsStoresWhenItsDeletionReturns() {
     QTemporaryDir storage;
     QVERIFY(storage.isValid());
-    lv::WebBrowser::SharedProfile()->setPersistentStoragePath(storage.path());
+    auto profile = std::make_unique<lv::BrowserProfile>();
+    profile->Profile()->setPersistentStoragePath(storage.path());
     ServeStoringPages(false);
     {
-      lv::WebBrowser browser;
+      lv::WebBrowser browser(profile->Profile());
       browser.resize(400, 300);
       browser.show();
       browser.Navigate(server_.Url(kStartPath));
@@ -323,7 +338,7 @@ class ExitKeepsStorageTest : public QObject {
     }
     const std::string folder = QFile::encodeName(storage.path()).toStdString();
     QVERIFY(lv::platform::HoldsFileOpenInside(folder, {"GPUCache"}));
-    lv::WebBrowser::DestroySharedProfile();
+    profile.reset();
     QVERIFY(!lv::platform::HoldsFileOpenInside(folder, {"GPUCache"}));
   }
 };

@@ -19,6 +19,11 @@
 #include "support/debug_lines.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -68,7 +73,7 @@ class FailedPageCoverTest : public QObject {
     QVERIFY(publisher.Start());
     publisher.AddPage(QStringLiteral("/game"),
                       "<html><body style='background:#123456'>game</body></html>");
-    GameWindow game;
+    GameWindow game(lvtest::Profile());
     game.show();
     game.StartGame(publisher.Url(QStringLiteral("/game")));
     lv::WebBrowser* browser = game.findChild<lv::WebBrowser*>();
@@ -107,7 +112,7 @@ class FailedPageCoverTest : public QObject {
     QVERIFY(port != 0);
     LauncherSettings settings;
     settings.startPageHost = QStringLiteral("127.0.0.1:%1").arg(port);
-    LauncherWindow launcher(settings);
+    LauncherWindow launcher(lvtest::Profile(), settings);
     launcher.show();
     QTRY_VERIFY_WITH_TIMEOUT(Cover(&launcher)->isVisible(), 20000);
     QVERIFY2(
@@ -128,7 +133,7 @@ class FailedPageCoverTest : public QObject {
   void gamePageOfAPublisherThatIsDownIsAskedAgain() {
     const quint16 port = FreePort();
     QVERIFY(port != 0);
-    GameWindow game;
+    GameWindow game(lvtest::Profile());
     game.show();
     game.StartGame(QStringLiteral("http://127.0.0.1:%1/game?server=1").arg(port));
     QTRY_VERIFY_WITH_TIMEOUT(Cover(&game)->isVisible(), 20000);

@@ -1,48 +1,59 @@
 // xsession: tray
 // The game window's control server as the page meets it: started by StartGame, one client at a
 // time, "showTip" raising the tray balloon on the user-interface thread, stopped by StopServer.
+#include "game/game_server.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
 #include "adapters/tray_icon.h"
-#include "control/server_ports.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "game/game_window.h"
+#include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
+#include "support/window_parts.h"
 
-using Client = lvtest::LoopbackClient;
+using lv::game::GameWindow;
+
+using Client = lv::loopback::LoopbackClient;
 
 class GameServerTest : public QObject {
   Q_OBJECT
 
  private slots:
   void showTipRaisesTheBalloonAndTheKindPersists() {
-    GameWindow form;
+    GameWindow form(lvtest::Profile());
     form.show();
     form.StartGame(QStringLiteral("about:blank"));
-    QVERIFY(form.server_->Active());
-    QCOMPARE(form.server_->ListeningPort(), GamePort);
-    QVERIFY(GamePort >= 10803);
+    QVERIFY(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Active());
+    QCOMPARE(lvtest::Part<lv::game::GameServer>(form, "gameServer")->ListeningPort(),
+             lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port());
+    QVERIFY(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port() >= 10803);
 
-    Client client(GamePort);
+    Client client(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"showTip#\"Server news\"#\x4F60\x597D#2"));
-    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->BalloonRequests(), 1, 20000);
-    QCOMPARE(form.trayIcon_->LastBalloon().title, QStringLiteral("Server news"));
-    QCOMPARE(form.trayIcon_->LastBalloon().text, QString::fromUtf16(u"\x4F60\x597D"));
-    QCOMPARE(form.trayIcon_->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), 1,
+                              20000);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().title,
+             QStringLiteral("Server news"));
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text,
+             QString::fromUtf16(u"\x4F60\x597D"));
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().flags,
+             lv::TrayIcon::BalloonFlags::kWarning);
 
     // 7 names no kind: the warning icon stays.
     QVERIFY(client.SendCommand(u"showTip#again#" + std::u16string(300, u'x') + u"#7"));
-    QTRY_COMPARE_WITH_TIMEOUT(form.trayIcon_->BalloonRequests(), 2, 20000);
-    QCOMPARE(form.trayIcon_->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
-    QCOMPARE(form.trayIcon_->LastBalloon().text.size(), 255);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), 2,
+                              20000);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().flags,
+             lv::TrayIcon::BalloonFlags::kWarning);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text.size(), 255);
 
     // One client at a time: a second one is closed at once with nothing sent.
     {
-      Client second(GamePort);
+      Client second(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port());
       QVERIFY(second.connected());
       QCOMPARE(second.ReadUntilClosed(), std::optional<std::string>(""));
     }
@@ -50,9 +61,9 @@ class GameServerTest : public QObject {
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     // A second hand-off leaves the server and its client as they are.
-    const std::uint16_t port = GamePort;
+    const std::uint16_t port = lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port();
     form.StartGame(QStringLiteral("about:blank"));
-    QCOMPARE(GamePort, port);
+    QCOMPARE(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port(), port);
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
@@ -60,7 +71,7 @@ class GameServerTest : public QObject {
     // client's thread only posted it.
     QVERIFY(client.SendCommand(u"showTip#late#text#3"));
     form.StopServer();
-    QVERIFY(!form.server_->Active());
+    QVERIFY(!lvtest::Part<lv::game::GameServer>(form, "gameServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }
@@ -68,13 +79,13 @@ class GameServerTest : public QObject {
   // A page that sends balloons in a loop gets one a second, the last word wins, markup shows as
   // text, and nothing comes after the stop.
   void balloonsArePacedPlainAndEndWithTheServer() {
-    GameWindow form;
+    GameWindow form(lvtest::Profile());
     form.show();
     form.StartGame(QStringLiteral("about:blank"));
     QElapsedTimer clock;
     clock.start();
     QList<qint64> shown_at;
-    connect(form.trayIcon_, &lv::TrayIcon::balloonRequested, this,
+    connect(lvtest::Part<lv::TrayIcon>(form, "trayIcon"), &lv::TrayIcon::balloonRequested, this,
             [&] { shown_at.append(clock.elapsed()); });
     // One connection per balloon, each read to its end (its disconnect line) before the next:
     // the bytes of two commands on one connection may arrive as one message.
@@ -82,7 +93,7 @@ class GameServerTest : public QObject {
     std::size_t sent = 0;
     auto send_alone = [&](std::u16string command) {
       {
-        Client client(GamePort);
+        Client client(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port());
         if (!client.SendCommand(command)) return false;
       }  // closed: the server reads the command, then the end
       ++sent;
@@ -94,11 +105,11 @@ class GameServerTest : public QObject {
       QVERIFY(send_alone(u"showTip#t#" + lv::protocol::QuoteField(text) + u"#1"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(
-        form.trayIcon_->LastBalloon().text,
+        lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text,
         QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"), 20000);
     QTest::qWait(1500);
     // However the sends fell in time: never two within a second, and the last one is shown.
-    const int shown = form.trayIcon_->BalloonRequests();
+    const int shown = lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests();
     QVERIFY(shown >= 2 && shown <= 4);
     QCOMPARE(shown_at.size(), shown);
     for (int i = 1; i < shown_at.size(); ++i) QVERIFY(shown_at[i] - shown_at[i - 1] >= 990);
@@ -107,7 +118,7 @@ class GameServerTest : public QObject {
     QVERIFY(send_alone(u"showTip#late#text#3"));
     form.StopServer();
     QTest::qWait(1500);
-    QCOMPARE(form.trayIcon_->BalloonRequests(), shown);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), shown);
   }
 };
 

@@ -10,6 +10,9 @@
 
 #include "adapters/web_browser.h"
 #include "game/game_window.h"
+#include "support/window_parts.h"
+
+using lv::game::GameWindow;
 
 namespace {
 
@@ -49,10 +52,10 @@ class GameWindowManualDragTest : public QObject {
 
  private slots:
   void initTestCase() {
-    form_ = std::make_unique<GameWindow>();
+    form_ = std::make_unique<GameWindow>(lvtest::Profile());
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
-    form_->ApplyWindowMode(0);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     normal_ = form_->geometry();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(normal_.size(), QSize(static_cast<int>(work.width() * static_cast<double>(0.9f)),
@@ -61,7 +64,7 @@ class GameWindowManualDragTest : public QObject {
 
   void titleBarMovesByHandWithTheLeftButton() {
     const QRect start = form_->geometry();
-    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(-60, 40)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), start.translated(-60, 40), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40),
@@ -69,11 +72,11 @@ class GameWindowManualDragTest : public QObject {
 
     // The label moves it too; the right button does not.
     const QRect moved = form_->geometry();
-    const QPoint label = form_->titleLabel_->mapToGlobal(QPoint(3, 3));
+    const QPoint label = lvtest::Part<QLabel>(form_, "titleLabel")->mapToGlobal(QPoint(3, 3));
     QVERIFY(Drag(label, label + QPoint(20, 20)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), moved.translated(20, 20), kLongWait);
     const QRect before_right = form_->geometry();
-    const QPoint grip2 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip2 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip2, grip2 + QPoint(50, 50), Qt::RightButton));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), before_right);
@@ -81,20 +84,21 @@ class GameWindowManualDragTest : public QObject {
 
   void logoDoesNotMoveTheWindow() {
     const QRect start = form_->geometry();
-    const QPoint logo = form_->titleLogo_->mapToGlobal(QPoint(30, 20));
+    const QPoint logo = lvtest::Part<QLabel>(form_, "titleLogo")->mapToGlobal(QPoint(30, 20));
     QVERIFY(Drag(logo, logo + QPoint(40, 40)));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), start);
   }
 
   void frameResizesByHand() {
-    form_->ApplyWindowMode(0);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     const QRect start = form_->geometry();
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(120, 60)));
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(),
                               QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
 
     const QRect before = form_->geometry();
     const QPoint top = form_->mapToGlobal(QPoint(form_->width() / 2, 1));
@@ -109,16 +113,16 @@ class GameWindowManualDragTest : public QObject {
   }
 
   void maximizedWindowNeitherMovesNorResizes() {
-    form_->ApplyWindowMode(1);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kMaximized);
     const QRect full = form_->geometry();
-    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(60, 60)));
     const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(100, 100)));
     QTest::qWait(300);
     QCOMPARE(form_->geometry(), full);
-    QVERIFY(form_->maximized_);
-    form_->ApplyWindowMode(2);
+    QVERIFY(form_->InMaximizedMode());
+    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
     QCOMPARE(form_->geometry(), normal_);
   }
 

@@ -23,7 +23,12 @@
 #include "support/page_script.h"
 #include "support/page_server.h"
 #include "support/window_manager_drag.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -205,21 +210,21 @@ class GameWindowTest : public QObject {
     // Start-up's order: the launcher first (on our page server), then the game window.
     LauncherSettings settings;
     settings.startPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
-    launcher_ = std::make_unique<LauncherWindow>(settings);
-    form_ = std::make_unique<GameWindow>();
+    launcher_ = std::make_unique<LauncherWindow>(lvtest::Profile(), settings);
+    form_ = std::make_unique<GameWindow>(lvtest::Profile());
     lv::app::ConnectWindows(*launcher_, *form_, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
 
   void constructionSizesFromTheWorkAreaAndStaysHidden() {
-    QCOMPARE(form_->workAreaWidth_, work_.width());
-    QCOMPARE(form_->workAreaHeight_, work_.height());
+    QCOMPARE(form_->WorkArea().width(), work_.width());
+    QCOMPARE(form_->WorkArea().height(), work_.height());
     QVERIFY(!form_->isVisible());
     QCOMPARE(form_->size(), normal_.size());
     if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
-    QVERIFY(!form_->maximized_);
-    QVERIFY(!form_->gameLoaded_);
-    QVERIFY(!form_->trayIcon_->Visible());
+    QVERIFY(!form_->InMaximizedMode());
+    QVERIFY(!form_->GameLoaded());
+    QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
     // Its own top-level window, with its own taskbar entry.
     QVERIFY(form_->isWindow());
     QVERIFY(form_->parentWidget() == nullptr);
@@ -228,19 +233,22 @@ class GameWindowTest : public QObject {
   }
 
   void documentCompleteBeforeStartGameChangesNothing() {
-    GameWindow waiting;
-    QSignalSpy completed(waiting.browser_, &lv::WebBrowser::documentComplete);
+    GameWindow waiting(lvtest::Profile());
+    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(waiting, "browser"),
+                         &lv::WebBrowser::documentComplete);
     QSignalSpy titles(&waiting, &GameWindow::titleApplied);
-    waiting.browser_->Navigate(pages_.Url("/titled"));
+    lvtest::Part<lv::WebBrowser>(waiting, "browser")->Navigate(pages_.Url("/titled"));
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, kLongWait);
     QTest::qWait(200);  // give any (wrong) title request time to come back
     QCOMPARE(titles.count(), 0);
-    QCOMPARE(waiting.titleLabel_->text(), QStringLiteral("       "));
+    QCOMPARE(lvtest::Part<QLabel>(waiting, "titleLabel")->text(), QStringLiteral("       "));
     // The focus stays where the window put it when it was built: in the page.
     QWidget* const focused = waiting.focusWidget();
-    QVERIFY(focused != nullptr && (focused == waiting.browser_->view() ||
-                                   waiting.browser_->view()->isAncestorOf(focused)));
-    QCOMPARE(PageScriptResult(waiting.browser_, "document.body.style.borderWidth"),
+    QVERIFY(focused != nullptr &&
+            (focused == lvtest::Part<lv::WebBrowser>(waiting, "browser")->view() ||
+             lvtest::Part<lv::WebBrowser>(waiting, "browser")->view()->isAncestorOf(focused)));
+    QCOMPARE(PageScriptResult(lvtest::Part<lv::WebBrowser>(waiting, "browser"),
+                              "document.body.style.borderWidth"),
              QStringLiteral("5px"));
   }
 
@@ -251,41 +259,49 @@ class GameWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->StartGame(pages_.Url("/titled?sid=7"));
-    QVERIFY(form_->gameLoaded_);
-    QVERIFY(!form_->maximized_);
+    QVERIFY(form_->GameLoaded());
+    QVERIFY(!form_->InMaximizedMode());
     QCOMPARE(form_->geometry(), normal_);
     if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
     // After a mode change the browser overhangs its panel by four pixels each way.
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
-    QCOMPARE(form_->browser_->pos(), QPoint(-2, -3));
-    QCOMPARE(form_->browserPanel_->geometry(),
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->pos(), QPoint(-2, -3));
+    QCOMPARE(lvtest::Part<QWidget>(form_, "browserPanel")->geometry(),
              QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
-    QCOMPARE(form_->buttonStrip_->geometry(), QRect(normal_.width() - 4 - 422, 0, 422, 45));
-    QCOMPARE(form_->titleLabel_->pos(), QPoint(383, 9));
-    QVERIFY(form_->trayIcon_->Visible());
+    QCOMPARE(lvtest::Part<QWidget>(form_, "buttonStrip")->geometry(),
+             QRect(normal_.width() - 4 - 422, 0, 422, 45));
+    QCOMPARE(lvtest::Part<QLabel>(form_, "titleLabel")->pos(), QPoint(383, 9));
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
     QVERIFY(WaitForGeometry(normal_));
 
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+                              QStringLiteral("First Title"), kLongWait);
     QCOMPARE(titles.count(), 1);
-    QCOMPARE(PageScriptResult(form_->browser_, "document.body.style.borderWidth"), QString());
+    QCOMPARE(PageScriptResult(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+                              "document.body.style.borderWidth"),
+             QString());
     QTRY_VERIFY_WITH_TIMEOUT(
-        form_->focusWidget() != nullptr && form_->browser_->isAncestorOf(form_->focusWidget()),
+        form_->focusWidget() != nullptr &&
+            lvtest::Part<lv::WebBrowser>(form_, "browser")->isAncestorOf(form_->focusWidget()),
         kLongWait);
     Snap("game_normal");
   }
 
   void titleFollowsPagesAndEmptiesWithoutOne() {
-    form_->browser_->Navigate(pages_.Url("/other"));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"),
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/other"));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+                              QStringLiteral("Second Title"), kLongWait);
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/untitled"));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QString(),
                               kLongWait);
-    form_->browser_->Navigate(pages_.Url("/untitled"));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
   }
 
   void framesPageSetsTheTopTitleOncePerDocument() {
-    QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
+    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+                         &lv::WebBrowser::documentComplete);
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    form_->browser_->Navigate(pages_.Url("/frames"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/frames"));
     // The set and both frames: three documents.
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(),
                              kLongWait);
@@ -293,52 +309,56 @@ class GameWindowTest : public QObject {
     QCOMPARE(completed.count(), 3);
     QCOMPARE(titles.count(), 3);
     for (const auto& args : titles) QCOMPARE(args.at(0).toString(), QStringLiteral("Frame Set"));
-    QCOMPARE(form_->titleLabel_->text(), QStringLiteral("Frame Set"));
+    QCOMPARE(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QStringLiteral("Frame Set"));
   }
 
   void maximizedAddressFillsTheWorkArea() {
     form_->StartGame(pages_.Url("/titled?sid=7&windowsize=max"));
-    QVERIFY(form_->maximized_);
+    QVERIFY(form_->InMaximizedMode());
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+                              QStringLiteral("First Title"), kLongWait);
     Snap("game_maximized");
 
     // The test is case-sensitive: other letter case opens the normal window.
     form_->StartGame(pages_.Url("/titled?WindowSize=MAX"));
-    QVERIFY(!form_->maximized_);
+    QVERIFY(!form_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void otherModesOnlyResizeTheBrowser() {
     form_->resize(form_->width() - 10, form_->height() - 10);  // as a drag of an edge would
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
     const QRect before = form_->geometry();
-    for (int mode : {3, -1}) {
-      form_->ApplyWindowMode(mode);
+    {
+      form_->ApplyWindowMode(lv::game::ModeRequest::kBrowserOnly);
       QCOMPARE(form_->geometry(), before);
-      QVERIFY(!form_->maximized_);
-      QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
+      QVERIFY(!form_->InMaximizedMode());
+      QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+               lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
     }
-    form_->ApplyWindowMode(0);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void titleBarMovesWithTheLeftButtonOnly() {
     const QRect start = form_->geometry();
-    const QPoint grip = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     // The window follows the pointer from the first pixel of motion on.
     const QString moved_by_title = Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) {
       return start.translated(d - QPoint(1, 0));
     });
     QVERIFY2(moved_by_title.isEmpty(), qPrintable(moved_by_title));
     QCOMPARE(form_->size(), start.size());
-    QVERIFY(!form_->maximized_);
+    QVERIFY(!form_->InMaximizedMode());
 
     // The right button does not move it.
     const QRect moved = form_->geometry();
-    const QPoint grip2 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip2 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown",
                  "3", "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50),
                  "mouseup", "3"}));
@@ -346,10 +366,10 @@ class GameWindowTest : public QObject {
     QCOMPARE(form_->geometry(), moved);
 
     // A double-click on the title bar maximizes; from there the title bar does not move it.
-    form_->ApplyWindowMode(2);
-    QVERIFY(form_->maximized_);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    QVERIFY(form_->InMaximizedMode());
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint grip3 = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint grip3 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) {
                return QRect(d, work_.size());
              }).isEmpty());
@@ -361,8 +381,8 @@ class GameWindowTest : public QObject {
              }).isEmpty());
 
     // Toggling back returns to the centred normal window: the dragged place is lost.
-    form_->ApplyWindowMode(2);
-    QVERIFY(!form_->maximized_);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    QVERIFY(!form_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
@@ -374,8 +394,11 @@ class GameWindowTest : public QObject {
       return QRect(start.topLeft(), start.size() + QSize(d.x() - 1, d.y()));
     });
     QVERIFY2(resized.isEmpty(), qPrintable(resized));
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(6, 6));
-    QCOMPARE(form_->buttonStrip_->x() + form_->buttonStrip_->width(), form_->titleBar_->width());
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
+    QCOMPARE(lvtest::Part<QWidget>(form_, "buttonStrip")->x() +
+                 lvtest::Part<QWidget>(form_, "buttonStrip")->width(),
+             lvtest::Part<QWidget>(form_, "titleBar")->width());
 
     // The left edge moves the window's left side and keeps its right side.
     const QRect before = form_->geometry();
@@ -384,44 +407,49 @@ class GameWindowTest : public QObject {
                                     [&](QPoint d) { return before.adjusted(d.x() - 1, 0, 0, 0); });
     QVERIFY2(left_moved.isEmpty(), qPrintable(left_moved));
 
-    form_->ApplyWindowMode(0);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
-    QCOMPARE(form_->browser_->size(), form_->browserPanel_->size() + QSize(4, 4));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
+             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
 
     // A press and release on the frame without motion keeps the pointer with the window: the
     // click right after it reaches the maximize button.
     const QPoint edge = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() / 2));
-    const QPoint maximize = form_->maximizeButton_->mapToGlobal(QPoint(5, 5));
+    const QPoint maximize = lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton")
+                                ->mapToGlobal(QPoint(5, 5));
     QVERIFY(Xdo({"mousemove", QString::number(edge.x()), QString::number(edge.y()), "click", "1",
                  "mousemove", QString::number(maximize.x()), QString::number(maximize.y()), "click",
                  "1"}));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->maximized_, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    form_->ApplyWindowMode(2);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void doubleClickOnTheTitleBarToggles() {
-    const QPoint title = form_->titleImage_->mapToGlobal(QPoint(600, 20));
+    const QPoint title = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(DoubleClickAt(title));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->maximized_, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint label = form_->titleLabel_->mapToGlobal(QPoint(5, 5));
+    const QPoint label = lvtest::Part<QLabel>(form_, "titleLabel")->mapToGlobal(QPoint(5, 5));
     QVERIFY(DoubleClickAt(label));
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->maximized_, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(normal_));
     // The maximize button toggles too.
-    QTest::mouseClick(form_->maximizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form_->maximized_);
-    QTest::mouseClick(form_->maximizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!form_->maximized_);
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(form_->InMaximizedMode());
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!form_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void refreshKeyAndButton() {
-    QSignalSpy completed(form_->browser_, &lv::WebBrowser::documentComplete);
+    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+                         &lv::WebBrowser::documentComplete);
     int served = pages_.Count("/titled");
-    form_->browser_->Navigate(pages_.Url("/titled?n=1"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
                              kLongWait);
     form_->RefreshGame();
@@ -429,20 +457,24 @@ class GameWindowTest : public QObject {
                              kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
-    form_->browser_->Navigate(pages_.Url("/titled?back=about:blank"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")
+        ->Navigate(pages_.Url("/titled?back=about:blank"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3,
                              kLongWait);
-    QVERIFY(form_->browser_->LocationURL().contains("back=about:blank"));
+    QVERIFY(lvtest::Part<lv::WebBrowser>(form_, "browser")
+                ->CurrentAddress()
+                .contains("back=about:blank"));
     form_->RefreshGame();
     QTest::qWait(500);  // a reload would have reached the page server by now
     QCOMPARE(pages_.Count("/titled"), served + 3);
-    QTest::mouseClick(form_->refreshButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "refreshButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 4 && completed.count() == 4,
                              kLongWait);
   }
 
   void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
-    QSystemTrayIcon* icon = form_->trayIcon_->SystemIcon();
+    QSystemTrayIcon* icon = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->SystemIcon();
     // The icon is really docked in the tray host: its window is a descendant of trayer's.
     QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().isValid() && !icon->geometry().isEmpty(), kLongWait);
     QWidget* iconWindow = nullptr;
@@ -457,14 +489,18 @@ class GameWindowTest : public QObject {
     QVERIFY2(docked, "the tray icon's window is not inside the tray host");
 
     const QRect place = form_->geometry();
-    const int requests = form_->trayIcon_->BalloonRequests();
-    QTest::mouseClick(form_->hideButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    const int requests = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
+                      {}, QPoint(5, 5));
     QVERIFY(!form_->isVisible());
-    QCOMPARE(form_->trayIcon_->BalloonRequests(), requests + 1);
-    QCOMPARE(form_->trayIcon_->LastBalloon().title, QStringLiteral("游戏已经最小化"));
-    QCOMPARE(form_->trayIcon_->LastBalloon().text, QStringLiteral("恢复请双击右下角游戏图标。"));
-    QVERIFY(form_->trayIcon_->LastBalloon().flags == lv::TrayIcon::BalloonFlags::None);
-    QVERIFY(form_->trayIcon_->LastBalloon().shown);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().title,
+             QStringLiteral("游戏已经最小化"));
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().text,
+             QStringLiteral("恢复请双击右下角游戏图标。"));
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().flags ==
+            lv::TrayIcon::BalloonFlags::kNone);
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().shown);
     QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
     const QStringList texts = LabelTexts(VisibleBalloon());
     QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
@@ -475,7 +511,7 @@ class GameWindowTest : public QObject {
 
     // Hiding a hidden window does nothing, balloon included.
     form_->HideToTray();
-    QCOMPARE(form_->trayIcon_->BalloonRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
 
     // A double click on the docked icon brings the window back where it was.
     const QPoint centre = icon->geometry().center();
@@ -491,64 +527,72 @@ class GameWindowTest : public QObject {
   }
 
   void balloonIconKindPersistsIntoTheHideBalloon() {
-    form_->trayIcon_->SetBalloonFlags(lv::TrayIcon::BalloonFlags::Warning);
+    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
+        ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kWarning);
     form_->HideToTray();
-    QVERIFY(form_->trayIcon_->LastBalloon().flags == lv::TrayIcon::BalloonFlags::Warning);
-    QCOMPARE(form_->trayIcon_->LastBalloon().title, QStringLiteral("游戏已经最小化"));
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().flags ==
+            lv::TrayIcon::BalloonFlags::kWarning);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().title,
+             QStringLiteral("游戏已经最小化"));
     form_->RestoreFromTray();
     QVERIFY(form_->isVisible());
-    form_->trayIcon_->SetBalloonFlags(lv::TrayIcon::BalloonFlags::None);
+    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
+        ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kNone);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void minimizedWindowComesBackMaximizedByTheSystem() {
     QVERIFY(WaitForGeometry(normal_));
-    QTest::mouseClick(form_->minimizeButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "minimizeButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->maximized_);
+    QVERIFY(!form_->InMaximizedMode());
     const QString iconified = WaitUntilIconified();
     QVERIFY2(iconified.isEmpty(), qPrintable(iconified));
     form_->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->maximized_);  // the window's own mode flag is untouched
+    QVERIFY(!form_->InMaximizedMode());  // the window's own mode flag is untouched
     QTRY_VERIFY_WITH_TIMEOUT(form_->windowHandle()->isExposed(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), work_, kLongWait);
     // Back to the plain normal window for what follows.
     form_->setWindowState(Qt::WindowNoState);
-    form_->ApplyWindowMode(0);
+    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void returnButtonLeavesTheGameBehind() {
     form_->StartGame(pages_.Url("/titled?windowsize=max"));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("First Title"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+                              QStringLiteral("First Title"), kLongWait);
     const int start_pages = pages_.Count("/hot_update/url_redirect/jump32.html");
-    QTest::mouseClick(form_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
     // The launcher is back and loads its start page again.
     QVERIFY(launcher_->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html"), start_pages + 1,
                               kLongWait);
     QVERIFY(!form_->isVisible());
-    QVERIFY(!form_->trayIcon_->Visible());
-    QVERIFY(form_->gameLoaded_);
-    QVERIFY(form_->maximized_);  // size and mode stay as they were
+    QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    QVERIFY(form_->GameLoaded());
+    QVERIFY(form_->InMaximizedMode());  // size and mode stay as they were
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->browser_->LocationURL(), QStringLiteral("about:blank"),
-                              kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form_, "browser")->CurrentAddress(),
+                              QStringLiteral("about:blank"), kLongWait);
     // The blank page's completion still runs the handler: its (empty) title reaches the label.
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QString(), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QString(),
+                              kLongWait);
 
     // The next hand-off brings it back in the mode its address asks for, icon and all.
     launcher_->hide();
     form_->show();
     form_->StartGame(pages_.Url("/other"));
-    QVERIFY(!form_->maximized_);
-    QVERIFY(form_->trayIcon_->Visible());
+    QVERIFY(!form_->InMaximizedMode());
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
     QVERIFY(WaitForGeometry(normal_));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->titleLabel_->text(), QStringLiteral("Second Title"),
-                              kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+                              QStringLiteral("Second Title"), kLongWait);
   }
 
   void cleanupTestCase() {

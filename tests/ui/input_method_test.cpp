@@ -16,6 +16,7 @@
 
 #include "adapters/web_browser.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ class InputMethodTest : public QObject {
   }
 
   void pinyinTypedIntoAPageFieldGivesChinese() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     browser.resize(400, 200);
     browser.show();
     browser.activateWindow();

@@ -3,6 +3,10 @@
 
 #include "launcher/launcher_window.h"
 #include "support/window_manager_drag.h"
+#include "support/window_parts.h"
+
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 // Dragging with a real pointer under a window manager: the window system moves the window.
 class LauncherDragTest : public QObject {
@@ -17,7 +21,7 @@ class LauncherDragTest : public QObject {
   }  // nothing to load here
 
   void dragFromTheArtworkMovesTheWindow() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Where the window manager has placed it: the X server and Qt agree.
@@ -35,13 +39,14 @@ class LauncherDragTest : public QObject {
   void clickOnTheArtworkLeavesThePointerToTheWindow() {
     // A press and release without motion never hands the pointer to the window manager: the
     // next click right after it reaches a button of the window.
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_COMPARE_WITH_TIMEOUT(lv::test::XGeometry(form.winId()), form.geometry(), 20000);
     const QRect start = form.geometry();
     const QPoint grip = start.topLeft() + QPoint(200, 400);
-    const QPoint minimize = form.minimizePanel_->mapToGlobal(QPoint(15, 16));
+    const QPoint minimize =
+        lvtest::Part<QWidget>(form, "minimizePanel")->mapToGlobal(QPoint(15, 16));
     QVERIFY(lv::test::Xdo({"mousemove", QString::number(grip.x()), QString::number(grip.y()),
                            "click", "1", "mousemove", QString::number(minimize.x()),
                            QString::number(minimize.y()), "click", "1"}));

@@ -19,7 +19,12 @@
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -77,8 +82,8 @@ class LauncherHandoffTest : public QObject {
 
   // A fresh pair of windows, as start-up makes them.
   void CreateWindows() {
-    launcher_ = new LauncherWindow(settings_);
-    game_ = new GameWindow();
+    launcher_ = new LauncherWindow(lvtest::Profile(), settings_);
+    game_ = new GameWindow(lvtest::Profile());
     lv::app::ConnectWindows(*launcher_, *game_, nullptr);
     launcher_->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher_));
@@ -90,7 +95,9 @@ class LauncherHandoffTest : public QObject {
     launcher_ = nullptr;
   }
   // The browser area of the launcher as the player sees it.
-  QImage LauncherPage() { return launcher_->browserPanel_->grab().toImage(); }
+  QImage LauncherPage() {
+    return lvtest::Part<QWidget>(launcher_, "browserPanel")->grab().toImage();
+  }
 
   // The game window takes the screen from the launcher: it is painted there before the launcher
   // leaves, and its native window, made with the surface its page's view needs, stays the same
@@ -103,11 +110,13 @@ class LauncherHandoffTest : public QObject {
     QVERIFY(native_window != 0);
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->isVisible(), 20000);
     QVERIFY2(watch.gameExposedThen, "the launcher left before the game window was painted");
-    QVERIFY(game_->gameLoaded_);
-    QTRY_COMPARE_WITH_TIMEOUT(game_->browser_->LocationURL(), game_address, 20000);
+    QVERIFY(game_->GameLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(game_, "browser")->CurrentAddress(),
+                              game_address, 20000);
     QCOMPARE(game_->internalWinId(), native_window);
     // The address box took the launcher browser's address of that moment.
-    QCOMPARE(launcher_->addressBox_->text(), launcher_->browser_->LocationURL());
+    QCOMPARE(lvtest::Part<QLineEdit>(launcher_, "addressBox")->text(),
+             lvtest::Part<lv::WebBrowser>(launcher_, "browser")->CurrentAddress());
   }
 
  private slots:
@@ -154,25 +163,30 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
-    launcher_->browser_->Navigate(QStringLiteral("client://loadgame|") + game);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")
+        ->Navigate(QStringLiteral("client://loadgame|") + game);
     ExpectHandOffTo(game);
 
     // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
-    QWebEnginePage* launcher_page = launcher_->browser_->view()->page();
+    QWebEnginePage* launcher_page =
+        lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view()->page();
     QTRY_COMPARE_WITH_TIMEOUT(launcher_page->lifecycleState(),
                               QWebEnginePage::LifecycleState::Discarded, 20000);
-    QTest::mouseClick(game_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "changeServerButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(launcher_->isVisible());
     QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     const QString again = publisher_.Url(QStringLiteral("/game?server=2"));
-    launcher_->browser_->Navigate(QStringLiteral("client://loadgame|") + again);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")
+        ->Navigate(QStringLiteral("client://loadgame|") + again);
     ExpectHandOffTo(again);
   }
 
   void frameOfTheStartPageHandsOff() {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
-    launcher_->browser_->Navigate(publisher_.Url(QStringLiteral("/framed")));
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")
+        ->Navigate(publisher_.Url(QStringLiteral("/framed")));
     ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
   }
 
@@ -180,7 +194,7 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString index = publisher_.Url(QStringLiteral("/index.html?server=3"));
-    launcher_->browser_->Navigate(index);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(index);
     ExpectHandOffTo(index);
   }
 
@@ -188,8 +202,9 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString other = publisher_.Url(QStringLiteral("/game/elsewhere"));
-    launcher_->browser_->Navigate(other);
-    QTRY_COMPARE_WITH_TIMEOUT(launcher_->addressBox_->text(), other, 20000);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(other);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLineEdit>(launcher_, "addressBox")->text(), other,
+                              20000);
     QVERIFY(launcher_->isVisible());
     QVERIFY(!game_->isVisible());
   }
@@ -198,7 +213,7 @@ class LauncherHandoffTest : public QObject {
   // anywhere.
   void launcherFilterOnItsWidgets() {
     CreateWindows();
-    QWidget* page_widget = launcher_->browser_->view()->focusProxy();
+    QWidget* page_widget = lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view()->focusProxy();
     QVERIFY(page_widget);
     const QPointF at(10, 10);
     QMouseEvent right(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton,
@@ -209,12 +224,12 @@ class LauncherHandoffTest : public QObject {
     QVERIFY(launcher_->FilterMessage(page_widget, &right));
     QVERIFY(launcher_->FilterMessage(page_widget, &menu));
     QVERIFY(!launcher_->FilterMessage(page_widget, &left));
-    QVERIFY(!launcher_->FilterMessage(launcher_->backgroundImage_, &right));
+    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLabel>(launcher_, "backgroundImage"), &right));
     QKeyEvent ctrl_n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
     QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-    QVERIFY(launcher_->FilterMessage(launcher_->addressBox_, &ctrl_n));
+    QVERIFY(launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &ctrl_n));
     QVERIFY(launcher_->FilterMessage(page_widget, &ctrl_n));
-    QVERIFY(!launcher_->FilterMessage(launcher_->addressBox_, &n));
+    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &n));
   }
 };
 

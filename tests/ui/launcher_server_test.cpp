@@ -1,5 +1,8 @@
 // The launcher's control server as a page meets it: started by the window's creation on
-// LauncherPort, "jumpto" steering the browser, stopped by serverTimer_ or by the close button.
+// the launcher's port, "jumpto" steering the browser, stopped by serverTimer_ or by the close
+// button.
+#include "launcher/launcher_server.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -8,15 +11,19 @@
 #include <thread>
 
 #include "adapters/web_browser.h"
-#include "control/server_ports.h"
 #include "core/control_protocol.h"
 #include "core/server_debug_lines.h"
 #include "launcher/launcher_window.h"
+#include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
+#include "widgets/skinned_button.h"
 
-using Client = lvtest::LoopbackClient;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
+
+using Client = lv::loopback::LoopbackClient;
 
 namespace {
 
@@ -42,28 +49,31 @@ class LauncherServerTest : public QObject {
   }
 
   void creationStartsTheServerAndJumptoSteersTheBrowser() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     // Initialize's last step: running, on the port the global holds, with the status text.
-    QVERIFY(form.server_->Active());
-    QCOMPARE(form.server_->ListeningPort(), LauncherPort);
-    QVERIFY(LauncherPort >= 3581);
-    QCOMPARE(form.addressBox_->text(), kStartStatus);
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
+    QCOMPARE(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->ListeningPort(),
+             lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port() >= 3581);
+    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(), kStartStatus);
     // Already running: nothing changes but the status text, which is written again.
-    const std::uint16_t port = LauncherPort;
-    form.addressBox_->setText(QStringLiteral("x"));
+    const std::uint16_t port =
+        lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port();
+    lvtest::Part<QLineEdit>(form, "addressBox")->setText(QStringLiteral("x"));
     form.StartServer();
-    QCOMPARE(LauncherPort, port);
-    QCOMPARE(form.addressBox_->text(), kStartStatus);
+    QCOMPARE(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port(), port);
+    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(), kStartStatus);
 
     form.show();
-    Client client(LauncherPort);
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(form.browser_->LocationURL(), target, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress(),
+                              target, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests().contains(QStringLiteral("/jumped.html")), 20000);
     // The connection stays open after a jump.
     QVERIFY(client.SendCommand(u"check"));
@@ -74,10 +84,11 @@ class LauncherServerTest : public QObject {
   // pages in the launcher's frame: such a jump is refused with a line, and nothing loads.
   void jumptoOpensWebAddressesOnly() {
     lvtest::DebugLines lines;
-    LauncherWindow form;
+    LauncherWindow form(lvtest::Profile());
     form.show();
-    QSignalSpy navigations(form.browser_, &lv::WebBrowser::navigateComplete);
-    Client client(LauncherPort);
+    QSignalSpy navigations(lvtest::Part<lv::WebBrowser>(form, "browser"),
+                           &lv::WebBrowser::navigateComplete);
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     const std::u16string refused[] = {
         u"javascript:document.title='pwned'",
         u" JavaScript:document.title='pwned'",
@@ -98,7 +109,8 @@ class LauncherServerTest : public QObject {
     // A web address after them loads: the refused ones did not.
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(form.browser_->LocationURL(), target, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress(),
+                              target, 20000);
     for (const auto& navigation : navigations) {
       const QString url = navigation.at(0).toString();
       QVERIFY2(url.startsWith(QLatin1String("http:")) || url == QLatin1String("about:blank"),
@@ -107,7 +119,9 @@ class LauncherServerTest : public QObject {
     // No script ran: the page's own title, asked again until the page has loaded.
     QString title;
     auto ask = [&] {
-      form.browser_->RequestDocumentTitle([&](const QString& t) { title = t; });
+      lvtest::Part<lv::WebBrowser>(form, "browser")->RequestDocumentTitle([&](const QString& t) {
+        title = t;
+      });
       return title;
     };
     QTRY_COMPARE_WITH_TIMEOUT(ask(), QStringLiteral("jumped"), 20000);
@@ -115,10 +129,10 @@ class LauncherServerTest : public QObject {
 
   // A jump that was read just before the server stopped has nothing left to steer.
   void aJumpReadBeforeTheStopDoesNotAct() {
-    LauncherWindow form;
+    LauncherWindow form(lvtest::Profile());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Client client(LauncherPort);
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     const auto jumped_before = pages_.Requests().count(QStringLiteral("/jumped.html"));
@@ -129,38 +143,39 @@ class LauncherServerTest : public QObject {
     form.StopServer();
     QTest::qWait(1000);
     QCOMPARE(pages_.Requests().count(QStringLiteral("/jumped.html")), jumped_before);
-    QVERIFY(form.browser_->LocationURL() != pages_.Url(QStringLiteral("/jumped.html")));
+    QVERIFY(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress() !=
+            pages_.Url(QStringLiteral("/jumped.html")));
   }
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {
     lvtest::DebugLines lines;
-    LauncherWindow form(settings_);
-    QVERIFY(form.server_->Active());
-    Client client(LauncherPort);
+    LauncherWindow form(lvtest::Profile(), settings_);
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     // The minute, shortened: the same timer and the same connection to its event.
-    form.serverTimer_->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.serverTimer_->isActive(), 20000);
-    QVERIFY(!form.server_->Active());
+    lvtest::Part<QTimer>(form, "serverTimer")->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!lvtest::Part<QTimer>(form, "serverTimer")->isActive(), 20000);
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));  // closed
     QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), std::size_t{1});
     QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), std::size_t{0});
     // Nothing starts it again.
     QTest::qWait(0);
-    QVERIFY(!form.server_->Active());
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
   }
 
   void closeButtonStopsTheServer() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Client client(LauncherPort);
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
-    form.onCloseClicked(nullptr);
-    QVERIFY(!form.serverTimer_->isActive());
-    QVERIFY(!form.server_->Active());
+    lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")->Activate();
+    QVERIFY(!lvtest::Part<QTimer>(form, "serverTimer")->isActive());
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
     form.StopServer();  // inactive: nothing happens
   }

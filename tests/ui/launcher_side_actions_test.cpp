@@ -16,7 +16,12 @@
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
+using lv::widgets::SkinnedButton;
 
 namespace {
 
@@ -58,7 +63,7 @@ class LauncherSideActionsTest : public QObject {
 
   // Loads the page in a fresh page of the launcher's profile and waits for its script.
   bool LoadInNewPage() {
-    QWebEnginePage page(lv::WebBrowser::SharedProfile());
+    QWebEnginePage page(lvtest::Profile());
     page.load(server_.Url(QStringLiteral("/page")));
     QDeadlineTimer deadline(30000);
     while (page.title() != QStringLiteral("script ran") && !deadline.hasExpired()) QTest::qWait(10);
@@ -70,8 +75,9 @@ class LauncherSideActionsTest : public QObject {
   void ShowLauncher(LauncherWindow& form) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(lvtest::WaitForLoadedDocument(
-        form.browser_->view(), QStringLiteral("/hot_update/url_redirect/jump32.html"), 30000));
+    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(form, "browser")->view(),
+                                          QStringLiteral("/hot_update/url_redirect/jump32.html"),
+                                          30000));
   }
 
  private slots:
@@ -86,7 +92,7 @@ class LauncherSideActionsTest : public QObject {
   void cleanupTestCase() { lv::SetUrlOpener(nullptr); }
 
   void linkButtonsOpenTheirPagesWithTheRunningSequence() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     const QString prefix =
         QStringLiteral("http://") +
         QString::fromUtf8(lv::config::kResourceHost.data(),
@@ -96,8 +102,11 @@ class LauncherSideActionsTest : public QObject {
     lv::RandomGenerator expected = lv::ThreadRandom();
     opener_.opened.clear();
     for (SkinnedButton* button :
-         {form.customerServiceButton_, form.customerServiceButton_, form.officialSiteButton_,
-          form.topUpButton_, form.gameCentreButton_}) {
+         {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton")}) {
       QVERIFY(button->OnClick());
       button->OnClick()(button);
     }
@@ -110,7 +119,7 @@ class LauncherSideActionsTest : public QObject {
     // Only the start page seeds again; the next click continues from there.
     form.LoadStartPage();
     expected = lv::ThreadRandom();
-    form.onGameCentreClicked(form.gameCentreButton_);
+    lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton")->Activate();
     QCOMPARE(opener_.opened.last(),
              prefix + QStringLiteral("4&ver=") + QString::number(expected.Next()));
   }
@@ -130,7 +139,7 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredNoChangesNothing() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
@@ -138,7 +147,8 @@ class LauncherSideActionsTest : public QObject {
 
     std::optional<BoxSeen> seen;
     AnswerNextBox(QMessageBox::No, &seen);
-    QTest::mouseClick(form.clearCacheButton_, Qt::LeftButton);
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"),
+                      Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(seen->title, QStringLiteral("确认"));
     QCOMPARE(seen->text, QStringLiteral("确定要清除浏览器缓存？"));
@@ -146,21 +156,20 @@ class LauncherSideActionsTest : public QObject {
     QCOMPARE(seen->buttons, QMessageBox::Yes | QMessageBox::No);
 
     QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile())->clearing());
+    QVERIFY(!lv::BrowserCacheClearer::ForProfile(lvtest::Profile())->clearing());
     QVERIFY(LoadInNewPage());
     QCOMPARE(server_.Count("/res.js"), fetched);  // still cached
   }
 
   void cacheButtonAnsweredYesClearsAndKeepsCookies() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     ShowLauncher(form);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 
     // Look at the launcher's cursor while the clearing runs.
-    lv::BrowserCacheClearer* clearer =
-        lv::BrowserCacheClearer::ForProfile(lv::WebBrowser::SharedProfile());
+    lv::BrowserCacheClearer* clearer = lv::BrowserCacheClearer::ForProfile(lvtest::Profile());
     QList<Qt::CursorShape> during;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
@@ -173,7 +182,8 @@ class LauncherSideActionsTest : public QObject {
     AnswerNextBox(QMessageBox::Yes, &seen);
     QElapsedTimer clearing;
     clearing.start();
-    QTest::mouseClick(form.clearCacheButton_, Qt::LeftButton);
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"),
+                      Qt::LeftButton);
     watch.stop();
     QVERIFY(seen);
     // The click returns once the clearing is over, having seen the engine's new cookie jar.

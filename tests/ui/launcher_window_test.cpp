@@ -12,7 +12,11 @@
 #include "adapters/web_browser.h"
 #include "skins/skins.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 class LauncherWindowTest : public QObject {
   Q_OBJECT
@@ -37,7 +41,7 @@ class LauncherWindowTest : public QObject {
   }
 
   void layoutSizesAndStacking() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     QCOMPARE(form.size(), QSize(1127, 621));
     QCOMPARE(form.minimumSize(), QSize(1127, 621));
     QCOMPARE(form.maximumSize(), QSize(1127, 621));
@@ -51,33 +55,33 @@ class LauncherWindowTest : public QObject {
       QRect geometry;
     };
     const Place places[] = {
-        {form.backgroundImage_, {0, 0, 1127, 621}},
-        {form.noticeImage_, {600, 573, 339, 37}},
-        {form.addressBox_, {128, 587, 329, 21}},
-        {form.goButton_, {471, 585, 75, 25}},
-        {form.officialSitePanel_, {490, 204, 128, 35}},
-        {form.officialSiteButton_, {0, 0, 128, 35}},
-        {form.topUpPanel_, {620, 204, 128, 35}},
-        {form.topUpButton_, {0, 0, 128, 35}},
-        {form.customerServicePanel_, {750, 204, 128, 35}},
-        {form.customerServiceButton_, {0, 0, 128, 35}},
-        {form.gameCentrePanel_, {880, 204, 128, 36}},
-        {form.gameCentreButton_, {0, 0, 128, 35}},
-        {form.closePanel_, {1064, 143, 31, 33}},
-        {form.closeButton_, {0, 0, 31, 33}},
-        {form.browserPanel_, {485, 195, 605, 365}},
-        {form.browser_, {0, 0, 630, 400}},
-        {form.minimizePanel_, {1020, 143, 31, 33}},
-        {form.minimizeButton_, {0, 0, 31, 33}},
-        {form.clearCachePanel_, {1002, 570, 88, 21}},
-        {form.clearCacheButton_, {0, 0, 88, 21}},
+        {lvtest::Part<QLabel>(form, "backgroundImage"), {0, 0, 1127, 621}},
+        {lvtest::Part<QLabel>(form, "noticeImage"), {600, 573, 339, 37}},
+        {lvtest::Part<QLineEdit>(form, "addressBox"), {128, 587, 329, 21}},
+        {lvtest::Part<QPushButton>(form, "goButton"), {471, 585, 75, 25}},
+        {lvtest::Part<QWidget>(form, "officialSitePanel"), {490, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(form, "topUpPanel"), {620, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(form, "customerServicePanel"), {750, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(form, "gameCentrePanel"), {880, 204, 128, 36}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(form, "closePanel"), {1064, 143, 31, 33}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), {0, 0, 31, 33}},
+        {lvtest::Part<QWidget>(form, "browserPanel"), {485, 195, 605, 365}},
+        {lvtest::Part<lv::WebBrowser>(form, "browser"), {0, 0, 630, 400}},
+        {lvtest::Part<QWidget>(form, "minimizePanel"), {1020, 143, 31, 33}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), {0, 0, 31, 33}},
+        {lvtest::Part<QWidget>(form, "clearCachePanel"), {1002, 570, 88, 21}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"), {0, 0, 88, 21}},
     };
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
-    QCOMPARE(form.versionLabel_->pos(), QPoint(1014, 602));
-    QCOMPARE(form.versionLabel_->text(), QStringLiteral("v20.08.28.01"));
+    QCOMPARE(lvtest::Part<QLabel>(form, "versionLabel")->pos(), QPoint(1014, 602));
+    QCOMPARE(lvtest::Part<QLabel>(form, "versionLabel")->text(), QStringLiteral("v20.08.28.01"));
     // Grey text: the glyphs' full pixels are exactly grey.
     {
-      const QImage label = form.versionLabel_->grab().toImage();
+      const QImage label = lvtest::Part<QLabel>(form, "versionLabel")->grab().toImage();
       int grey = 0;
       for (int y = 0; y < label.height(); ++y) {
         for (int x = 0; x < label.width(); ++x)
@@ -86,32 +90,43 @@ class LauncherWindowTest : public QObject {
       QVERIFY2(grey > 0, "no pixel of the text in grey");
     }
     // Initialize's last step, the control server's start, replaced the design text.
-    QCOMPARE(form.addressBox_->text(), QString::fromUtf16(u"TCPServer Start\xFF1A"));
-    QCOMPARE(form.goButton_->text(), QStringLiteral("GO"));
-    QCOMPARE(form.serverTimer_->interval(), 60000);
-    QVERIFY(form.serverTimer_->isActive());
+    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(),
+             QString::fromUtf16(u"TCPServer Start\xFF1A"));
+    QCOMPARE(lvtest::Part<QPushButton>(form, "goButton")->text(), QStringLiteral("GO"));
+    QCOMPARE(lvtest::Part<QTimer>(form, "serverTimer")->interval(), 60000);
+    QVERIFY(lvtest::Part<QTimer>(form, "serverTimer")->isActive());
 
     // Stacking order: the browser panel lies over the four link buttons.
     const QObjectList& children = form.children();
     const auto index = [&](QObject* o) { return children.indexOf(o); };
-    const QList<QWidget*> order = {form.backgroundImage_, form.versionLabel_,
-                                   form.noticeImage_,     form.addressBox_,
-                                   form.goButton_,        form.officialSitePanel_,
-                                   form.topUpPanel_,      form.customerServicePanel_,
-                                   form.gameCentrePanel_, form.closePanel_,
-                                   form.browserPanel_,    form.minimizePanel_,
-                                   form.clearCachePanel_};
+    const QList<QWidget*> order = {lvtest::Part<QLabel>(form, "backgroundImage"),
+                                   lvtest::Part<QLabel>(form, "versionLabel"),
+                                   lvtest::Part<QLabel>(form, "noticeImage"),
+                                   lvtest::Part<QLineEdit>(form, "addressBox"),
+                                   lvtest::Part<QPushButton>(form, "goButton"),
+                                   lvtest::Part<QWidget>(form, "officialSitePanel"),
+                                   lvtest::Part<QWidget>(form, "topUpPanel"),
+                                   lvtest::Part<QWidget>(form, "customerServicePanel"),
+                                   lvtest::Part<QWidget>(form, "gameCentrePanel"),
+                                   lvtest::Part<QWidget>(form, "closePanel"),
+                                   lvtest::Part<QWidget>(form, "browserPanel"),
+                                   lvtest::Part<QWidget>(form, "minimizePanel"),
+                                   lvtest::Part<QWidget>(form, "clearCachePanel")};
     for (int i = 1; i < order.size(); ++i)
       QVERIFY2(index(order[i - 1]) < index(order[i]), qPrintable(QString::number(i)));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget* panel : {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_,
-                           form.gameCentrePanel_}) {
+    for (QWidget* panel : {lvtest::Part<QWidget>(form, "officialSitePanel"),
+                           lvtest::Part<QWidget>(form, "topUpPanel"),
+                           lvtest::Part<QWidget>(form, "customerServicePanel"),
+                           lvtest::Part<QWidget>(form, "gameCentrePanel")}) {
       QWidget* top = form.childAt(panel->geometry().center());
       QVERIFY(top != nullptr);
-      QVERIFY(top == form.browserPanel_ || form.browserPanel_->isAncestorOf(top));
+      QVERIFY(top == lvtest::Part<QWidget>(form, "browserPanel") ||
+              lvtest::Part<QWidget>(form, "browserPanel")->isAncestorOf(top));
     }
-    QCOMPARE(form.childAt(QPoint(1064 + 15, 143 + 15)), static_cast<QWidget*>(form.closeButton_));
+    QCOMPARE(form.childAt(QPoint(1064 + 15, 143 + 15)),
+             static_cast<QWidget*>(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")));
     // Centred on the screen.
     QCOMPARE(form.frameGeometry().center(), form.screen()->geometry().center());
   }
@@ -119,7 +134,7 @@ class LauncherWindowTest : public QObject {
   void shapedByTheSkin() {
     const QImage skin = lv::skins::Load(QStringLiteral("launcher/background")).toImage();
     if (skin.isNull()) QSKIP("the program carries no launcher skin");
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     const QRegion shape = form.mask();
     QVERIFY(!shape.isEmpty());
     int cut = 0, kept = 0;
@@ -127,10 +142,15 @@ class LauncherWindowTest : public QObject {
       for (int x = 0; x < skin.width(); x += 7) {
         const QPoint p(x, y);
         bool in_child = false;
-        for (QWidget* panel :
-             {form.officialSitePanel_, form.topUpPanel_, form.customerServicePanel_,
-              form.gameCentrePanel_, form.closePanel_, form.browserPanel_, form.minimizePanel_,
-              form.clearCachePanel_, static_cast<QWidget*>(form.versionLabel_)}) {
+        for (QWidget* panel : {lvtest::Part<QWidget>(form, "officialSitePanel"),
+                               lvtest::Part<QWidget>(form, "topUpPanel"),
+                               lvtest::Part<QWidget>(form, "customerServicePanel"),
+                               lvtest::Part<QWidget>(form, "gameCentrePanel"),
+                               lvtest::Part<QWidget>(form, "closePanel"),
+                               lvtest::Part<QWidget>(form, "browserPanel"),
+                               lvtest::Part<QWidget>(form, "minimizePanel"),
+                               lvtest::Part<QWidget>(form, "clearCachePanel"),
+                               static_cast<QWidget*>(lvtest::Part<QLabel>(form, "versionLabel"))}) {
           in_child = in_child || panel->geometry().contains(p);
         }
         if (in_child) {
@@ -155,8 +175,9 @@ class LauncherWindowTest : public QObject {
 
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
-    LauncherWindow form(settings_);
-    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete);
+    LauncherWindow form(lvtest::Profile(), settings_);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
+                   &lv::WebBrowser::navigateComplete);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -168,8 +189,8 @@ class LauncherWindowTest : public QObject {
     const int ver = match.captured(1).toInt();
     QVERIFY(ver >= 0 && ver <= 32767);
     QVERIFY(server_.Requests().mid(before).contains(urls.at(1).mid(urls.at(1).indexOf('/', 7))));
-    QVERIFY(form.addressBox_->isHidden());
-    QVERIFY(form.goButton_->isHidden());
+    QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isHidden());
+    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isHidden());
 
     // Within the same second a second call gives the same number (the seed is the second).
     // Reloads may straddle a second boundary; two of three calls then still share one.
@@ -186,25 +207,26 @@ class LauncherWindowTest : public QObject {
   void debugModeShowsTheAddressBoxAndGoNavigatesToIt() {
     LauncherSettings debug = settings_;
     debug.channel = 0;
-    LauncherWindow form(debug);
+    LauncherWindow form(lvtest::Profile(), debug);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(form.browser_, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
+                   &lv::WebBrowser::navigateComplete);
     form.LoadStartPage();
-    QVERIFY(form.addressBox_->isVisible());
-    QVERIFY(form.goButton_->isVisible());
-    QVERIFY(form.mask().contains(form.goButton_->geometry().center()));
+    QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isVisible());
+    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isVisible());
+    QVERIFY(form.mask().contains(lvtest::Part<QPushButton>(form, "goButton")->geometry().center()));
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(QStringLiteral("about:blank")), 60000);
     const QString typed = server_.Url(QStringLiteral("/typed.html"));
-    form.addressBox_->setText(typed);
-    QTest::mouseClick(form.goButton_, Qt::LeftButton);
+    lvtest::Part<QLineEdit>(form, "addressBox")->setText(typed);
+    QTest::mouseClick(lvtest::Part<QPushButton>(form, "goButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 60000);
     // A hand-off address typed here opens the game window; launcher_handoff_test covers that
     // with a game window present (this test has none).
   }
 
   void dragFromTheArtworkMovesTheWindow() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint start = form.pos();
@@ -229,20 +251,23 @@ class LauncherWindowTest : public QObject {
   }
 
   void minimizeAndCloseButtons() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.minimizeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"),
+                      Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
     form.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
-    QVERIFY(!form.serverTimer_->isActive());
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), Qt::LeftButton,
+                      {}, QPoint(10, 10));
+    QVERIFY(!lvtest::Part<QTimer>(form, "serverTimer")->isActive());
     QTRY_VERIFY(!form.isVisible());
     // Again with the timer already stopped: the rest still runs.
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(form.closeButton_, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), Qt::LeftButton,
+                      {}, QPoint(10, 10));
     QTRY_VERIFY(!form.isVisible());
   }
 };

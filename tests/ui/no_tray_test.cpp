@@ -16,10 +16,13 @@
 
 #include "adapters/desktop_notifier.h"
 #include "adapters/tray_icon.h"
-#include "control/server_ports.h"
+#include "game/game_server.h"
 #include "game/game_window.h"
-#include "support/loopback_client.h"
+#include "loopback_client/loopback_client.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
 
 namespace {
 
@@ -110,7 +113,7 @@ class NoTrayTest : public QObject {
   void initTestCase() {
     QVERIFY2(!QSystemTrayIcon::isSystemTrayAvailable(), "this session must have no tray host");
     QVERIFY2(receiver_.Start(), qPrintable(receiver_.bus.lastError().message()));
-    form_ = std::make_unique<GameWindow>();
+    form_ = std::make_unique<GameWindow>(lvtest::Profile());
     form_->show();
     form_->StartGame(QStringLiteral("about:blank"));
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
@@ -121,15 +124,17 @@ class NoTrayTest : public QObject {
   // notification that points to the taskbar, and the taskbar's activation brings it back as it was.
   void hideMinimizesAndTheTaskbarBringsItBack() {
     const QRect before = form_->geometry();
-    const int balloons = form_->trayIcon_->BalloonRequests();
-    QTest::mouseClick(form_->hideButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
+                      {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1}, kLongWait);
     QCOMPARE(receiver_.received[0].summary, QStringLiteral("游戏已经最小化"));
     QCOMPARE(receiver_.received[0].body, QStringLiteral("恢复请点击任务栏上的游戏窗口。"));
     QCOMPARE(receiver_.received[0].replaces_id, 0u);
     QCOMPARE(receiver_.received[0].expire_timeout, 10000);
-    QCOMPARE(form_->trayIcon_->BalloonRequests(), balloons);  // nothing went to the missing tray
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(),
+             balloons);  // nothing went to the missing tray
 
     // What a taskbar does on a click on the window's entry.
     bool ok = false;
@@ -146,7 +151,8 @@ class NoTrayTest : public QObject {
   // each notification replacing the one before.
   void showTipBecomesANotification() {
     receiver_.received.clear();
-    lvtest::LoopbackClient client(GamePort);
+    lv::loopback::LoopbackClient client(
+        lvtest::Part<lv::game::GameServer>(form_, "gameServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"showTip#金币#\"<10> & more\"#1"));
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1}, kLongWait);
@@ -168,10 +174,10 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
         kLongWait);
-    const int sent = form_->notifier_->NotificationsSent();
+    const int sent = lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent();
     form_->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
-    QCOMPARE(form_->notifier_->NotificationsSent(), sent);
+    QCOMPARE(lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent(), sent);
     QVERIFY(receiver_.bus.registerService(kService));
     Run(QStringLiteral("xdotool"), {"windowactivate", QString::number(form_->winId())});
     QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
@@ -186,11 +192,12 @@ class NoTrayTest : public QObject {
     QVERIFY(trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     receiver_.received.clear();
-    const int balloons = form_->trayIcon_->BalloonRequests();
+    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
     form_->HideToTray();
     QVERIFY(!form_->isVisible());
-    QCOMPARE(form_->trayIcon_->BalloonRequests(), balloons + 1);
-    QCOMPARE(form_->trayIcon_->LastBalloon().text, QStringLiteral("恢复请双击右下角游戏图标。"));
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().text,
+             QStringLiteral("恢复请双击右下角游戏图标。"));
     form_->RestoreFromTray();
     QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
 
@@ -201,7 +208,7 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1},
                               kLongWait);  // the tray's balloon was none
-    QCOMPARE(form_->trayIcon_->BalloonRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), balloons + 1);
   }
 
   void cleanupTestCase() { form_.reset(); }

@@ -11,14 +11,19 @@
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "app/startup.h"
-#include "control/server_ports.h"
 #include "game/game_window.h"
+#include "launcher/launcher_server.h"
 #include "launcher/launcher_window.h"
+#include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
-#include "support/loopback_client.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -98,8 +103,8 @@ class PageInterfaceTest : public QObject {
   lv::TrayIcon* Tray() { return game_->findChild<lv::TrayIcon*>(); }
 
   void CreateWindows() {
-    launcher_ = std::make_unique<LauncherWindow>(settings_);
-    game_ = std::make_unique<GameWindow>();
+    launcher_ = std::make_unique<LauncherWindow>(lvtest::Profile(), settings_);
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
     lv::app::ConnectWindows(*launcher_, *game_, nullptr);
     launcher_->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher_.get()));
@@ -169,7 +174,8 @@ class PageInterfaceTest : public QObject {
     QCOMPARE(Await(browser, QStringLiteral("lanternvale.ready.then((r) => r.window)")),
              QStringLiteral("ok:launcher"));
     // The launcher's own server's clients.
-    lvtest::LoopbackClient client(LauncherPort);
+    lv::loopback::LoopbackClient client(
+        lvtest::Part<lv::launcher::LauncherServer>(launcher_, "launcherServer")->Port());
     QVERIFY(client.connected());
     QCOMPARE(Await(browser, QStringLiteral("lanternvale.check()")), QStringLiteral("ok:1"));
     QCOMPARE(Await(browser, QStringLiteral("lanternvale.echo('check #1 \u4F60')")),
@@ -182,7 +188,7 @@ class PageInterfaceTest : public QObject {
     QCOMPARE(lines.CountStarting(u"Page interface\u5F02\u5E38\uFF1Ajumpto refused"), 1u);
     QVERIFY(Await(browser, QStringLiteral("lanternvale.showTip('a', 'b', 1)"))
                 .startsWith(QStringLiteral("error:showTip is not offered")));
-    QVERIFY(browser->LocationURL().contains(kStartPath));
+    QVERIFY(browser->CurrentAddress().contains(kStartPath));
 
     QCOMPARE(Await(browser, QStringLiteral("lanternvale.jumpTo(location.origin + '/second')")),
              QStringLiteral("ok:undefined"));
@@ -204,7 +210,7 @@ class PageInterfaceTest : public QObject {
              QStringLiteral("ok:undefined"));
     QTRY_COMPARE_WITH_TIMEOUT(Tray()->BalloonRequests(), 1, 10000);
     QCOMPARE(Tray()->LastBalloon().title, QStringLiteral("News \uFF1Cb\uFF1E#1\uFF1C/b\uFF1E"));
-    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Warning);
+    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::kWarning);
     QVERIFY(Await(game, QStringLiteral("lanternvale.showTip('t', 'x', 'two')"))
                 .startsWith(QStringLiteral("error:")));
     // Paced like the server's balloons: at most one a second, the latest waiting one wins.
@@ -214,7 +220,7 @@ class PageInterfaceTest : public QObject {
     QCOMPARE(Tray()->BalloonRequests(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(Tray()->BalloonRequests(), 2, 10000);
     QCOMPARE(Tray()->LastBalloon().title, QStringLiteral("third"));
-    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::Error);
+    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::kError);
   }
 
   void crossOriginFrameAndItsGameGetNothing() {
@@ -235,7 +241,8 @@ class PageInterfaceTest : public QObject {
     // The control: the same page at the top of the launcher reaches the interface, and the game
     // page it hands over gets it. The game page's earlier calls went the same way before it.
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->isVisible(), 20000);
-    QTest::mouseClick(game_->changeServerButton_, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "changeServerButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(lvtest::WaitForLoadedDocument(browser->view(), kStartPath, 20000));
     browser->Navigate(publisher_.Url(QStringLiteral("/attacker?who=top&try=own")));
     QVERIFY(WaitSeen(QStringLiteral("/reached?from=top-own")));

@@ -10,6 +10,11 @@
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
 
 namespace {
 
@@ -61,7 +66,7 @@ class PageSoundTest : public QObject {
 
     LauncherSettings settings;
     settings.startPageHost = publisher.Host();
-    LauncherWindow launcher(settings);
+    LauncherWindow launcher(lvtest::Profile(), settings);
     launcher.show();
     lv::WebBrowser* browser = launcher.findChild<lv::WebBrowser*>();
     QVERIFY(lvtest::WaitForLoadedDocument(browser->view(), kStartPath, 20000));
@@ -74,7 +79,7 @@ class PageSoundTest : public QObject {
     QCOMPARE(SoundState(browser), QStringLiteral("NotAllowedError"));
 
     // The game window: the handed-over game's origin plays, another host does not.
-    GameWindow game;
+    GameWindow game(lvtest::Profile());
     game.show();
     const QString game_address = QStringLiteral("http://localhost:%1/game").arg(publisher.Port());
     game.StartGame(game_address);

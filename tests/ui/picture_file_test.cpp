@@ -1,6 +1,6 @@
 // The form the skin pictures are carried in: what goes in comes out, and a file that is not
 // such a picture gives a null picture, never a read beyond its end.
-#include "skins/picture_file.h"
+#include "pictures/picture_file.h"
 
 #include <QTest>
 
@@ -20,20 +20,20 @@ class PictureFileTest : public QObject {
     opaque.setPixel(6, 1, qRgb(200, 100, 50));
     for (const auto& [picture, format] : {std::pair{clear, QImage::Format_ARGB32_Premultiplied},
                                           std::pair{opaque, QImage::Format_RGB32}}) {
-      QByteArray file = lv::skins::PackPicture(picture);
-      const QImage back = lv::skins::UnpackPicture(file);
+      QByteArray file = lv::pictures::PackPicture(picture);
+      const QImage back = lv::pictures::UnpackPicture(file);
       file.fill('\0');  // the picture keeps a buffer of its own
       QCOMPARE(back.format(), format);
       QCOMPARE(back, picture.convertToFormat(format));
     }
-    QVERIFY(lv::skins::PackPicture(QImage()).isEmpty());
+    QVERIFY(lv::pictures::PackPicture(QImage()).isEmpty());
   }
 
   void whatIsNoPictureGivesANullOne() {
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    const QByteArray good = lv::skins::PackPicture(picture);
-    QVERIFY(!lv::skins::UnpackPicture(good).isNull());
+    const QByteArray good = lv::pictures::PackPicture(picture);
+    QVERIFY(!lv::pictures::UnpackPicture(good).isNull());
     const QList<QPair<const char*, QByteArray>> cases = {
         {"empty", QByteArray()},
         {"header only", good.left(16)},
@@ -45,7 +45,8 @@ class PictureFileTest : public QObject {
         {"a side too large to trust", WithInt32At(good, 4, 1 << 20)},
         {"unknown pixel format", WithInt32At(good, 12, 7)},
     };
-    for (const auto& [what, file] : cases) QVERIFY2(lv::skins::UnpackPicture(file).isNull(), what);
+    for (const auto& [what, file] : cases)
+      QVERIFY2(lv::pictures::UnpackPicture(file).isNull(), what);
   }
 };
 

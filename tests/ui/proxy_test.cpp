@@ -10,6 +10,7 @@
 #include "adapters/web_browser.h"
 #include "app/support_setup.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 
 class ProxyTest : public QObject {
   Q_OBJECT
@@ -35,7 +36,7 @@ class ProxyTest : public QObject {
   }
 
   void aPageLoadGoesThroughTheDesktopsProxy() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     browser.resize(400, 300);
     browser.show();
     browser.Navigate(proxied_);
@@ -51,9 +52,8 @@ class ProxyTest : public QObject {
 
   // The folder that safe graphics empties is the one the engine keeps the shaders in.
   void theShaderCacheFolderIsTheProfiles() {
-    QCOMPARE(
-        QString::fromStdString(lv::app::ShaderCacheFolder()),
-        lv::WebBrowser::SharedProfile()->persistentStoragePath() + QStringLiteral("/GPUCache"));
+    QCOMPARE(QString::fromStdString(lv::app::ShaderCacheFolder()),
+             lvtest::Profile()->persistentStoragePath() + QStringLiteral("/GPUCache"));
   }
 };
 

@@ -22,7 +22,13 @@
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/window_manager_drag.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherSettings;
+using lv::launcher::LauncherWindow;
+using lv::widgets::SkinnedButton;
 
 namespace {
 
@@ -84,9 +90,9 @@ QImage OneHundredPercentSurface(const LauncherWindow& form) {
   QImage surface(form.size(), QImage::Format_RGB32);
   surface.fill(kKey);
   QPainter painter(&surface);
-  painter.drawPixmap(form.backgroundImage_->pos(),
+  painter.drawPixmap(lvtest::Part<QLabel>(form, "backgroundImage")->pos(),
                      QPixmap(QStringLiteral(":/skins/launcher/background.png")));
-  painter.drawPixmap(form.noticeImage_->pos(),
+  painter.drawPixmap(lvtest::Part<QLabel>(form, "noticeImage")->pos(),
                      QPixmap(QStringLiteral(":/skins/launcher/notice.png")));
   return surface;
 }
@@ -94,9 +100,10 @@ QImage OneHundredPercentSurface(const LauncherWindow& form) {
 QImage OneHundredPercentAlpha(const LauncherWindow& form) {
   QImage alpha(form.size(), QImage::Format_Alpha8);
   alpha.fill(0);
-  for (const auto& [file, at] :
-       {std::pair{QStringLiteral(":/skins/launcher/background.png"), form.backgroundImage_->pos()},
-        std::pair{QStringLiteral(":/skins/launcher/notice.png"), form.noticeImage_->pos()}}) {
+  for (const auto& [file, at] : {std::pair{QStringLiteral(":/skins/launcher/background.png"),
+                                           lvtest::Part<QLabel>(form, "backgroundImage")->pos()},
+                                 std::pair{QStringLiteral(":/skins/launcher/notice.png"),
+                                           lvtest::Part<QLabel>(form, "noticeImage")->pos()}}) {
     const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
@@ -122,7 +129,9 @@ QString Describe(const QRect& r) {
 QList<QRect> ChildRects(const LauncherWindow& form) {
   QList<QRect> rects;
   for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child == form.backgroundImage_ || child == form.noticeImage_) continue;
+    if (child == lvtest::Part<QLabel>(form, "backgroundImage") ||
+        child == lvtest::Part<QLabel>(form, "noticeImage"))
+      continue;
     if (child->isVisibleTo(&form)) rects << child->geometry();
   }
   return rects;
@@ -147,7 +156,7 @@ class ScaledScreensTest : public QObject {
   }
 
   void launcherIsCutWhereItIsCutAtOneHundredPercent() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     const QImage reference = OneHundredPercentSurface(form);
     const QImage alpha = OneHundredPercentAlpha(form);
     const int w = form.width(), h = form.height();
@@ -268,21 +277,23 @@ class ScaledScreensTest : public QObject {
                             .arg(pink_at_100)));
 
     // Text stays inside its places: the version label holds its whole text on the artwork.
-    const QLabel* label = form.versionLabel_;
+    const QLabel* label = lvtest::Part<QLabel>(form, "versionLabel");
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     QVERIFY(form.rect().contains(label->geometry()));
-    QVERIFY(form.goButton_->fontMetrics().horizontalAdvance(form.goButton_->text()) <
-            form.goButton_->width());
+    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")
+                ->fontMetrics()
+                .horizontalAdvance(lvtest::Part<QPushButton>(form, "goButton")->text()) <
+            lvtest::Part<QPushButton>(form, "goButton")->width());
   }
 
   void buttonsTakeClicksOverTheirPictures() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     QSignalSpy closed(&form, &LauncherWindow::closed);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // The area is the picture's logical size, not its pixels: a release a few logical pixels
     // right of a picture painted at twice the size does not click.
-    SkinnedButton* minimize = form.minimizeButton_;
+    SkinnedButton* minimize = lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton");
     const QSize area = minimize->SkinNormal().deviceIndependentSize().toSize();
     QCOMPARE(area, QSize(31, 33));
     QTest::mousePress(minimize, Qt::LeftButton, {}, QPoint(15, 16));
@@ -290,7 +301,7 @@ class ScaledScreensTest : public QObject {
     QVERIFY(!(form.windowState() & Qt::WindowMinimized));
     // A real click at the centre of the close picture, in the screen's device pixels.
     const QRect x_window = lv::test::XGeometry(form.winId());
-    const QPoint centre = form.closePanel_->geometry().center();
+    const QPoint centre = lvtest::Part<QWidget>(form, "closePanel")->geometry().center();
     const QPoint device(x_window.x() + static_cast<int>(std::lround(centre.x() * scale_)),
                         x_window.y() + static_cast<int>(std::lround(centre.y() * scale_)));
     QVERIFY(lv::test::Xdo(
@@ -299,10 +310,10 @@ class ScaledScreensTest : public QObject {
   }
 
   void buttonsDrawThePicturesPaintedAtTwiceTheSize() {
-    LauncherWindow form(settings_);
+    LauncherWindow form(lvtest::Profile(), settings_);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    SkinnedButton* button = form.officialSiteButton_;
+    SkinnedButton* button = lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton");
     const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.devicePixelRatio(), scale_);
     // What the button draws with each painting, the same way it draws.
@@ -326,7 +337,7 @@ class ScaledScreensTest : public QObject {
   }
 
   void gameWindowGeometryInLogicalPixels() {
-    GameWindow game;
+    GameWindow game(lvtest::Profile());
     game.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game));
     const QRect work = game.screen()->availableGeometry();
@@ -343,7 +354,7 @@ class ScaledScreensTest : public QObject {
              std::abs(x.width() - device.width()) <= 1 &&
              std::abs(x.height() - device.height()) <= 1;
     };
-    game.ApplyWindowMode(0);
+    game.ApplyWindowMode(lv::game::ModeRequest::kNormal);
     const QRect expected_normal(origin.x, origin.y, normal.width, normal.height);
     QTRY_COMPARE(game.geometry(), expected_normal);
     QTRY_VERIFY2(x_matches(expected_normal),
@@ -352,7 +363,7 @@ class ScaledScreensTest : public QObject {
       game.grab(QRect(0, 0, game.width(), 49))
           .save(qEnvironmentVariable("LV_SCALE_SHOTS") +
                 QStringLiteral("/game-title-%1.png").arg(scale_));
-    game.ApplyWindowMode(1);
+    game.ApplyWindowMode(lv::game::ModeRequest::kMaximized);
     const QRect expected_full(0, 0, work.width(), work.height());
     QTRY_COMPARE(game.geometry(), expected_full);
     QTRY_VERIFY2(x_matches(expected_full), qPrintable(Describe(lv::test::XGeometry(game.winId()))));

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QtTest>
 
+using lv::widgets::SkinnedButton;
+
 using lv::button::Picture;
 
 namespace {
@@ -96,11 +98,11 @@ class SkinnedButtonTest : public QObject {
     QFETCH(int, clicks);
     Fixture f;
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(f.button->ShownPicture(), Picture::Down);
+    QCOMPARE(f.button->ShownPicture(), Picture::kDown);
     Send(f.button, QEvent::MouseButtonRelease, Qt::LeftButton, release);
     QCOMPARE(f.clicks, clicks);
     // The hover picture shows after every release, wherever it happened.
-    QCOMPARE(f.button->ShownPicture(), Picture::Over);
+    QCOMPARE(f.button->ShownPicture(), Picture::kOver);
   }
 
   void clickAreaComesFromTheNormalPictureNotTheButtonSize() {
@@ -116,11 +118,11 @@ class SkinnedButtonTest : public QObject {
     Fixture f;
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
       Leave(f.button);
-      QCOMPARE(f.button->ShownPicture(), Picture::Normal);
+      QCOMPARE(f.button->ShownPicture(), Picture::kNormal);
       QTest::mousePress(f.button, b, {}, QPoint(5, 5));
-      QCOMPARE(f.button->ShownPicture(), Picture::Normal);
+      QCOMPARE(f.button->ShownPicture(), Picture::kNormal);
       QTest::mouseRelease(f.button, b, {}, QPoint(5, 5));
-      QCOMPARE(f.button->ShownPicture(), Picture::Over);
+      QCOMPARE(f.button->ShownPicture(), Picture::kOver);
     }
     QCOMPARE(f.clicks, 0);
   }
@@ -129,7 +131,7 @@ class SkinnedButtonTest : public QObject {
     Fixture f;
     f.button->SetOnClick(nullptr);
     QTest::mouseClick(f.button, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(f.button->ShownPicture(), Picture::Over);
+    QCOMPARE(f.button->ShownPicture(), Picture::kOver);
   }
 
   void doubleClickClicksTwice() {
@@ -145,16 +147,16 @@ class SkinnedButtonTest : public QObject {
   void enterLeaveAndRepaintPictures() {
     Fixture f;
     Enter(f.button);
-    QCOMPARE(f.button->ShownPicture(), Picture::Over);
+    QCOMPARE(f.button->ShownPicture(), Picture::kOver);
     // What the screen shows is the hover picture.
     QImage shot = f.panel.screen()->grabWindow(f.panel.winId()).toImage();
     QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::green));
     // A repaint from outside (say, after being uncovered) shows the normal picture again.
     f.button->repaint();
-    QCOMPARE(f.button->ShownPicture(), Picture::Normal);
+    QCOMPARE(f.button->ShownPicture(), Picture::kNormal);
     Enter(f.button);
     Leave(f.button);
-    QCOMPARE(f.button->ShownPicture(), Picture::Normal);
+    QCOMPARE(f.button->ShownPicture(), Picture::kNormal);
     shot = f.panel.screen()->grabWindow(f.panel.winId()).toImage();
     QCOMPARE(shot.pixelColor(10, 10), QColor(Qt::red));
   }

@@ -15,7 +15,12 @@
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/page_server.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::countdown::CloseCountdownWindow;
+using lv::launcher::LauncherWindow;
+using lv::widgets::SkinnedButton;
 
 // The program's exits are checked in a child process: this executable, started again with
 // LV_STARTUP_CHILD naming what the child does.
@@ -46,36 +51,42 @@ int Main(int argc, char** argv, const QByteArray& mode) {
   auto urls = std::make_shared<QStringList>();
   options.started = [&](const lv::app::Windows& made) {
     windows = made;
-    QObject::connect(windows.launcher->browser_, &lv::WebBrowser::navigateComplete,
-                     windows.launcher, [urls](const QString& url) {
+    QObject::connect(lvtest::Part<lv::WebBrowser>(windows.launcher, "browser"),
+                     &lv::WebBrowser::navigateComplete, windows.launcher,
+                     [urls](const QString& url) {
                        urls->append(url);
                        Say(QStringLiteral("navigated ") + url);
                      });
     if (mode == "close") {
-      ClickWhenReady(windows.launcher, windows.launcher->closeButton_, [urls] {
-        if (!windows.launcher->isVisible() || urls->size() < 2) return false;
-        QStringList visible;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-          if (w->isVisible()) visible << QString::fromLatin1(w->metaObject()->className());
-        }
-        Say(QStringLiteral("visible ") + visible.join(QLatin1Char(',')));
-        Say(QStringLiteral("game window %1 countdown window %2")
-                .arg(windows.game != nullptr)
-                .arg(windows.countdown != nullptr));
-        return true;
-      });
+      ClickWhenReady(windows.launcher,
+                     lvtest::Part<lv::widgets::SkinnedButton>(windows.launcher, "closeButton"),
+                     [urls] {
+                       if (!windows.launcher->isVisible() || urls->size() < 2) return false;
+                       QStringList visible;
+                       for (QWidget* w : QApplication::topLevelWidgets()) {
+                         if (w->isVisible())
+                           visible << QString::fromLatin1(w->metaObject()->className());
+                       }
+                       Say(QStringLiteral("visible ") + visible.join(QLatin1Char(',')));
+                       Say(QStringLiteral("game window %1 countdown window %2")
+                               .arg(windows.game != nullptr)
+                               .arg(windows.countdown != nullptr));
+                       return true;
+                     });
     } else if (mode == "countdown-button") {
-      ClickWhenReady(windows.countdown, windows.countdown->closeButton_,
+      ClickWhenReady(windows.countdown,
+                     lvtest::Part<lv::widgets::SkinnedButton>(windows.countdown, "closeButton"),
                      [] { return windows.launcher->isVisible(); });
     } else if (mode == "countdown-timer") {
       QTimer::singleShot(0, [] {
         Say(QStringLiteral("timer %1 %2 label %3")
-                .arg(windows.countdown->countdownTimer_->isActive())
-                .arg(windows.countdown->countdownTimer_->interval())
-                .arg(windows.countdown->secondsLabel_->text()));
+                .arg(lvtest::Part<QTimer>(windows.countdown, "countdownTimer")->isActive())
+                .arg(lvtest::Part<QTimer>(windows.countdown, "countdownTimer")->interval())
+                .arg(lvtest::Part<QLabel>(windows.countdown, "secondsLabel")->text()));
         for (int i = 0; i < 7; ++i) {
           windows.countdown->onCountdownTick();
-          Say(QStringLiteral("tick ") + windows.countdown->secondsLabel_->text());
+          Say(QStringLiteral("tick ") +
+              lvtest::Part<QLabel>(windows.countdown, "secondsLabel")->text());
         }
         // The eighth ends the program (a child that went on would never finish).
         windows.countdown->onCountdownTick();
@@ -145,7 +156,7 @@ class StartupTest : public QObject {
     const QRegularExpressionMatch match = start.match(navigations.at(1));
     QVERIFY2(match.hasMatch(), qPrintable(navigations.at(1)));
     QVERIFY(match.captured(1).toInt() <= 32767);
-    QVERIFY(out.lines.contains(QStringLiteral("visible LauncherWindow")));
+    QVERIFY(out.lines.contains(QStringLiteral("visible lv::launcher::LauncherWindow")));
     QVERIFY(out.lines.contains(QStringLiteral("game window 1 countdown window 1")));
     QVERIFY(out.lines.contains(QStringLiteral("returned")));
   }
@@ -178,13 +189,15 @@ class StartupTest : public QObject {
     QCOMPARE(form.size(), QSize(350, 133));
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.plaqueImage_->geometry(), QRect(32, 32, 281, 73));
-    QCOMPARE(form.arrowDownRightImage_->geometry(), QRect(271, 78, 66, 41));
-    QCOMPARE(form.messageLabel_->text(), QStringLiteral("秒之后自动关闭。"));
-    QCOMPARE(form.secondsLabel_->geometry(), QRect(128, 77, 7, 16));
-    QCOMPARE(form.closePanel_->geometry(), QRect(20, 20, 34, 34));
-    QCOMPARE(form.closeButton_->geometry(), QRect(0, 0, 35, 34));
-    QVERIFY(!form.countdownTimer_->isActive());
+    QCOMPARE(lvtest::Part<QLabel>(form, "plaqueImage")->geometry(), QRect(32, 32, 281, 73));
+    QCOMPARE(lvtest::Part<QLabel>(form, "arrowDownRightImage")->geometry(), QRect(271, 78, 66, 41));
+    QCOMPARE(lvtest::Part<QLabel>(form, "messageLabel")->text(),
+             QStringLiteral("秒之后自动关闭。"));
+    QCOMPARE(lvtest::Part<QLabel>(form, "secondsLabel")->geometry(), QRect(128, 77, 7, 16));
+    QCOMPARE(lvtest::Part<QWidget>(form, "closePanel")->geometry(), QRect(20, 20, 34, 34));
+    QCOMPARE(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")->geometry(),
+             QRect(0, 0, 35, 34));
+    QVERIFY(!lvtest::Part<QTimer>(form, "countdownTimer")->isActive());
   }
 
   void anExceptionIsShownInOneBoxWithItsMessage() {

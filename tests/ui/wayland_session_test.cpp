@@ -27,7 +27,11 @@
 #include "launcher/launcher_window.h"
 #include "support/page_server.h"
 #include "support/window_manager_drag.h"
+#include "support/window_parts.h"
 #include "widgets/skinned_button.h"
+
+using lv::game::GameWindow;
+using lv::launcher::LauncherWindow;
 
 namespace child {
 
@@ -61,7 +65,8 @@ int Main(int argc, char** argv) {
     LauncherWindow* launcher = windows.launcher;
     GameWindow* game = windows.game;
     auto navigations = std::make_shared<int>(0);
-    QObject::connect(launcher->browser_, &lv::WebBrowser::navigateComplete, launcher,
+    QObject::connect(lvtest::Part<lv::WebBrowser>(launcher, "browser"),
+                     &lv::WebBrowser::navigateComplete, launcher,
                      [navigations](const QString&) { ++*navigations; });
     auto step = std::make_shared<int>(0);
     auto* poll = new QTimer(launcher);
@@ -78,7 +83,7 @@ int Main(int argc, char** argv) {
         Say(QStringLiteral("launcher %1 transparent %2 close %3 grip %4 window %5")
                 .arg(Rect(launcher->geometry()))
                 .arg(launcher->testAttribute(Qt::WA_TranslucentBackground) ? 1 : 0)
-                .arg(Centre(launcher->closeButton_))
+                .arg(Centre(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton")))
                 .arg(QStringLiteral("%1 %2")
                          .arg(launcher->x() + 200)
                          .arg(launcher->y() + 400))  // the skin, outside every child
@@ -87,15 +92,15 @@ int Main(int argc, char** argv) {
       } else if (*step == 1 && Exposed(game)) {
         Say(QStringLiteral("game %1 hide %2 back %3")
                 .arg(game->winId())
-                .arg(Centre(game->hideButton_))
-                .arg(Centre(game->changeServerButton_)));
+                .arg(Centre(lvtest::Part<lv::widgets::SkinnedButton>(game, "hideButton")))
+                .arg(Centre(lvtest::Part<lv::widgets::SkinnedButton>(game, "changeServerButton"))));
         *step = 2;
       } else if (*step == 2 &&
                  (game->windowState().testFlag(Qt::WindowMinimized) || !game->isVisible())) {
         Say(QStringLiteral("hidden minimized %1 visible %2 balloons %3")
                 .arg(game->windowState().testFlag(Qt::WindowMinimized) ? 1 : 0)
                 .arg(game->isVisible() ? 1 : 0)
-                .arg(game->trayIcon_->BalloonRequests()));
+                .arg(lvtest::Part<lv::TrayIcon>(game, "trayIcon")->BalloonRequests()));
         *step = 3;
       } else if (*step == 3 && Exposed(launcher)) {
         Say(QStringLiteral("launcher back"));

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "support/page_server.h"
+#include "support/window_parts.h"
 
 class WebBrowserTest : public QObject {
   Q_OBJECT
@@ -41,15 +42,15 @@ class WebBrowserTest : public QObject {
   }
 
   void sharesOneNamedPersistentProfile() {
-    lv::WebBrowser a, b;
+    lv::WebBrowser a(lvtest::Profile()), b(lvtest::Profile());
     QCOMPARE(a.view()->page()->profile(), b.view()->page()->profile());
-    QCOMPARE(a.view()->page()->profile(), lv::WebBrowser::SharedProfile());
-    QVERIFY(!lv::WebBrowser::SharedProfile()->isOffTheRecord());
-    QCOMPARE(lv::WebBrowser::SharedProfile()->storageName(), QStringLiteral("lanternvale"));
+    QCOMPARE(a.view()->page()->profile(), lvtest::Profile());
+    QVERIFY(!lvtest::Profile()->isOffTheRecord());
+    QCOMPARE(lvtest::Profile()->storageName(), QStringLiteral("lanternvale"));
   }
 
   void blankThenPageCompleteInOrderWithTheExactAddresses() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     browser.resize(630, 400);
     browser.show();
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
@@ -61,15 +62,15 @@ class WebBrowserTest : public QObject {
     QVERIFY(WaitFor(spy, page));
     QCOMPARE(Urls(spy), (QStringList{QStringLiteral("about:blank"), page}));
     QVERIFY(documents.count() >= 2);
-    QCOMPARE(browser.LocationURL(), page);
-    QVERIFY(!browser.Busy());
+    QCOMPARE(browser.CurrentAddress(), page);
+    QVERIFY(!browser.IsLoading());
     QString title;
     browser.RequestDocumentTitle([&](const QString& t) { title = t; });
     QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Plain page"), 60000);
   }
 
   void untitledPageHasAnEmptyTitleAndScriptsRun() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/untitled.html"));
     browser.Navigate(page);
@@ -83,7 +84,7 @@ class WebBrowserTest : public QObject {
   }
 
   void handOffAddressFromThePageAndFromAFrameIsReportedExactly() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     browser.resize(630, 400);
     browser.show();
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
@@ -101,7 +102,7 @@ class WebBrowserTest : public QObject {
     browser.RunScript(QStringLiteral("frames[0].document.getElementById('go').click();"));
     QVERIFY(WaitFor(spy, from_frame));
     // The hand-off is only reported: the page itself stays.
-    QCOMPARE(browser.LocationURL(), start);
+    QCOMPARE(browser.CurrentAddress(), start);
   }
 
   void navigateWithAnAddressQUrlRejectsIsReportedExactly_data() {
@@ -111,7 +112,7 @@ class WebBrowserTest : public QObject {
   }
   void navigateWithAnAddressQUrlRejectsIsReportedExactly() {
     QFETCH(bool, from_blank);
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString first =
         from_blank ? QStringLiteral("about:blank") : server_.Url(QStringLiteral("/plain.html"));
@@ -122,11 +123,11 @@ class WebBrowserTest : public QObject {
     QVERIFY(!QUrl(hand_off, QUrl::StrictMode).isValid() || QUrl(hand_off).toString() != hand_off);
     browser.Navigate(hand_off);
     QVERIFY2(WaitFor(spy, hand_off), qPrintable(Urls(spy).join(QStringLiteral(" | "))));
-    QCOMPARE(browser.LocationURL(), first);
+    QCOMPARE(browser.CurrentAddress(), first);
   }
 
   void anAddressWithoutSchemeGoesThroughThePageAndResolvesAgainstIt() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(page);
@@ -136,7 +137,7 @@ class WebBrowserTest : public QObject {
   }
 
   void stopAfterBlankStillEndsOnTheBlankPage() {
-    lv::WebBrowser browser;
+    lv::WebBrowser browser(lvtest::Profile());
     QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
     browser.Navigate(page);
@@ -144,7 +145,7 @@ class WebBrowserTest : public QObject {
     browser.Navigate(QStringLiteral("about:blank"));
     browser.Stop();
     QVERIFY(WaitFor(spy, QStringLiteral("about:blank")));
-    QCOMPARE(browser.LocationURL(), QStringLiteral("about:blank"));
+    QCOMPARE(browser.CurrentAddress(), QStringLiteral("about:blank"));
   }
 };
 

@@ -71,70 +71,70 @@ TEST(PolicyTest, TrimmedCodePageTextMustMatchExactly) {
 }
 
 TEST(CommandTable, PerServer) {
-  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"check"), Command::Check);
-  EXPECT_EQ(LookupCommand(ServerKind::Game, u"check"), Command::Check);
-  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"jumpto"), Command::JumpTo);
-  EXPECT_EQ(LookupCommand(ServerKind::Game, u"jumpto"), Command::Echo);
-  EXPECT_EQ(LookupCommand(ServerKind::Game, u"showTip"), Command::ShowTip);
-  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"showTip"), Command::Echo);
-  EXPECT_EQ(LookupCommand(ServerKind::Launcher, u"CHECK"), Command::Echo);
-  EXPECT_EQ(LookupCommand(ServerKind::Game, u"showtip"), Command::Echo);
+  EXPECT_EQ(LookupCommand(ServerKind::kLauncher, u"check"), Command::kCheck);
+  EXPECT_EQ(LookupCommand(ServerKind::kGame, u"check"), Command::kCheck);
+  EXPECT_EQ(LookupCommand(ServerKind::kLauncher, u"jumpto"), Command::kJumpTo);
+  EXPECT_EQ(LookupCommand(ServerKind::kGame, u"jumpto"), Command::kEcho);
+  EXPECT_EQ(LookupCommand(ServerKind::kGame, u"showTip"), Command::kShowTip);
+  EXPECT_EQ(LookupCommand(ServerKind::kLauncher, u"showTip"), Command::kEcho);
+  EXPECT_EQ(LookupCommand(ServerKind::kLauncher, u"CHECK"), Command::kEcho);
+  EXPECT_EQ(LookupCommand(ServerKind::kGame, u"showtip"), Command::kEcho);
 }
 
 TEST(Interpret, Outcomes) {
   const std::string echo_prefix(kEchoPrefix);
 
-  Outcome policy = Interpret(ServerKind::Game, std::string("<policy-file-request/>\0", 23));
-  EXPECT_EQ(policy.action, Outcome::Action::SendAndClose);
+  Outcome policy = Interpret(ServerKind::kGame, std::string("<policy-file-request/>\0", 23));
+  EXPECT_EQ(policy.action, Outcome::Action::kSendAndClose);
   EXPECT_EQ(policy.reply, kPolicyReply);
 
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"check#x#y")).action,
-            Outcome::Action::SendCount);
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"check#x#y")).action,
+            Outcome::Action::kSendCount);
 
-  Outcome jump = Interpret(ServerKind::Launcher,
+  Outcome jump = Interpret(ServerKind::kLauncher,
                            Utf16(u"jumpto#client://loadgame|http://127.0.0.1/p?a=1#ignored"));
-  EXPECT_EQ(jump.action, Outcome::Action::JumpTo);
+  EXPECT_EQ(jump.action, Outcome::Action::kJumpTo);
   EXPECT_EQ(jump.address, u"http://127.0.0.1/p?a=1");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#client://loadgame|")).address, u"");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#short")).address, u"");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#")).address, u"");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"jumpto#123456789012345678http://h/")).address,
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"jumpto#client://loadgame|")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"jumpto#short")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"jumpto#")).address, u"");
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"jumpto#123456789012345678http://h/")).address,
             u"http://h/");
 
-  Outcome tip = Interpret(ServerKind::Game, Utf16(u"showTip#Title#\"Some text\"#2#extra"));
-  EXPECT_EQ(tip.action, Outcome::Action::ShowTip);
+  Outcome tip = Interpret(ServerKind::kGame, Utf16(u"showTip#Title#\"Some text\"#2#extra"));
+  EXPECT_EQ(tip.action, Outcome::Action::kShowTip);
   EXPECT_EQ(tip.balloon.title, u"Title");
   EXPECT_EQ(tip.balloon.text, u"Some text") << "blanks inside a quoted field only";
   EXPECT_EQ(tip.balloon.kind, 2);
-  Outcome long_tip = Interpret(ServerKind::Game, Utf16(u"showTip#" + std::u16string(100, u'T') +
-                                                       u"#" + std::u16string(300, u'x') + u"#-1"));
+  Outcome long_tip = Interpret(ServerKind::kGame, Utf16(u"showTip#" + std::u16string(100, u'T') +
+                                                        u"#" + std::u16string(300, u'x') + u"#-1"));
   EXPECT_EQ(long_tip.balloon.title.size(), 63u);
   EXPECT_EQ(long_tip.balloon.text.size(), 255u);
   EXPECT_EQ(long_tip.balloon.kind, -1);
 
-  Outcome echo = Interpret(ServerKind::Launcher, Utf16(u"hello"));
-  EXPECT_EQ(echo.action, Outcome::Action::Send);
+  Outcome echo = Interpret(ServerKind::kLauncher, Utf16(u"hello"));
+  EXPECT_EQ(echo.action, Outcome::Action::kSend);
   EXPECT_EQ(echo.reply, echo_prefix + "hello");
   // The whole text is echoed, NUL and everything after it included.
-  EXPECT_EQ(Interpret(ServerKind::Game, Utf16(std::u16string(u"ab\0cd", 5))).reply,
+  EXPECT_EQ(Interpret(ServerKind::kGame, Utf16(std::u16string(u"ab\0cd", 5))).reply,
             echo_prefix + std::string("ab\0cd", 5));
-  EXPECT_EQ(Interpret(ServerKind::Game, Utf16(u"jumpto#x")).reply, echo_prefix + "jumpto#x");
-  EXPECT_EQ(Interpret(ServerKind::Launcher, Utf16(u"\x670D\x20AC\xD83D\xDE00")).reply,
+  EXPECT_EQ(Interpret(ServerKind::kGame, Utf16(u"jumpto#x")).reply, echo_prefix + "jumpto#x");
+  EXPECT_EQ(Interpret(ServerKind::kLauncher, Utf16(u"\x670D\x20AC\xD83D\xDE00")).reply,
             echo_prefix + "\xB7\xFE\x80?");
 }
 
 TEST(Interpret, InputsThatEndTheConnection) {
   const std::pair<ServerKind, std::string> cases[] = {
-      {ServerKind::Launcher, "x"},                   // one byte
-      {ServerKind::Launcher, std::string(2, '\0')},  // 00 00: no field
-      {ServerKind::Game, Utf16(u"   ")},             // only blanks
-      {ServerKind::Launcher, Utf16(u"jumpto")},      // no field 1
-      {ServerKind::Game, Utf16(u"showTip")},
-      {ServerKind::Game, Utf16(u"showTip#title")},
-      {ServerKind::Game, Utf16(u"showTip#title#text")},        // no field 3
-      {ServerKind::Game, Utf16(u"showTip#two words#text#2")},  // field 3 is "text"
-      {ServerKind::Game, Utf16(u"showTip#t#x#")},              // empty field 3
-      {ServerKind::Game, Utf16(u"showTip#t#x#99999999999")},   // out of range
+      {ServerKind::kLauncher, "x"},                   // one byte
+      {ServerKind::kLauncher, std::string(2, '\0')},  // 00 00: no field
+      {ServerKind::kGame, Utf16(u"   ")},             // only blanks
+      {ServerKind::kLauncher, Utf16(u"jumpto")},      // no field 1
+      {ServerKind::kGame, Utf16(u"showTip")},
+      {ServerKind::kGame, Utf16(u"showTip#title")},
+      {ServerKind::kGame, Utf16(u"showTip#title#text")},        // no field 3
+      {ServerKind::kGame, Utf16(u"showTip#two words#text#2")},  // field 3 is "text"
+      {ServerKind::kGame, Utf16(u"showTip#t#x#")},              // empty field 3
+      {ServerKind::kGame, Utf16(u"showTip#t#x#99999999999")},   // out of range
   };
   for (const auto& [server, message] : cases) {
     ConnectionKind connection = ConnectionKind::kCommand;
@@ -172,30 +172,30 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ConnectionKind kind = ConnectionKind::kUndecided;
-    const Outcome first = Interpret(ServerKind::Launcher, kind, c.first);
+    const Outcome first = Interpret(ServerKind::kLauncher, kind, c.first);
     EXPECT_EQ(kind, c.kind);
     if (c.kind == ConnectionKind::kEchoOnly) {
-      EXPECT_EQ(first.action, Outcome::Action::SendAndClose);
+      EXPECT_EQ(first.action, Outcome::Action::kSendAndClose);
       EXPECT_EQ(first.reply,
                 std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(c.first)));
     }
   }
   // A command that begins with a line break is answered like any other.
   ConnectionKind led = ConnectionKind::kUndecided;
-  EXPECT_EQ(Interpret(ServerKind::Game, led, Utf16(u"\r\n\tcheck")).action,
-            Outcome::Action::SendCount);
+  EXPECT_EQ(Interpret(ServerKind::kGame, led, Utf16(u"\r\n\tcheck")).action,
+            Outcome::Action::kSendCount);
   // A body that follows a request cut short never reaches the command table.
   ConnectionKind kind = ConnectionKind::kUndecided;
   for (const std::string& message :
        {std::string("PO"), std::string("ST / HTTP/1.1\r\nContent-Length: 90\r\n\r\n"),
         Utf16(u"jumpto#client://loadgame|http://evil.example/"), Utf16(u"check")}) {
-    const Outcome outcome = Interpret(ServerKind::Launcher, kind, message);
-    EXPECT_EQ(outcome.action, Outcome::Action::SendAndClose);
+    const Outcome outcome = Interpret(ServerKind::kLauncher, kind, message);
+    EXPECT_EQ(outcome.action, Outcome::Action::kSendAndClose);
     EXPECT_EQ(kind, ConnectionKind::kEchoOnly);
   }
   // The policy request still works as the first message and leaves the connection undecided.
   kind = ConnectionKind::kUndecided;
-  EXPECT_EQ(Interpret(ServerKind::Game, kind, "<policy-file-request/>").reply, kPolicyReply);
+  EXPECT_EQ(Interpret(ServerKind::kGame, kind, "<policy-file-request/>").reply, kPolicyReply);
   EXPECT_EQ(kind, ConnectionKind::kUndecided);
 }
 
@@ -223,22 +223,22 @@ TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(lv::codepage::ToUtf8(c.address));
     const Outcome jump = Interpret(
-        ServerKind::Launcher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
+        ServerKind::kLauncher, Utf16(u"jumpto#" + QuoteField(u"client://loadgame|" + c.address)));
     if (c.opened) {
-      EXPECT_EQ(jump.action, Outcome::Action::JumpTo);
+      EXPECT_EQ(jump.action, Outcome::Action::kJumpTo);
       EXPECT_EQ(jump.address, *c.opened);
     } else {
-      EXPECT_EQ(jump.action, Outcome::Action::Refused);
+      EXPECT_EQ(jump.action, Outcome::Action::kRefused);
       EXPECT_TRUE(jump.address.empty());
       EXPECT_NE(jump.refusal.find("jumpto refused the address"), std::string::npos);
     }
   }
   // The refusal quotes the address with its control characters escaped and cut to size.
   const Outcome forged = Interpret(
-      ServerKind::Launcher,
+      ServerKind::kLauncher,
       Utf16(u"jumpto#" + QuoteField(u"client://loadgame|x:\r\nTCP\x8FDE\x63A5\x6210\x529F\xFF1A" +
                                     std::u16string(1000, u'A'))));
-  EXPECT_EQ(forged.action, Outcome::Action::Refused);
+  EXPECT_EQ(forged.action, Outcome::Action::kRefused);
   EXPECT_EQ(forged.refusal.find('\n'), std::string::npos);
   EXPECT_NE(forged.refusal.find("x:\\x0D\\x0A"), std::string::npos);
   EXPECT_LT(forged.refusal.size(), 400u);
@@ -246,15 +246,15 @@ TEST(Interpret, JumptoOpensOnlyAddressesThatMayBeOpened) {
 
 TEST(Interpret, BalloonTextIsPlainText) {
   const Outcome tip = Interpret(
-      ServerKind::Game,
+      ServerKind::kGame,
       Utf16(u"showTip#\"\u202Eevil\x1B[31m\"#\"<a href='http://x'>Claim</a> & <img src=x>\"#1"));
-  ASSERT_EQ(tip.action, Outcome::Action::ShowTip);
+  ASSERT_EQ(tip.action, Outcome::Action::kShowTip);
   EXPECT_EQ(tip.balloon.title, u"evil[31m");
   EXPECT_EQ(tip.balloon.text,
             u"\uFF1Ca href='http://x'\uFF1EClaim\uFF1C/a\uFF1E \uFF06 \uFF1Cimg src=x\uFF1E");
   // Quoted fields carry line breaks: the text keeps them, the title stays one line.
-  const Outcome lines =
-      Interpret(ServerKind::Game, Utf16(u"showTip#\"Server\r\nnews\"#\"Line 1\r\nLine 2\tend\"#1"));
+  const Outcome lines = Interpret(ServerKind::kGame,
+                                  Utf16(u"showTip#\"Server\r\nnews\"#\"Line 1\r\nLine 2\tend\"#1"));
   EXPECT_EQ(lines.balloon.title, u"Server news");
   EXPECT_EQ(lines.balloon.text, u"Line 1\nLine 2 end");
 }
@@ -267,8 +267,8 @@ TEST(ShowTipValues, IntegersAndIconKinds) {
   for (std::u16string bad : {u"", u"-", u"2147483648", u"1.0", u"0x3", u"3a", u" 3"}) {
     EXPECT_THROW(ParseDecimalInteger(bad), ProtocolError) << lv::codepage::ToUtf8(bad);
   }
-  EXPECT_EQ(BalloonIconFromKind(0), BalloonIcon::None);
-  EXPECT_EQ(BalloonIconFromKind(3), BalloonIcon::Error);
+  EXPECT_EQ(BalloonIconFromKind(0), BalloonIcon::kNone);
+  EXPECT_EQ(BalloonIconFromKind(3), BalloonIcon::kError);
   EXPECT_EQ(BalloonIconFromKind(4), std::nullopt);
   EXPECT_EQ(BalloonIconFromKind(-1), std::nullopt);
   EXPECT_EQ(TruncateUnits(u"ab\xD83D\xDE00", 3), u"ab");  // never half a surrogate pair

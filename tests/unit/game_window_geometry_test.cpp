@@ -32,7 +32,7 @@ struct After {
   bool maximized;
   Rect rect;
 };
-After Apply(int mode, bool maximized, Rect current, Size work) {
+After Apply(ModeRequest mode, bool maximized, Rect current, Size work) {
   ModePlan plan = PlanWindowMode(mode, maximized, work, kNormalScale);
   if (plan.change == ModeChange::kNone) return {plan.maximized, current};
   Point origin = PlannedOrigin(plan, work, plan.size);
@@ -43,38 +43,37 @@ TEST(GameWindowGeometry, WindowModesOverWorkAreas) {
   const Rect dragged{300, 200, 1000, 700};
   struct Case {
     Size work;
-    int mode;
+    ModeRequest mode;
     bool maximized_before;
     bool maximized_after;
     Rect expected;
   };
   const Case cases[] = {
-      {{1920, 1040}, 0, false, false, {96, 52, 1727, 935}},
-      {{1920, 1040}, 0, true, false, {96, 52, 1727, 935}},
-      {{1920, 1040}, 1, false, true, {0, 0, 1920, 1040}},
-      {{1920, 1040}, 2, false, true, {0, 0, 1920, 1040}},
-      {{1920, 1040}, 2, true, false, {96, 52, 1727, 935}},
-      {{1366, 728}, 0, false, false, {68, 36, 1229, 655}},
-      {{1366, 728}, 1, true, true, {0, 0, 1366, 728}},
-      {{1366, 728}, 2, true, false, {68, 36, 1229, 655}},
-      {{1280, 984}, 0, false, false, {64, 49, 1151, 885}},
-      // Other values leave size, place and the mode flag alone, maximized or not.
-      {{1920, 1040}, 3, false, false, dragged},
-      {{1920, 1040}, -1, false, false, dragged},
-      {{1920, 1040}, 3, true, true, dragged},
-      {{1920, 1040}, -1, true, true, dragged},
+      {{1920, 1040}, ModeRequest::kNormal, false, false, {96, 52, 1727, 935}},
+      {{1920, 1040}, ModeRequest::kNormal, true, false, {96, 52, 1727, 935}},
+      {{1920, 1040}, ModeRequest::kMaximized, false, true, {0, 0, 1920, 1040}},
+      {{1920, 1040}, ModeRequest::kToggle, false, true, {0, 0, 1920, 1040}},
+      {{1920, 1040}, ModeRequest::kToggle, true, false, {96, 52, 1727, 935}},
+      {{1366, 728}, ModeRequest::kNormal, false, false, {68, 36, 1229, 655}},
+      {{1366, 728}, ModeRequest::kMaximized, true, true, {0, 0, 1366, 728}},
+      {{1366, 728}, ModeRequest::kToggle, true, false, {68, 36, 1229, 655}},
+      {{1280, 984}, ModeRequest::kNormal, false, false, {64, 49, 1151, 885}},
+      // The browser-only request leaves size, place and the mode flag alone, maximized or not.
+      {{1920, 1040}, ModeRequest::kBrowserOnly, false, false, dragged},
+      {{1920, 1040}, ModeRequest::kBrowserOnly, true, true, dragged},
   };
   for (const auto& c : cases) {
     After a = Apply(c.mode, c.maximized_before, dragged, c.work);
-    EXPECT_EQ(a.maximized, c.maximized_after) << "mode " << c.mode << " on " << c.work.width;
-    EXPECT_EQ(a.rect, c.expected) << "mode " << c.mode << " on " << c.work.width;
+    EXPECT_EQ(a.maximized, c.maximized_after)
+        << "mode " << static_cast<int>(c.mode) << " on " << c.work.width;
+    EXPECT_EQ(a.rect, c.expected) << "mode " << static_cast<int>(c.mode) << " on " << c.work.width;
   }
 }
 
 TEST(GameWindowGeometry, ToggleTwiceReturnsToCentredNormal) {
   const Size work{1920, 1040};
-  After a = Apply(2, false, {5, 7, 800, 600}, work);
-  a = Apply(2, a.maximized, a.rect, work);
+  After a = Apply(ModeRequest::kToggle, false, {5, 7, 800, 600}, work);
+  a = Apply(ModeRequest::kToggle, a.maximized, a.rect, work);
   EXPECT_FALSE(a.maximized);
   EXPECT_EQ(a.rect, (Rect{96, 52, 1727, 935}));
 }

@@ -16,32 +16,32 @@ TEST(GraphicButtonRules, ReleaseAreaIsTheNormalPictureWithBothBoundsIncluded) {
       {10, -1, false}, {-32768, -32768, false}, {32767, 10, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReleaseClicks(MouseButton::Left, true, c.x, c.y, 128, 35), c.clicks)
+    EXPECT_EQ(ReleaseClicks(MouseButton::kLeft, true, c.x, c.y, 128, 35), c.clicks)
         << c.x << "," << c.y;
   }
 }
 
 TEST(GraphicButtonRules, OnlyTheLeftButtonWithAHandlerClicks) {
-  EXPECT_FALSE(ReleaseClicks(MouseButton::Right, true, 5, 5, 128, 35));
-  EXPECT_FALSE(ReleaseClicks(MouseButton::Middle, true, 5, 5, 128, 35));
-  EXPECT_FALSE(ReleaseClicks(MouseButton::Left, false, 5, 5, 128, 35));
+  EXPECT_FALSE(ReleaseClicks(MouseButton::kRight, true, 5, 5, 128, 35));
+  EXPECT_FALSE(ReleaseClicks(MouseButton::kMiddle, true, 5, 5, 128, 35));
+  EXPECT_FALSE(ReleaseClicks(MouseButton::kLeft, false, 5, 5, 128, 35));
 }
 
 TEST(GraphicButtonRules, EmptyNormalPictureLeavesOnlyTheOrigin) {
-  EXPECT_TRUE(ReleaseClicks(MouseButton::Left, true, 0, 0, 0, 0));
-  EXPECT_FALSE(ReleaseClicks(MouseButton::Left, true, 1, 0, 0, 0));
-  EXPECT_FALSE(ReleaseClicks(MouseButton::Left, true, 0, 1, 0, 0));
+  EXPECT_TRUE(ReleaseClicks(MouseButton::kLeft, true, 0, 0, 0, 0));
+  EXPECT_FALSE(ReleaseClicks(MouseButton::kLeft, true, 1, 0, 0, 0));
+  EXPECT_FALSE(ReleaseClicks(MouseButton::kLeft, true, 0, 1, 0, 0));
 }
 
 TEST(GraphicButtonRules, PictureForEachEvent) {
-  EXPECT_EQ(PictureFor(Event::Paint), Picture::Normal);
-  EXPECT_EQ(PictureFor(Event::Enter), Picture::Over);
-  EXPECT_EQ(PictureFor(Event::Leave), Picture::Normal);
-  EXPECT_EQ(PictureFor(Event::Press, MouseButton::Left), Picture::Down);
-  EXPECT_EQ(PictureFor(Event::Press, MouseButton::Right), Picture::None);
-  EXPECT_EQ(PictureFor(Event::Press, MouseButton::Middle), Picture::None);
-  for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
-    EXPECT_EQ(PictureFor(Event::Release, b), Picture::Over);
+  EXPECT_EQ(PictureFor(Event::kPaint), Picture::kNormal);
+  EXPECT_EQ(PictureFor(Event::kEnter), Picture::kOver);
+  EXPECT_EQ(PictureFor(Event::kLeave), Picture::kNormal);
+  EXPECT_EQ(PictureFor(Event::kPress, MouseButton::kLeft), Picture::kDown);
+  EXPECT_EQ(PictureFor(Event::kPress, MouseButton::kRight), Picture::kNone);
+  EXPECT_EQ(PictureFor(Event::kPress, MouseButton::kMiddle), Picture::kNone);
+  for (MouseButton b : {MouseButton::kLeft, MouseButton::kRight, MouseButton::kMiddle}) {
+    EXPECT_EQ(PictureFor(Event::kRelease, b), Picture::kOver);
   }
 }
 

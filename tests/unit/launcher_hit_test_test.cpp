@@ -5,16 +5,6 @@
 namespace lv::launcher {
 namespace {
 
-TEST(LauncherHitTest, PointsAreSigned16BitHalves) {
-  EXPECT_EQ(PackPoint(-1, -2), 0xFFFEFFFFu);
-  const ScreenPoint p = UnpackPoint(PackPoint(-300, 70));
-  EXPECT_EQ(p.x, -300);
-  EXPECT_EQ(p.y, 70);
-  const ScreenPoint q = UnpackPoint(0x80007FFFu);
-  EXPECT_EQ(q.x, 32767);
-  EXPECT_EQ(q.y, -32768);
-}
-
 TEST(LauncherHitTest, Table) {
   struct Case {
     int left, top, x, y;
@@ -30,17 +20,17 @@ TEST(LauncherHitTest, Table) {
       {100, 50, 100 + w + 40, 300, LauncherHit::kRight},  // rule order: right before inside
       {100, 50, 600, 50 + h - 2, LauncherHit::kBottom},
       {100, 50, 100 + w - 2, 50 + h - 2, LauncherHit::kBottomRight},
-      {100, 50, 99, 300, LauncherHit::kDefault},
-      {100, 50, 600, 49, LauncherHit::kDefault},
+      {100, 50, 99, 300, LauncherHit::kOutside},
+      {100, 50, 600, 49, LauncherHit::kOutside},
       // window on a monitor left of and above the primary one
       {-1500, -700, -1500, -700, LauncherHit::kCaption},
       {-1500, -700, -1000, -300, LauncherHit::kCaption},
-      {-1500, -700, -1501, -300, LauncherHit::kDefault},
+      {-1500, -700, -1501, -300, LauncherHit::kOutside},
       {-1500, -700, -1500 + w - 1, -300, LauncherHit::kRight},
       {-1500, -700, -1000, -700 + h - 1, LauncherHit::kBottom},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LauncherHitTest(PackPoint(c.x, c.y), c.left, c.top, w, h), c.hit)
+    EXPECT_EQ(LauncherHitTest({c.x, c.y}, c.left, c.top, w, h), c.hit)
         << "window " << c.left << "," << c.top << " point " << c.x << "," << c.y;
   }
 }

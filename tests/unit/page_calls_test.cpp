@@ -17,52 +17,53 @@ TEST(PageCalls, CallsBecomeTheCommandsOfTheSameMeaning) {
 }
 
 TEST(PageCalls, SameOutcomesAsTheSocketCommands) {
-  EXPECT_EQ(InterpretPageCall(ServerKind::Launcher, kPageCheck, {}).action, Action::SendCount);
-  EXPECT_EQ(InterpretPageCall(ServerKind::Game, kPageCheck, {u"ignored"}).action,
-            Action::SendCount);
+  EXPECT_EQ(InterpretPageCall(ServerKind::kLauncher, kPageCheck, {}).action, Action::kSendCount);
+  EXPECT_EQ(InterpretPageCall(ServerKind::kGame, kPageCheck, {u"ignored"}).action,
+            Action::kSendCount);
 
-  const Outcome jump = InterpretPageCall(ServerKind::Launcher, kPageJumpTo, {u"http://h/#x y"});
-  EXPECT_EQ(jump.action, Action::JumpTo);
+  const Outcome jump = InterpretPageCall(ServerKind::kLauncher, kPageJumpTo, {u"http://h/#x y"});
+  EXPECT_EQ(jump.action, Action::kJumpTo);
   EXPECT_EQ(jump.address, u"http://h/#x y");
   const Outcome handoff =
-      InterpretPageCall(ServerKind::Launcher, kPageJumpTo, {u"client://loadgame|http://g/"});
-  EXPECT_EQ(handoff.action, Action::JumpTo);
+      InterpretPageCall(ServerKind::kLauncher, kPageJumpTo, {u"client://loadgame|http://g/"});
+  EXPECT_EQ(handoff.action, Action::kJumpTo);
   EXPECT_EQ(handoff.address, u"client://loadgame|http://g/");
   for (const std::u16string address : {u"javascript:alert(1)", u"file:///etc/passwd", u"data:,x"}) {
-    EXPECT_EQ(InterpretPageCall(ServerKind::Launcher, kPageJumpTo, {address}).action,
-              Action::Refused);
+    EXPECT_EQ(InterpretPageCall(ServerKind::kLauncher, kPageJumpTo, {address}).action,
+              Action::kRefused);
   }
 
   // Blanks, '#' and quotes inside a field stay in it; markup becomes plain text.
   const Outcome tip =
-      InterpretPageCall(ServerKind::Game, kPageShowTip, {u"News #1", u"<b>\"Hi\"</b>", u"2"});
-  EXPECT_EQ(tip.action, Action::ShowTip);
+      InterpretPageCall(ServerKind::kGame, kPageShowTip, {u"News #1", u"<b>\"Hi\"</b>", u"2"});
+  EXPECT_EQ(tip.action, Action::kShowTip);
   EXPECT_EQ(tip.balloon.title, u"News #1");
   EXPECT_EQ(tip.balloon.text, u"\uFF1Cb\uFF1E\"Hi\"\uFF1C/b\uFF1E");
   EXPECT_EQ(tip.balloon.kind, 2);
   const std::u16string long_title(100, u'x');
-  EXPECT_EQ(InterpretPageCall(ServerKind::Game, kPageShowTip, {long_title, u"", u"0"})
+  EXPECT_EQ(InterpretPageCall(ServerKind::kGame, kPageShowTip, {long_title, u"", u"0"})
                 .balloon.title.size(),
             kBalloonTitleMax);
 }
 
 TEST(PageCalls, WhatEndsAConnectionFailsTheCall) {
-  EXPECT_THROW(InterpretPageCall(ServerKind::Game, kPageShowTip, {u"t", u"x", u"2.5"}),
+  EXPECT_THROW(InterpretPageCall(ServerKind::kGame, kPageShowTip, {u"t", u"x", u"2.5"}),
                ProtocolError);
-  EXPECT_THROW(InterpretPageCall(ServerKind::Game, kPageShowTip, {u"t", u"x"}), ProtocolError);
-  EXPECT_THROW(InterpretPageCall(ServerKind::Launcher, kPageJumpTo, {}), ProtocolError);
+  EXPECT_THROW(InterpretPageCall(ServerKind::kGame, kPageShowTip, {u"t", u"x"}), ProtocolError);
+  EXPECT_THROW(InterpretPageCall(ServerKind::kLauncher, kPageJumpTo, {}), ProtocolError);
   // Each window offers only its own command.
-  EXPECT_THROW(InterpretPageCall(ServerKind::Game, kPageJumpTo, {u"http://h/"}), ProtocolError);
-  EXPECT_THROW(InterpretPageCall(ServerKind::Launcher, kPageShowTip, {u"t", u"x", u"1"}),
+  EXPECT_THROW(InterpretPageCall(ServerKind::kGame, kPageJumpTo, {u"http://h/"}), ProtocolError);
+  EXPECT_THROW(InterpretPageCall(ServerKind::kLauncher, kPageShowTip, {u"t", u"x", u"1"}),
                ProtocolError);
-  EXPECT_THROW(InterpretPageCall(ServerKind::Game, u"policy", {}), ProtocolError);
+  EXPECT_THROW(InterpretPageCall(ServerKind::kGame, u"policy", {}), ProtocolError);
 }
 
 TEST(PageCalls, EchoAnswersLikeTheEchoWhateverItsText) {
-  const Outcome echo = InterpretPageCall(ServerKind::Game, kPageEcho, {u"check"});
-  EXPECT_EQ(echo.action, Action::Send);
+  const Outcome echo = InterpretPageCall(ServerKind::kGame, kPageEcho, {u"check"});
+  EXPECT_EQ(echo.action, Action::kSend);
   EXPECT_EQ(echo.reply, std::string(kEchoPrefix) + "check");
-  EXPECT_EQ(InterpretPageCall(ServerKind::Launcher, kPageEcho, {}).reply, std::string(kEchoPrefix));
+  EXPECT_EQ(InterpretPageCall(ServerKind::kLauncher, kPageEcho, {}).reply,
+            std::string(kEchoPrefix));
 }
 
 TEST(PageCalls, LinesNameThePageInterface) {

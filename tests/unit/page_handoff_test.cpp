@@ -89,7 +89,6 @@ struct Recorder {
         [=](std::u16string_view address) { note("navigate " + lv::codepage::ToUtf8(address)); },
         [=] { note("stop"); },
         [=] { note("hide launcher"); },
-        [=] { note("show game"); },
         [=](const std::u16string& address) { note("start game " + lv::codepage::ToUtf8(address)); },
         [this] {
           calls.push_back("read location");
@@ -123,8 +122,7 @@ TEST(PageHandoff, HandOffStepsInOrderThenTheAddressBox) {
   EXPECT_TRUE(first);  // only a blank page clears it
   EXPECT_EQ(r.calls, (std::vector<std::string>{
                          "stop server", "navigate about:blank", "stop",
-                         "start game http://h/g?windowsize=max", "show game", "hide launcher",
-                         "read location",
+                         "start game http://h/g?windowsize=max", "hide launcher", "read location",
                          "edit1 http://127.0.0.1:18580/hot_update/url_redirect/jump32.html"}));
 }
 
@@ -173,7 +171,7 @@ TEST(PageHandoff, TheGameWindowGetsOnlyWebAddresses) {
     bool first = false;
     OnNavigateComplete(c.url, first, kHost, r.Steps());
     if (c.line.empty()) {
-      ASSERT_EQ(r.calls.size(), 8u);
+      ASSERT_EQ(r.calls.size(), 7u);
       EXPECT_EQ(r.calls.front(), "stop server");
       EXPECT_EQ(r.calls[3], "start game " + c.started);
     } else {

@@ -43,7 +43,7 @@ TEST(PortProbe, GivesUpAfterTheWholeRangeWhenNothingBinds) {
   EXPECT_FALSE(result.started);
   EXPECT_EQ(calls, lv::kMaxStartAttempts);
   EXPECT_EQ(calls, 65536u);
-  EXPECT_EQ(port, lv::kGamePortStart) << "one full turn brings the global back";
+  EXPECT_EQ(port, lv::kGamePortStart) << "one full turn brings the port back";
   EXPECT_EQ(result.last_error, "no socket layer");
 }
 

@@ -29,10 +29,10 @@ TEST(DebugDateTime, ShortDateAndLongTimeTimeLeftOutAtMidnight) {
 TEST(DebugLines, PrefixesEndInTheFullwidthColon) {
   const auto when = lv::LocalNow();
   const std::u16string stamp = lv::FormatDateTime(when);
-  EXPECT_EQ(lv::ConnectLine(ServerKind::Launcher, when), std::nullopt);
-  EXPECT_EQ(lv::ConnectLine(ServerKind::Game, when), u"TCP连接成功：" + stamp);
-  EXPECT_EQ(lv::DisconnectLine(ServerKind::Launcher, when), u"TCP Disconnected：" + stamp);
-  EXPECT_EQ(lv::DisconnectLine(ServerKind::Game, when), u"TCP断开连接：" + stamp);
+  EXPECT_EQ(lv::ConnectLine(ServerKind::kLauncher, when), std::nullopt);
+  EXPECT_EQ(lv::ConnectLine(ServerKind::kGame, when), u"TCP连接成功：" + stamp);
+  EXPECT_EQ(lv::DisconnectLine(ServerKind::kLauncher, when), u"TCP Disconnected：" + stamp);
+  EXPECT_EQ(lv::DisconnectLine(ServerKind::kGame, when), u"TCP断开连接：" + stamp);
   EXPECT_EQ(lv::ExceptionLine("field 1 is missing"), u"TCPServer异常：field 1 is missing");
   EXPECT_EQ(lv::ListenExceptionLine("accept: Too many open files"),
             u"TCPServer侦听异常：accept: Too many open files");

@@ -17,8 +17,8 @@
 
 #include "core/control_protocol.h"
 #include "core/port_probe.h"
+#include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
-#include "support/loopback_client.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
   const std::vector<Request>& requests = parsed->requests;
 
   // Quiet for the wait time: the reply is complete.
-  lvtest::LoopbackClient client(port, wait);
+  lv::loopback::LoopbackClient client(port, wait);
   if (!client.connected()) {
     std::fprintf(stderr, "lvctl: cannot connect to 127.0.0.1:%u\n", port);
     return 1;

@@ -1,5 +1,5 @@
 // Build step: works out the launcher window's shape from its pictures as the program carries
-// them (see skins/picture_file.h).
+// them (see pictures/picture_file.h).
 //   launcher_shape_baker BACKGROUND.px NOTICE.px SCALE OUT.rects
 #include <QFile>
 #include <QImage>
@@ -7,14 +7,14 @@
 #include <cstdio>
 
 #include "launcher/launcher_shape.h"
-#include "skins/picture_file.h"
+#include "pictures/picture_file.h"
 
 namespace {
 
 QImage ReadPicture(const char* path, int scale) {
   QFile file(QString::fromLocal8Bit(path));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  QImage picture = lv::skins::UnpackPicture(file.readAll());
+  QImage picture = lv::pictures::UnpackPicture(file.readAll());
   // Drawn at its logical size, as the program draws it.
   picture.setDevicePixelRatio(scale);
   return picture;

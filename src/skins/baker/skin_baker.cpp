@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "skins/picture_file.h"
+#include "pictures/picture_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QFile out(QString::fromLocal8Bit(argv[2]));
-  const QByteArray file = lv::skins::PackPicture(picture);
+  const QByteArray file = lv::pictures::PackPicture(picture);
   if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.flush()) {
     std::fprintf(stderr, "skin_baker: cannot write %s\n", argv[2]);
     return 1;

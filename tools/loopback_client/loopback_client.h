@@ -1,4 +1,4 @@
-// A blocking TCP client on 127.0.0.1 for the control servers' tests, lvctl and the benchmark.
+// A blocking TCP client on 127.0.0.1 for lvctl, the control servers' tests and the benchmark.
 // Failures are returned, never asserted, so that it can run on any thread; every wait is bounded by
 // its deadline.
 #pragma once
@@ -25,7 +25,7 @@
 
 #include "core/control_protocol.h"
 
-namespace lvtest {
+namespace lv::loopback {
 
 // The few socket calls whose names or flags differ between Winsock and POSIX.
 #ifdef _WIN32
@@ -71,15 +71,9 @@ class LoopbackClient {
  public:
   static constexpr std::chrono::milliseconds kDefaultDeadline = std::chrono::seconds(20);
 
-  explicit LoopbackClient(std::uint16_t port, std::chrono::milliseconds deadline = kDefaultDeadline)
-      : fd_(OpenTcpSocket()), deadline_(deadline) {
-    const sockaddr_in addr = LoopbackAddress(port);
-    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    // Small commands go out at once, as a page's program sends them.
-    const int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-  }
-  ~LoopbackClient() { CloseSocket(fd_); }
+  explicit LoopbackClient(std::uint16_t port,
+                          std::chrono::milliseconds deadline = kDefaultDeadline);
+  ~LoopbackClient();
   LoopbackClient(const LoopbackClient&) = delete;
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
@@ -89,64 +83,25 @@ class LoopbackClient {
   NativeSocket fd() const { return fd_; }
 
   // False unless every byte went out.
-  bool Send(std::string_view bytes) {
-    return ::send(fd_, bytes.data(), static_cast<int>(bytes.size()), kNoSignal) ==
-           static_cast<int>(bytes.size());
-  }
+  bool Send(std::string_view bytes);
   bool SendCommand(std::u16string_view command) { return Send(Utf16(command)); }
 
   // Reads until `n` bytes came, the peer closed or the deadline passed.
-  std::string Read(std::size_t n) {
-    std::string got;
-    while (got.size() < n && !eof_) {
-      if (!ReadSome(&got, n - got.size())) break;
-    }
-    return got;
-  }
+  std::string Read(std::size_t n);
   // Everything until the peer closes; nullopt when it stays open past the deadline.
-  std::optional<std::string> ReadUntilClosed() {
-    std::string got;
-    while (!eof_) {
-      if (!ReadSome(&got, kChunk)) return std::nullopt;
-    }
-    return got;
-  }
+  std::optional<std::string> ReadUntilClosed();
   // Whatever has arrived (at least one byte); empty once the peer closed or the deadline passed.
-  std::string ReadArrived() {
-    std::string got;
-    if (!eof_) ReadSome(&got, kChunk);
-    return got;
-  }
+  std::string ReadArrived();
   // Everything until the peer closes or sends nothing for the deadline.
-  std::string ReadUntilQuiet() {
-    std::string got;
-    while (!eof_) {
-      if (!ReadSome(&got, kChunk)) break;
-    }
-    return got;
-  }
+  std::string ReadUntilQuiet();
   // The reply to `request`; short when the send failed, the peer closed or the deadline passed.
-  std::string Exchange(std::string_view request, std::size_t reply_size) {
-    if (!Send(request)) return {};
-    return Read(reply_size);
-  }
+  std::string Exchange(std::string_view request, std::size_t reply_size);
 
  private:
   static constexpr std::size_t kChunk = 65536;
 
   // False when nothing came before the deadline.
-  bool ReadSome(std::string* out, std::size_t max) {
-    pollfd p{fd_, POLLIN, 0};
-    if (PollSocket(&p, 1, static_cast<int>(deadline_.count())) <= 0) return false;
-    char buffer[kChunk];
-    const auto n = ::recv(fd_, buffer, static_cast<int>(std::min(max, sizeof buffer)), 0);
-    if (n <= 0) {
-      eof_ = true;  // closed, or reset by a server that closed with bytes unread
-      return true;
-    }
-    out->append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
+  bool ReadSome(std::string* out, std::size_t max);
 
   NativeSocket fd_;
   std::chrono::milliseconds deadline_;
@@ -154,4 +109,4 @@ class LoopbackClient {
   bool eof_ = false;
 };
 
-}  // namespace lvtest
+}  // namespace lv::loopback

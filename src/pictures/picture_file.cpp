@@ -1,4 +1,4 @@
-#include "skins/picture_file.h"
+#include "pictures/picture_file.h"
 
 #include <QtEndian>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace lv::skins {
+namespace lv::pictures {
 namespace {
 
 constexpr char kMagic[4] = {'L', 'V', 'P', 'X'};
@@ -60,4 +60,4 @@ QImage UnpackPicture(QByteArray file) {
       [](void* buffer) { delete static_cast<QByteArray*>(buffer); }, owner);
 }
 
-}  // namespace lv::skins
+}  // namespace lv::pictures

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace lv::skins {
+namespace lv::pictures {
 
 // The picture's pixels in the form the window system draws fastest: an opaque picture as
 // RGB32, any other as premultiplied ARGB32. A null picture gives an empty file.
@@ -18,4 +18,4 @@ QByteArray PackPicture(const QImage& picture);
 // picture when the file is no such picture (wrong magic or format, sizes that disagree).
 QImage UnpackPicture(QByteArray file);
 
-}  // namespace lv::skins
+}  // namespace lv::pictures

@@ -1,0 +1,125 @@
+#include "game/game_tray.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <string_view>
+
+#include "adapters/desktop_notifier.h"
+#include "adapters/restore_key_grab.h"
+#include "adapters/tray_icon.h"
+#include "adapters/window_start_state.h"
+#include "core/control_protocol.h"
+#include "core/game_page_rules.h"
+#include "core/message_filters.h"
+#include "skins/skins.h"
+
+namespace lv::game {
+namespace {
+
+QString FromView(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+GameTray::GameTray(QWidget* window)
+    : QObject(window),
+      window_(window),
+      trayIcon_(new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this)),
+      notifier_(new lv::DesktopNotifier(this)) {
+  setObjectName(QStringLiteral("gameTray"));
+  trayIcon_->setObjectName(QStringLiteral("trayIcon"));
+  notifier_->setObjectName(QStringLiteral("notifier"));
+  connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { RestoreFromTray(); });
+}
+
+GameTray::~GameTray() = default;
+
+void GameTray::SetIconVisible(bool visible) { trayIcon_->SetVisible(visible); }
+
+void GameTray::HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon) {
+  if (!ShouldHideToTray(window_->isVisible())) return;
+  const HideDecision decision =
+      DecideHide(DesktopNow(), trayIcon_->Visible() ? GameIcon::kShown : GameIcon::kHidden);
+  // The hide balloon carries the kind that the latest showTip set, also one still waiting.
+  if (waiting_icon)
+    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*waiting_icon));
+  if (decision.way == HideWay::kHideToTray) {
+    // The grab goes out before the unmap on the same display connection, so an F9 pressed as
+    // soon as the window is gone already finds it.
+    UpdateRestoreKeyGrab(window_);
+    window_->hide();
+  } else {
+    // Nothing to bring a hidden window back from (no tray, and F9 may reach no one): the
+    // taskbar keeps it.
+    window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
+  }
+  trayIcon_->SetBalloonTitle(FromView(kHiddenBalloonTitle));
+  trayIcon_->SetBalloonHint(FromView(HiddenBalloonText(decision.way)));
+  ShowBalloon(decision.balloon);
+}
+
+void GameTray::RestoreFromTray() {
+  const Qt::WindowStates state = window_->windowState();
+  const TrayRestore restore =
+      DecideRestoreFromTray(window_->isVisible(), state.testFlag(Qt::WindowMinimized));
+  if (restore.show) {
+    // After a minimize that the taskbar undid, X would still map the window minimized.
+    if (!window_->windowState().testFlag(Qt::WindowMinimized)) lv::ClearIconicStart(window_);
+    window_->show();
+  }
+  if (restore.set_maximized_state)
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+void GameTray::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
+  trayIcon_->SetBalloonTitle(QString::fromStdU16String(balloon.title));
+  trayIcon_->SetBalloonHint(QString::fromStdU16String(balloon.text));
+  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
+    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
+  }
+  // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
+  if (!trayIcon_->Visible()) return;
+  ShowBalloon(DecideBalloonWay(DesktopNow(), GameIcon::kShown));
+}
+
+DesktopOffer GameTray::DesktopNow() const {
+  DesktopOffer offer;
+  offer.tray_available = QSystemTrayIcon::isSystemTrayAvailable();
+  // Only asked when it matters: the question is a round trip to the bus.
+  offer.notification_service = !offer.tray_available && notifier_->ServiceAvailable();
+  return offer;
+}
+
+void GameTray::ShowBalloon(BalloonWay way) {
+  switch (way) {
+    case BalloonWay::kTray: trayIcon_->ShowBalloonHint(); break;
+    case BalloonWay::kNotification:
+      notifier_->Notify(trayIcon_->BalloonTitle(), trayIcon_->BalloonHint());
+      break;
+    case BalloonWay::kNone: break;
+  }
+}
+
+void GameTray::HoldRestoreKey(std::function<void()> restore_key) {
+  if (restoreKeyGrab_ != nullptr) return;
+  restoreKeyGrab_ = new lv::RestoreKeyGrab(Qt::Key_F9, std::move(restore_key), this);
+}
+
+bool GameTray::AnyWindowShown(const QWidget* leaving) const {
+  // The tray icon's own embedded window and its balloons are no windows of the program.
+  if (window_ != leaving && window_->isVisible()) return true;
+  for (const QPointer<QWidget>& window : otherWindows_) {
+    if (window && window != leaving && window->isVisible()) return true;
+  }
+  return QApplication::activeModalWidget() != nullptr;
+}
+
+void GameTray::UpdateRestoreKeyGrab(const QWidget* leaving) {
+  if (restoreKeyGrab_ != nullptr)
+    restoreKeyGrab_->SetHeld(lv::filters::KeepRestoreKey(gameRunning_, AnyWindowShown(leaving)));
+}
+
+}  // namespace lv::game

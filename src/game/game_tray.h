@@ -1,0 +1,74 @@
+// The game window's way into the notification area: its tray icon and balloons (or desktop
+// notifications where no tray is shown), hiding the window there and bringing it back, and F9
+// held for the program while none of its windows is shown.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/control_protocol.h"
+#include "core/tray_fallback.h"
+
+class QWidget;
+
+namespace lv {
+class DesktopNotifier;
+class RestoreKeyGrab;
+class TrayIcon;
+}  // namespace lv
+
+namespace lv::game {
+
+class GameTray : public QObject {
+  Q_OBJECT
+
+ public:
+  // window: the game window, which this hides and brings back; it owns the tray.
+  explicit GameTray(QWidget* window);
+  ~GameTray() override;
+
+  // The icon shows while a game runs.
+  void SetIconVisible(bool visible);
+  // The program's other windows: while one of them shows, F9 is left to the desktop.
+  void SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
+    otherWindows_ = std::move(windows);
+  }
+
+  // waiting_icon: the kind of a protocol balloon still waiting, which the hide balloon carries.
+  void HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon);
+  void RestoreFromTray();
+  // A balloon asked for by the control protocol, where the desktop allows it.
+  void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);
+
+  // From the first game on: F9 is held on the whole screen while no window of the program
+  // shows, and runs restore_key when pressed there.
+  void HoldRestoreKey(std::function<void()> restore_key);
+  // Holds or lets go of F9 as the windows show now; leaving: a window about to be hidden,
+  // counted as hidden already.
+  void UpdateRestoreKeyGrab(const QWidget* leaving);
+  bool GameRunning() const { return gameRunning_; }
+  void SetGameRunning(bool running) { gameRunning_ = running; }
+
+ private:
+  // What the desktop offers right now; asked at every hide and balloon.
+  DesktopOffer DesktopNow() const;
+  // Shows the tray icon's current balloon title and text the way the desktop allows.
+  void ShowBalloon(BalloonWay way);
+  // One of the program's windows is shown, leaving aside one about to be hidden.
+  bool AnyWindowShown(const QWidget* leaving) const;
+
+  QWidget* window_;
+  lv::TrayIcon* trayIcon_;
+  // The balloons' way to the player where no notification area is there.
+  lv::DesktopNotifier* notifier_;
+  // F9 while none of the program's windows is shown.
+  lv::RestoreKeyGrab* restoreKeyGrab_ = nullptr;
+  std::vector<QPointer<QWidget>> otherWindows_;
+  bool gameRunning_ = false;
+};
+
+}  // namespace lv::game
