@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,8 @@ class InputMethodTest : public QObject {
  private:
   lvtest::PageServer server_;
   QProcess fcitx_;
+  // What fcitx5 wrote so far; passed on to standard error as it comes.
+  QByteArray fcitxOutput_;
 
   // The field's text as the page's script reads it.
   static QString FieldValue(lv::WebBrowser& browser) {
@@ -71,7 +74,12 @@ class InputMethodTest : public QObject {
     // Only loopback traffic: no cloud suggestions.
     fcitx_.setProgram(QStringLiteral("fcitx5"));
     fcitx_.setArguments({QStringLiteral("--disable=cloudpinyin")});
-    fcitx_.setProcessChannelMode(QProcess::ForwardedChannels);
+    fcitx_.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&fcitx_, &QProcess::readyReadStandardOutput, this, [this] {
+      const QByteArray more = fcitx_.readAllStandardOutput();
+      fcitxOutput_ += more;
+      std::fwrite(more.constData(), 1, static_cast<std::size_t>(more.size()), stderr);
+    });
     fcitx_.start();
     QVERIFY2(fcitx_.waitForStarted(), "fcitx5 did not start");
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
@@ -96,6 +104,10 @@ class InputMethodTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&browser, 10000));
     browser.Navigate(server_.Url(QStringLiteral("/field.html")));
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("focused"), 60000);
+    // The pinyin engine is loaded on demand, once a field takes the focus; keys that come
+    // before it is there are lost.
+    QVERIFY2(QTest::qWaitFor([&] { return fcitxOutput_.contains("Loaded addon pinyin"); }, 30000),
+             "fcitx5 did not load its pinyin engine within 30 s of the field's focus");
     QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                      QStringLiteral("nihao")}));
     QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("space")}));
