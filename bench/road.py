@@ -12,7 +12,11 @@ before `xdotool click` starts, alike for both. Prints one line per figure:
     <figure>\t<ours>\t<baseline>\t<unit>
 and each round's figures on standard error.
 
-    tests/support/xsession.sh -- python3 bench/road.py PROGRAM BARE X_WATCH [ROUNDS]
+    tests/support/xsession.sh -- python3 bench/road.py PROGRAM BARE X_WATCH [ROUNDS [BARE_HANDOFF]]
+
+BARE_HANDOFF (build/ci/bench/bare_handoff), when given, runs third in each round: the bare
+browser handing the link over to a second top-level view made hidden at its start, as ours
+hands over to its game window; its lines compare ours with it, and it with the bare browser.
 """
 import os
 import socket
@@ -97,6 +101,9 @@ def run_one(argv, start_cls, game_cls, x_watch, ours):
         commit = nav and after(r, nav[0], lambda e: e[1] == "title" and e[2] == game_cls)
         if nav:
             out["nav_start"] = ms(nav)
+        load_start = after(r, t_click, lambda e: e[1] == "loadstart" and e[2] == game_cls)
+        if load_start and load_start[0] <= done[0]:
+            out["load_start"] = ms(load_start)
         if commit and commit[0] <= done[0]:
             out["commit"] = ms(commit)
             t_commit = commit[0]
@@ -133,6 +140,7 @@ def serving():
 def main():
     program, bare, x_watch = sys.argv[1:4]
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    handoff = sys.argv[5] if len(sys.argv) > 5 else None
     if serving():
         sys.exit("road.py: 127.0.0.1:18580 already serves; the road needs its own pages there")
     server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "18580",
@@ -140,17 +148,20 @@ def main():
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     while not serving():
         time.sleep(0.05)
-    ours_rows, bare_rows = [], []
+    ours_rows, bare_rows, hand_rows = [], [], []
     try:
         for i in range(rounds + 1):  # the first round warms caches and creates the profiles
             o = run_one([program], "LauncherWindow", "GameWindow", x_watch, True)
             b = run_one([bare, w.start_page() + "&bare=1"], "QWebEngineView", "QWebEngineView",
                         x_watch, False)
-            print(f"# road round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {b}",
-                  file=sys.stderr, flush=True)
+            h = run_one([handoff, w.start_page()], "QWebEngineView", "QWebEngineView", x_watch,
+                        False) if handoff else {}
+            print(f"# road round {i}{' (warm-up)' if i == 0 else ''}: ours {o} bare {b}"
+                  f"{f' bare hand-off {h}' if handoff else ''}", file=sys.stderr, flush=True)
             if i:
                 ours_rows.append(o)
                 bare_rows.append(b)
+                hand_rows.append(h)
     finally:
         server.terminate()
         server.wait()
@@ -165,10 +176,20 @@ def main():
                        ("handoff", "road steps: click to hook's hand-off report"),
                        ("game_first_event", "road steps: click to game view's first event"),
                        ("game_shown", "road steps: click to game window shown"),
-                       ("nav_start", "road steps: click to game navigation start"),
+                       ("nav_start", "road steps: click to game address asked for"),
+                       ("load_start", "road steps: click to game load's start"),
                        ("commit", "road steps: click to game page commit"),
                        ]:
         print(f"{label}\t{med(ours_rows, key)}\t{med(bare_rows, key)}\tms")
+    if handoff:
+        for key, label in [("loaded", "game page loaded"), ("page_painted", "game page's first paint"),
+                           ("window_painted", "game window's first paint"),
+                           ("load_start", "game load's start"), ("commit", "game page commit")]:
+            print(f"road, ours vs bare hand-off: click to {label}\t{med(ours_rows, key)}\t"
+                  f"{med(hand_rows, key)}\tms")
+        for key, label in [("loaded", "game page loaded"), ("page_painted", "game page's first paint")]:
+            print(f"road, bare hand-off vs bare: click to {label}\t{med(hand_rows, key)}\t"
+                  f"{med(bare_rows, key)}\tms")
     n = len([r for r in ours_rows if "loaded" in r]), len([r for r in bare_rows if "loaded" in r])
     print(f"road: rounds with a load (ours, bare)\t{n[0]}\t{n[1]}\trounds")
 

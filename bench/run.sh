@@ -13,6 +13,7 @@ cd "$root"
 [[ -f $build/build.ninja ]] || cmake --preset ci >/dev/null
 targets=(control_bench)
 [[ $parts == *windowed* || $parts == *tray* || $parts == *road* ]] && targets+=(lanternvale_traced bare_view x_watch x_ready)
+[[ $parts == *road* ]] && targets+=(bare_handoff)
 cmake --build --preset ci --target "${targets[@]}" >/dev/null
 
 results=$(mktemp)
@@ -39,6 +40,7 @@ if [[ $parts == *road* ]]; then
   echo "road: $runs alternating rounds of the program and the bare browser, click to game page..." >&2
   "$root/tests/support/xsession.sh" -- python3 "$root/bench/road.py" \
     "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$build/bench/x_watch" "$runs" \
+    "$build/bench/bare_handoff" \
     2>"$logs/road.err" >>"$results"
 fi
 
