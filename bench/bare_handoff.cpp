@@ -7,25 +7,45 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
 
+// The engine does not pass a link to an unknown scheme to the page's navigation requests; the
+// page's own script sees it (the Navigation API), cancels it and reports it on the console.
+const char kHook[] = R"JS(
+if (window.navigation) navigation.addEventListener('navigate', function (event) {
+  var url = event.destination && event.destination.url;
+  if (typeof url === 'string' && /^client:/i.test(url)) {
+    event.preventDefault();
+    console.debug('\u2063handoff:' + url);
+  }
+});
+)JS";
+
 class Page : public QWebEnginePage {
  public:
   Page(QWebEngineProfile* profile, QWebEngineView* game, QObject* parent)
-      : QWebEnginePage(profile, parent), game_(game) {}
+      : QWebEnginePage(profile, parent), game_(game) {
+    QWebEngineScript script;
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(QString::fromUtf8(kHook));
+    scripts().insert(script);
+  }
 
  protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
-    const QString text = url.toString();
-    const QString prefix = QStringLiteral("client://loadgame|");
-    if (text.startsWith(prefix, Qt::CaseInsensitive)) {
-      game_->load(QUrl(text.mid(prefix.size())));
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override {
+    const QString tag = QStringLiteral("\u2063handoff:client://loadgame|");
+    if (message.startsWith(tag, Qt::CaseInsensitive)) {
+      game_->load(QUrl(message.mid(tag.size())));
       game_->show();
-      return false;
+      return;
     }
-    return QWebEnginePage::acceptNavigationRequest(url, type, main_frame);
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
   }
 
  private:
