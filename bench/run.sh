@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds the benchmark targets and prints the figures against their baselines.
 # Usage: bench/run.sh [runs]   (default 5 measured runs, each figure after one warm-up)
-# Parts: BENCH_PARTS="control windowed tray" (default all three).
+# Parts: BENCH_PARTS="control windowed tray road" (default all four).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
-parts=${BENCH_PARTS:-control windowed tray}
+parts=${BENCH_PARTS:-control windowed tray road}
 tray_seconds=${BENCH_TRAY_SECONDS:-30}
 build=$root/build/ci
 cd "$root"
 
 [[ -f $build/build.ninja ]] || cmake --preset ci >/dev/null
 targets=(control_bench)
-[[ $parts == *windowed* || $parts == *tray* ]] && targets+=(lanternvale_traced bare_view x_watch x_ready)
+[[ $parts == *windowed* || $parts == *tray* || $parts == *road* ]] && targets+=(lanternvale_traced bare_view x_watch x_ready)
+[[ $parts == *road* ]] && targets+=(bare_handoff)
 cmake --build --preset ci --target "${targets[@]}" >/dev/null
 
 results=$(mktemp)
@@ -32,6 +33,15 @@ if [[ $parts == *control* ]]; then
   echo "control servers: $runs runs of 10000 round trips and 2000 connections, 64-client stops..." >&2
   # The server's debug lines go to standard error, as in the program; kept out of the table.
   "$build/bench/control_bench" "$runs" 10000 2000 2>"$logs/control.err" >>"$results"
+fi
+
+if [[ $parts == *road* ]]; then
+  # Before the demo site is served: the road serves its own pages on the same port.
+  echo "road: $runs alternating rounds of the program and the bare browser, click to game page..." >&2
+  "$root/tests/support/xsession.sh" -- python3 "$root/bench/road.py" \
+    "$build/bench/lanternvale_traced" "$build/bench/bare_view" "$build/bench/x_watch" "$runs" \
+    "$build/bench/bare_handoff" \
+    2>"$logs/road.err" >>"$results"
 fi
 
 if [[ $parts == *windowed* || $parts == *tray* ]]; then

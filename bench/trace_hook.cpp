@@ -19,7 +19,8 @@
 // "<address> <view width>x<view height>". Events: app, shown, loadstart, url (the page's address
 // changed: for a navigation the program asks for, as it starts), title (the page's title changed;
 // the engine sets it when a new document commits, to the address until the document names one,
-// so a navigation's first title line marks its commit), loaded/loadfailed, handoff, yes.
+// so a navigation's first title line marks its commit), loaded/loadfailed, viewat (after a load:
+// the view's top-left corner on the screen and its size, "<x>,<y> <w>x<h>"), handoff, yes.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -149,6 +150,16 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
     const QWidget* view = QWebEngineView::forPage(page);
     Line(ok ? "loaded" : "loadfailed", cls,
          view ? QStringLiteral("%1 %2x%3").arg(url).arg(view->width()).arg(view->height()) : url);
+    // Where the view is on the screen, so that a click from outside can reach the page.
+    if (view) {
+      const QPoint at = view->mapToGlobal(QPoint(0, 0));
+      Line("viewat", cls,
+           QStringLiteral("%1,%2 %3x%4")
+               .arg(at.x())
+               .arg(at.y())
+               .arg(view->width())
+               .arg(view->height()));
+    }
     if (g_click && !g_clicked && ok && cls == QLatin1String("LauncherWindow") &&
         url.startsWith(QLatin1String("http:"))) {
       g_clicked = true;
