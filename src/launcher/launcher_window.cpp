@@ -398,9 +398,10 @@ void LauncherWindow::InstallPageInterface() {
     browser_->Navigate(ToQString(address), handing_document);
   };
   lv::InstallPageInterface(*browser_, std::move(wiring));
-  browser_->SetSoundRule([hosts = lv::BuildPublisherHosts(StartPageHost())](const QString& address) {
-    return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, std::nullopt);
-  });
+  browser_->SetSoundRule(
+      [hosts = lv::BuildPublisherHosts(StartPageHost())](const QString& address) {
+        return lv::page::PlaysSoundWithoutGesture(address.toStdU16String(), hosts, std::nullopt);
+      });
 }
 
 void LauncherWindow::onNavigateComplete(const QString& url) {
