@@ -77,14 +77,16 @@ class BrowserPage : public QWebEnginePage {
               std::function<void(QString, QString)> on_report)
       : QWebEnginePage(profile, parent), onReport_(std::move(on_report)) {}
 
-  std::function<bool(const QString& address)> playsSoundWithoutGesture;
+  void SetSoundRule(std::function<bool(const QString& address)> rule) {
+    playsSoundWithoutGesture_ = std::move(rule);
+  }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override {
     // Decided before the document exists, so that its first sound already follows the rule.
-    if (is_main_frame && playsSoundWithoutGesture) {
+    if (is_main_frame && playsSoundWithoutGesture_) {
       settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,
-                               !playsSoundWithoutGesture(url.toString()));
+                               !playsSoundWithoutGesture_(url.toString()));
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, is_main_frame);
   }
@@ -102,6 +104,7 @@ class BrowserPage : public QWebEnginePage {
 
  private:
   std::function<void(QString, QString)> onReport_;
+  std::function<bool(const QString& address)> playsSoundWithoutGesture_;
 };
 
 bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
@@ -171,8 +174,7 @@ void WebBrowser::SetPageInterface(QString window_name, PageBridge::AccessCheck m
 }
 
 void WebBrowser::SetSoundRule(std::function<bool(const QString& address)> plays_without_gesture) {
-  static_cast<BrowserPage*>(view_->page())->playsSoundWithoutGesture =
-      std::move(plays_without_gesture);
+  static_cast<BrowserPage*>(view_->page())->SetSoundRule(std::move(plays_without_gesture));
 }
 
 void WebBrowser::EmitNavigateComplete(const QString& url, const QString& handing_document) {
