@@ -266,7 +266,13 @@ def window_class(wid):
 def run_program(source_dir, program_path, expected_icon, shots_dir, shot_name, wm_class=None):
     """Inside the X session: the launcher with its start page, then the shortcut."""
     publisher = road.start_publisher(source_dir)
-    program = road.Program(program_path, shots_dir)
+    try:
+        program = road.Program(program_path, shots_dir)
+    except BaseException:
+        # A program that cannot start must not leave the publisher holding its port.
+        publisher.terminate()
+        publisher.wait()
+        raise
     try:
         wid, _ = road.wait_for_start_page(program, shot_name)
         log(f"{program_path}: the launcher shows the start page")
