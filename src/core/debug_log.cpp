@@ -29,7 +29,9 @@ std::vector<std::pair<fs::path, fs::path>> RotationRenames(const fs::path& file,
   std::vector<std::pair<fs::path, fs::path>> renames;
   const auto numbered = [&](int n) {
     fs::path name = file;
-    name += "." + std::to_string(n);
+    // In two steps: GCC 12 at -O3 takes "." + to_string for an overflow (a false warning).
+    name += ".";
+    name += std::to_string(n);
     return name;
   };
   for (int n = kept - 1; n >= 1; --n)
