@@ -33,6 +33,7 @@ filters::Key KeyOf(int qt_key) {
     case Qt::Key_N: return Key::kN;
     case Qt::Key_F5: return Key::kF5;
     case Qt::Key_F9: return Key::kF9;
+    case Qt::Key_F11: return Key::kF11;
     case Qt::Key_Return:
     case Qt::Key_Enter: return Key::kReturn;
     case Qt::Key_Escape: return Key::kEscape;

@@ -1,6 +1,9 @@
 #include "adapters/tray_icon.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +26,36 @@ QIcon ApplicationIcon(const QIcon& fallback) {
   return QIcon(plain);
 }
 
+// The toolkit docks the icon with a StatusNotifier host when, at the icon's making, the session
+// bus has a watcher that reports a registered host, and in the X display's embedded tray
+// otherwise; the same question, asked at the same moment, tells which one it took.
+lv::game::TrayHost HostOfThisSession() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return lv::game::TrayHost::kEmbedded;
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QStringLiteral("org.kde.StatusNotifierWatcher")
+      << QStringLiteral("IsStatusNotifierHostRegistered");
+  // Without a watcher the bus answers at once; a watcher that hangs costs a second, not more.
+  const QDBusMessage reply = bus.call(get, QDBus::Block, 1000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return lv::game::TrayHost::kEmbedded;
+  const bool registered = reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+  return registered ? lv::game::TrayHost::kStatusNotifier : lv::game::TrayHost::kEmbedded;
+}
+
+lv::game::TrayClick ToTrayClick(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger: return lv::game::TrayClick::kSingle;
+    case QSystemTrayIcon::DoubleClick: return lv::game::TrayClick::kDouble;
+    case QSystemTrayIcon::MiddleClick: return lv::game::TrayClick::kMiddle;
+    case QSystemTrayIcon::Context:
+    case QSystemTrayIcon::Unknown: break;
+  }
+  return lv::game::TrayClick::kContextMenu;
+}
+
 QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
   switch (flags) {
     case TrayIcon::BalloonFlags::kInfo: return QSystemTrayIcon::Information;
@@ -36,11 +69,14 @@ QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
 }  // namespace
 
 TrayIcon::TrayIcon(const QIcon& fallback_icon, QObject* owner)
-    : QObject(owner), icon_(new QSystemTrayIcon(this)), fallbackIcon_(fallback_icon) {
+    : QObject(owner),
+      host_(HostOfThisSession()),
+      icon_(new QSystemTrayIcon(this)),
+      fallbackIcon_(fallback_icon) {
   icon_->setToolTip(QApplication::applicationDisplayName());
   connect(icon_, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick) emit doubleClicked();
+            if (lv::game::ClickRestoresGame(host_, ToTrayClick(reason))) emit openRequested();
           });
 }
 
@@ -53,6 +89,8 @@ void TrayIcon::SetVisible(bool visible) {
 }
 
 bool TrayIcon::Visible() const { return icon_->isVisible(); }
+
+void TrayIcon::SetMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
 void TrayIcon::ShowBalloonHint() {
   const bool shown = icon_->isVisible();

@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include "core/tray_fallback.h"
+
+class QMenu;
 class QSystemTrayIcon;
 
 namespace lv {
@@ -26,6 +29,11 @@ class TrayIcon : public QObject {
 
   void SetVisible(bool visible);
   bool Visible() const;
+
+  // The menu that a right click (or the host's own menu gesture) opens; not owned.
+  void SetMenu(QMenu* menu);
+  // The kind of host that the icon went to, as the toolkit chose it when the icon was made.
+  lv::game::TrayHost Host() const { return host_; }
 
   void SetBalloonTitle(const QString& title) { balloonTitle_ = title; }
   const QString& BalloonTitle() const { return balloonTitle_; }
@@ -51,10 +59,13 @@ class TrayIcon : public QObject {
   QSystemTrayIcon* SystemIcon() const { return icon_; }
 
  signals:
-  void doubleClicked();
+  // The host's own way to say "open": a click on a StatusNotifier host, a double click on the
+  // embedded tray.
+  void openRequested();
   void balloonRequested(const QString& title, const QString& text, int flags, bool shown);
 
  private:
+  lv::game::TrayHost host_;
   QSystemTrayIcon* icon_;
   QIcon fallbackIcon_;
   QString balloonTitle_;

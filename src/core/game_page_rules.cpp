@@ -16,4 +16,8 @@ TrayRestore DecideRestoreFromTray(bool window_visible, bool window_minimized) {
   return {!window_visible, window_minimized};
 }
 
+bool GamePageMuted(const GameSoundChoice& choice, bool window_hidden) {
+  return choice.muted || (choice.mute_while_hidden && window_hidden);
+}
+
 }  // namespace lv::game

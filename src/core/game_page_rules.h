@@ -24,6 +24,16 @@ struct TrayRestore {
 };
 TrayRestore DecideRestoreFromTray(bool window_visible, bool window_minimized);
 
+// The game page's sound as the player chose it in the tray's menu; both kept across runs.
+struct GameSoundChoice {
+  bool muted = false;
+  // Hiding into the tray silences the game until it comes back: a quick way to quiet it.
+  bool mute_while_hidden = true;
+  friend bool operator==(const GameSoundChoice&, const GameSoundChoice&) = default;
+};
+// Whether the page is silent now; hiding never changes the player's own choice.
+bool GamePageMuted(const GameSoundChoice& choice, bool window_hidden);
+
 // The texts of the hide-to-tray balloon.
 inline constexpr std::u16string_view kHiddenBalloonTitle = u"游戏已经最小化";
 inline constexpr std::u16string_view kHiddenBalloonText = u"恢复请双击右下角游戏图标。";

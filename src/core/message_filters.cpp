@@ -16,8 +16,18 @@ GameFilterDecision DecideGameMessage(const Message& message, const GameFilterSta
   switch (message.kind) {
     case MessageKind::kKeyDown:
       switch (message.key) {
-        case Key::kReturn:
-        case Key::kEscape: decision.handled = false; break;
+        case Key::kReturn: decision.handled = false; break;
+        case Key::kEscape:
+          if (state.full_screen) {
+            decision.handled = true;
+            decision.action = GameAction::kFullScreenEscape;
+          }
+          break;
+        case Key::kF11:
+          decision.handled = true;
+          // A held F11 would flip the screen back and forth.
+          if (!message.auto_repeat) decision.action = GameAction::kFullScreenKey;
+          break;
         case Key::kF5:
           decision.handled = true;
           decision.action = GameAction::kRefreshGame;

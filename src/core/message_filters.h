@@ -16,7 +16,7 @@ enum class MessageKind {
   kSystemCommand,
 };
 
-enum class Key { kOther, kN, kF5, kF9, kReturn, kEscape, kBack, kLeft, kRight };
+enum class Key { kOther, kN, kF5, kF9, kF11, kReturn, kEscape, kBack, kLeft, kRight };
 
 struct Message {
   MessageKind kind = MessageKind::kOther;
@@ -35,11 +35,20 @@ struct Message {
 // launcher's browser.
 bool LauncherFilterHandles(const Message& message);
 
-enum class GameAction { kNone, kRefreshGame, kHideToTray, kRestoreFromTray };
+enum class GameAction {
+  kNone,
+  kRefreshGame,
+  kHideToTray,
+  kRestoreFromTray,
+  kFullScreenKey,     // F11: into full screen or out of it
+  kFullScreenEscape,  // Esc while the window covers the screen: out of full screen
+};
 
 struct GameFilterState {
   bool game_loaded = false;
   bool game_window_visible = false;
+  // The window covers the screen (the page's full screen or F11's).
+  bool full_screen = false;
 };
 
 struct GameFilterDecision {
@@ -55,8 +64,9 @@ inline constexpr std::u16string_view kSystemCommandDebugLine = u"调试";
 
 // The game window's filter. Keys reach the page by the normal delivery, so only the window's
 // own function keys are taken: F5 reloads, F9 hides to or restores from the tray once a game
-// was started. Enter and Escape always go on to the page, and so do right clicks (a game may
-// use the right button).
+// was started, F11 enters or leaves full screen. Enter always goes on to the page, and so does
+// Escape unless the window covers the screen (then it leaves full screen, as in a browser);
+// right clicks go on too (a game may use the right button).
 GameFilterDecision DecideGameMessage(const Message& message, const GameFilterState& state);
 
 // While a game was started and none of the program's windows is shown, the program keeps F9

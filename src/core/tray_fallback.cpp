@@ -42,4 +42,12 @@ std::u16string NotificationBody(std::u16string_view text, bool server_reads_mark
   return body;
 }
 
+bool ClickRestoresGame(TrayHost host, TrayClick click) {
+  switch (host) {
+    case TrayHost::kStatusNotifier: return click == TrayClick::kSingle;
+    case TrayHost::kEmbedded: return click == TrayClick::kDouble;
+  }
+  return false;
+}
+
 }  // namespace lv::game

@@ -48,6 +48,19 @@ enum class GameIcon { kShown, kHidden };
 HideDecision DecideHide(const DesktopOffer& desktop, GameIcon icon);
 BalloonWay DecideBalloonWay(const DesktopOffer& desktop, GameIcon icon);
 
+// Which kind of notification area hosts the game's icon: the embedded tray of the X display, or a
+// StatusNotifier host on the session bus (Plasma, the SteamOS desktop, GNOME with its
+// AppIndicator extension).
+enum class TrayHost { kEmbedded, kStatusNotifier };
+
+// What the player did to the icon, as the host reports it.
+enum class TrayClick { kSingle, kDouble, kMiddle, kContextMenu };
+
+// Whether that brings the game back: each host's own way to say "open". A StatusNotifier host
+// sends a plain click and never a double click; on the embedded tray a single click is no
+// request, so a double click is (its first click arrives as a single click as well).
+bool ClickRestoresGame(TrayHost host, TrayClick click);
+
 // The hide balloon's text: the tray version tells to double-click the tray icon, which a
 // minimized window has not got.
 inline constexpr std::u16string_view kMinimizedBalloonText = u"恢复请点击任务栏上的游戏窗口。";

@@ -1,7 +1,9 @@
 #include "game/game_tray.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <string_view>
@@ -28,11 +30,48 @@ GameTray::GameTray(QWidget* window)
     : QObject(window),
       window_(window),
       trayIcon_(new lv::TrayIcon(QIcon(lv::skins::Load(QStringLiteral("app/icon"))), this)),
+      menu_(new QMenu(window)),
+      muteAction_(new QAction(QStringLiteral("静音"), menu_)),
+      muteWhileHiddenAction_(new QAction(QStringLiteral("隐藏时静音"), menu_)),
       notifier_(new lv::DesktopNotifier(this)) {
   setObjectName(QStringLiteral("gameTray"));
   trayIcon_->setObjectName(QStringLiteral("trayIcon"));
   notifier_->setObjectName(QStringLiteral("notifier"));
-  connect(trayIcon_, &lv::TrayIcon::doubleClicked, this, [this] { RestoreFromTray(); });
+  connect(trayIcon_, &lv::TrayIcon::openRequested, this, [this] { RestoreFromTray(); });
+  CreateMenu();
+}
+
+void GameTray::CreateMenu() {
+  menu_->setObjectName(QStringLiteral("trayMenu"));
+  QAction* show = menu_->addAction(QStringLiteral("显示游戏"));
+  show->setObjectName(QStringLiteral("showGameAction"));
+  connect(show, &QAction::triggered, this, [this] { RestoreFromTray(); });
+  menu_->addSeparator();
+  for (QAction* sound : {muteAction_, muteWhileHiddenAction_}) {
+    sound->setCheckable(true);
+    menu_->addAction(sound);
+    connect(sound, &QAction::triggered, this,
+            [this] { emit soundChoiceChanged(SoundChoiceShown()); });
+  }
+  muteAction_->setObjectName(QStringLiteral("muteAction"));
+  muteWhileHiddenAction_->setObjectName(QStringLiteral("muteWhileHiddenAction"));
+  menu_->addSeparator();
+  QAction* exit = menu_->addAction(QStringLiteral("退出游戏"));
+  exit->setObjectName(QStringLiteral("exitGameAction"));
+  // Queued: the exit flow's question runs its own loop, which must not run inside the menu's.
+  connect(
+      exit, &QAction::triggered, this, [this] { emit exitRequested(); }, Qt::QueuedConnection);
+  // Set before the icon first shows: a StatusNotifier host reads the menu when the icon comes.
+  trayIcon_->SetMenu(menu_);
+}
+
+void GameTray::ShowSoundChoice(const lv::game::GameSoundChoice& choice) {
+  muteAction_->setChecked(choice.muted);
+  muteWhileHiddenAction_->setChecked(choice.mute_while_hidden);
+}
+
+lv::game::GameSoundChoice GameTray::SoundChoiceShown() const {
+  return {muteAction_->isChecked(), muteWhileHiddenAction_->isChecked()};
 }
 
 GameTray::~GameTray() = default;

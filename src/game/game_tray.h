@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "core/control_protocol.h"
+#include "core/game_page_rules.h"
 #include "core/tray_fallback.h"
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace lv {
@@ -41,6 +44,8 @@ class GameTray : public QObject {
   // waiting_icon: the kind of a protocol balloon still waiting, which the hide balloon carries.
   void HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon);
   void RestoreFromTray();
+  // The sound entries of the icon's menu show this choice.
+  void ShowSoundChoice(const lv::game::GameSoundChoice& choice);
   // A balloon asked for by the control protocol, where the desktop allows it.
   void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);
 
@@ -53,9 +58,17 @@ class GameTray : public QObject {
   bool GameRunning() const { return gameRunning_; }
   void SetGameRunning(bool running) { gameRunning_ = running; }
 
+ signals:
+  // The menu's 退出游戏: the exit flow, with its question.
+  void exitRequested();
+  // The menu's 静音 or 隐藏时静音 changed the player's choice.
+  void soundChoiceChanged(lv::game::GameSoundChoice choice);
+
  private:
   // What the desktop offers right now; asked at every hide and balloon.
   DesktopOffer DesktopNow() const;
+  void CreateMenu();
+  lv::game::GameSoundChoice SoundChoiceShown() const;
   // Shows the tray icon's current balloon title and text the way the desktop allows.
   void ShowBalloon(BalloonWay way);
   // One of the program's windows is shown, leaving aside one about to be hidden.
@@ -63,6 +76,10 @@ class GameTray : public QObject {
 
   QWidget* window_;
   lv::TrayIcon* trayIcon_;
+  // The icon's menu; its parent is the window, so it goes with it.
+  QMenu* menu_;
+  QAction* muteAction_;
+  QAction* muteWhileHiddenAction_;
   // The balloons' way to the player where no notification area is there.
   lv::DesktopNotifier* notifier_;
   // F9 while none of the program's windows is shown.

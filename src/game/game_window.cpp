@@ -11,12 +11,16 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <string_view>
 
 #include "adapters/app_message_hook.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
+#include "adapters/program_settings.h"
 #include "adapters/web_browser.h"
 #include "core/exit_flow.h"
 #include "core/game_page_rules.h"
@@ -103,6 +107,13 @@ GameWindow::GameWindow(QWebEngineProfile* profile, std::uint16_t server_port)
   setMouseTracking(true);  // the frame shows the sizing cursors
   CreateControls(profile);
   resize(1208, 700);
+  // The tray's menu: the player's sound choice from the last run, and the way out.
+  soundChoice_ = lv::LoadGameSoundChoice();
+  tray_->ShowSoundChoice(soundChoice_);
+  connect(tray_, &GameTray::soundChoiceChanged, this,
+          [this](GameSoundChoice choice) { SetSoundChoice(choice); });
+  connect(tray_, &GameTray::exitRequested, this, [this] { onCloseClicked(); });
+  ApplySound();
 
   QScreen* screen = QGuiApplication::primaryScreen();
   workArea_ = screen ? screen->availableGeometry().size() : QSize(1208, 700);
@@ -186,6 +197,15 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   // change-server button, and a Space meant for the game would leave it.
   browser_->view()->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
+  // A game's own full-screen button: the engine refuses it unless the window takes it.
+  QWebEnginePage* page = browser_->view()->page();
+  page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  connect(page, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            OnFullScreenEvent(request.toggleOn() ? FullScreenEvent::kPageEnters
+                                                 : FullScreenEvent::kPageLeaves);
+          });
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
 
@@ -197,16 +217,23 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
 // ---- layout and window modes ----
 
 void GameWindow::LayOutChildren() {
+  laidOutSize_ = size();
+  if (fullScreen_ != FullScreen::kOff) {
+    // The page alone, over the whole screen.
+    browserPanel_->setGeometry(rect());
+    browser_->setGeometry(browserPanel_->rect());
+    return;
+  }
   const Layout l = ComputeLayout({width(), height()});
   titleBar_->setGeometry(ToQRect(l.title_bar));
   titleImage_->setGeometry(ToQRect(l.title_image));
   buttonStrip_->setGeometry(ToQRect(l.button_strip));
   buttonStripImage_->setGeometry(0, 0, l.button_strip.width, l.button_strip.height);
   browserPanel_->setGeometry(ToQRect(l.browser_panel));
-  laidOutSize_ = size();
 }
 
 void GameWindow::SetBrowserGrowth(int growth) {
+  if (fullScreen_ != FullScreen::kOff) return;  // the page fills the screen as it is
   const Size s = BrowserSize({browserPanel_->width(), browserPanel_->height()}, growth);
   browser_->resize(s.width, s.height);
 }
@@ -239,6 +266,61 @@ void GameWindow::ApplyWindowMode(ModeRequest request) {
     move(origin.x, origin.y);
   }
   SetBrowserGrowth(kBrowserGrowthAfterModeChange);
+}
+
+// ---- full screen ----
+
+void GameWindow::OnFullScreenEvent(FullScreenEvent event) {
+  const FullScreenDecision decision = DecideFullScreen(fullScreen_, event);
+  fullScreen_ = decision.next;
+  switch (decision.step) {
+    case FullScreenStep::kEnter: EnterFullScreen(); break;
+    case FullScreenStep::kLeave: LeaveFullScreen(); break;
+    case FullScreenStep::kAskPageToLeave:
+      // The engine answers with the page's leave, which gives the window back.
+      browser_->view()->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+      break;
+    case FullScreenStep::kNone: break;
+  }
+}
+
+void GameWindow::EnterFullScreen() {
+  geometryBeforeFullScreen_ = geometry();
+  stateBeforeFullScreen_ = windowState() & ~Qt::WindowFullScreen;
+  titleBar_->hide();
+  setWindowState(stateBeforeFullScreen_ | Qt::WindowFullScreen);
+  LayOutChildren();
+}
+
+void GameWindow::LeaveFullScreen() {
+  titleBar_->show();
+  setWindowState(stateBeforeFullScreen_);
+  if (!stateBeforeFullScreen_.testFlag(Qt::WindowMaximized)) setGeometry(geometryBeforeFullScreen_);
+  browser_->move(kBrowserOffset.x, kBrowserOffset.y);
+  ApplyResize();
+}
+
+// ---- sound ----
+
+void GameWindow::SetSoundChoice(const GameSoundChoice& choice) {
+  soundChoice_ = choice;
+  lv::SaveGameSoundChoice(choice);
+  tray_->ShowSoundChoice(choice);
+  ApplySound();
+}
+
+void GameWindow::ApplySound() {
+  browser_->view()->page()->setAudioMuted(GamePageMuted(soundChoice_, !isVisible()));
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ApplySound();
+}
+
+void GameWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  ApplySound();
 }
 
 // ---- moving and resizing by the frame and the title bar ----
@@ -321,7 +403,8 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
     lv::filters::Message f9;
     f9.kind = lv::filters::MessageKind::kKeyDown;
     f9.key = lv::filters::Key::kF9;
-    ApplyMessageDecision(lv::filters::DecideGameMessage(f9, {gameLoaded_, isVisible()}));
+    ApplyMessageDecision(lv::filters::DecideGameMessage(
+        f9, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff}));
   });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
@@ -408,7 +491,8 @@ bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
   }
   const lv::filters::Message message = lv::TranslateEvent(receiver, event, browser_);
   if (message.kind == lv::filters::MessageKind::kOther) return false;
-  const auto decision = lv::filters::DecideGameMessage(message, {gameLoaded_, isVisible()});
+  const auto decision = lv::filters::DecideGameMessage(
+      message, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff});
   ApplyMessageDecision(decision);
   return decision.handled;
 }
@@ -419,6 +503,12 @@ void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& dec
     case lv::filters::GameAction::kRefreshGame: RefreshGame(); break;
     case lv::filters::GameAction::kHideToTray: HideToTray(); break;
     case lv::filters::GameAction::kRestoreFromTray: RestoreFromTray(); break;
+    case lv::filters::GameAction::kFullScreenKey:
+      OnFullScreenEvent(FullScreenEvent::kToggleKey);
+      break;
+    case lv::filters::GameAction::kFullScreenEscape:
+      OnFullScreenEvent(FullScreenEvent::kEscapeKey);
+      break;
     case lv::filters::GameAction::kNone: break;
   }
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "adapters/frameless_drag.h"
+#include "core/full_screen.h"
+#include "core/game_page_rules.h"
 #include "core/game_window_geometry.h"
 #include "core/message_filters.h"
 #include "core/page_access.h"
@@ -70,6 +72,10 @@ class GameWindow : public QWidget {
   bool GameLoaded() const { return gameLoaded_; }
   // The screen's work area the modes are sized by, read at construction.
   QSize WorkArea() const { return workArea_; }
+  // The window covers the screen, and whose request that was.
+  FullScreen FullScreenState() const { return fullScreen_; }
+  // The player's sound choice from the tray's menu (kept across runs).
+  GameSoundChoice SoundChoice() const { return soundChoice_; }
 
  signals:
   // The title label took a document's title (once per document-complete event after the first
@@ -82,6 +88,8 @@ class GameWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -106,6 +114,13 @@ class GameWindow : public QWidget {
   void onCloseClicked();
   void onExitTimer();
   void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
+  // A request into or out of full screen (core/full_screen) and what it leads to.
+  void OnFullScreenEvent(FullScreenEvent event);
+  void EnterFullScreen();
+  void LeaveFullScreen();
+  void SetSoundChoice(const GameSoundChoice& choice);
+  // Mutes or unmutes the page by the player's choice and whether the window shows.
+  void ApplySound();
 
   // Controls, top to bottom of the window.
   QWidget* titleBar_ = nullptr;
@@ -134,6 +149,11 @@ class GameWindow : public QWidget {
   // The origin of the game address handed over last: its pages play sound without a click.
   std::optional<lv::page::Origin> handedOverOrigin_;
   QSize laidOutSize_;
+  FullScreen fullScreen_ = FullScreen::kOff;
+  // What leaving full screen gives back.
+  QRect geometryBeforeFullScreen_;
+  Qt::WindowStates stateBeforeFullScreen_;
+  GameSoundChoice soundChoice_;
   FramelessDrag drag_{this};
 
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown

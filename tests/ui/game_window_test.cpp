@@ -2,8 +2,10 @@
 // The game window with the real web engine, a real window manager and a real tray host.
 #include "game/game_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -513,8 +515,27 @@ class GameWindowTest : public QObject {
     form_->HideToTray();
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
 
-    // A double click on the docked icon brings the window back where it was.
+    // A single click on this kind of tray is no request: the game stays hidden.
     const QPoint centre = icon->geometry().center();
+    QVERIFY(
+        Xdo({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
+    QTest::qWait(800);  // past the double-click interval, and long enough for a restore to show
+    QVERIFY(!form_->isVisible());
+
+    // A right click opens the icon's menu, whose 显示游戏 brings the game back.
+    QVERIFY(Xdo({"click", "3"}));
+    auto* menu = lvtest::Part<QMenu>(form_, "trayMenu");
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kLongWait);
+    const QPoint entry = menu->mapToGlobal(
+        menu->actionGeometry(lvtest::Part<QAction>(menu, "showGameAction")).center());
+    QVERIFY(Xdo({"mousemove", QString::number(entry.x()), QString::number(entry.y()), "sleep",
+                 "0.2", "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
+    QVERIFY(WaitForGeometry(place));
+    form_->HideToTray();
+    QVERIFY(!form_->isVisible());
+
+    // A double click on the docked icon brings the window back where it was.
     QVERIFY(DoubleClickAt(centre));
     QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
     QVERIFY(WaitForGeometry(place));

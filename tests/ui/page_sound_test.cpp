@@ -1,9 +1,13 @@
-// xsession: wm
+// xsession: wm tray
 // Sound without a first click, with the real engine: the publisher's pages (the start page's
 // host, the handed-over game's origin) may start sound at once; a page of another host keeps the
-// engine's rule and must wait for the player's click.
+// engine's rule and must wait for the player's click. The game's sound follows the tray menu's
+// 静音 and 隐藏时静音, and the choice outlives the window.
+#include <QAction>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
+#include <memory>
 
 #include "adapters/web_browser.h"
 #include "game/game_window.h"
@@ -91,6 +95,55 @@ class PageSoundTest : public QObject {
     QVERIFY(lvtest::WaitForLoadedDocument(game_browser->view(),
                                           publisher.Url(QStringLiteral("/game")), 20000));
     QCOMPARE(SoundState(game_browser), QStringLiteral("NotAllowedError"));
+  }
+
+  void theGamesSoundFollowsTheTrayMenuAndTheHiddenWindow() {
+    lvtest::PageServer publisher;
+    QVERIFY(publisher.Start());
+    publisher.AddPage(QStringLiteral("/game"), "<html><body>game</body></html>");
+    auto game = std::make_unique<GameWindow>(lvtest::Profile());
+    const auto page = [&] { return game->findChild<lv::WebBrowser*>()->view()->page(); };
+    const auto action = [&](const char* name) { return lvtest::Part<QAction>(game, name); };
+    // A first run: sound on, silent while hidden.
+    QVERIFY(!action("muteAction")->isChecked());
+    QVERIFY(action("muteWhileHiddenAction")->isChecked());
+    QVERIFY(page()->isAudioMuted());  // not shown yet
+    game->StartGame(publisher.Url(QStringLiteral("/game")));
+    game->show();
+    QVERIFY(lvtest::WaitForLoadedDocument(game->findChild<lv::WebBrowser*>()->view(),
+                                          QStringLiteral("/game"), 20000));
+    QVERIFY(!page()->isAudioMuted());
+
+    action("muteAction")->trigger();
+    QVERIFY(page()->isAudioMuted());
+    action("muteAction")->trigger();
+    QVERIFY(!page()->isAudioMuted());
+
+    // Hidden in the tray: silent until it comes back.
+    game->HideToTray();
+    QVERIFY(!game->isVisible());
+    QVERIFY(page()->isAudioMuted());
+    game->RestoreFromTray();
+    QVERIFY(!page()->isAudioMuted());
+    // The player who wants the music while the game is hidden keeps it.
+    action("muteWhileHiddenAction")->trigger();
+    game->HideToTray();
+    QVERIFY(!page()->isAudioMuted());
+    game->RestoreFromTray();
+    // The player's own mute stays through a hide and a return.
+    action("muteAction")->trigger();
+    game->HideToTray();
+    game->RestoreFromTray();
+    QVERIFY(page()->isAudioMuted());
+
+    // The choice outlives the window: the next run starts muted, with music while hidden.
+    game.reset();
+    game = std::make_unique<GameWindow>(lvtest::Profile());
+    QVERIFY(action("muteAction")->isChecked());
+    QVERIFY(!action("muteWhileHiddenAction")->isChecked());
+    QCOMPARE(game->SoundChoice(), (lv::game::GameSoundChoice{true, false}));
+    game->show();
+    QVERIFY(page()->isAudioMuted());
   }
 };
 

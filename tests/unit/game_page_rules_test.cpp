@@ -43,4 +43,22 @@ TEST(GamePageRules, TrayHideAndRestoreDecisions) {
   EXPECT_EQ(DecideRestoreFromTray(false, true), (TrayRestore{true, true}));
 }
 
+TEST(GamePageRules, SoundFollowsThePlayersChoiceAndTheHiddenWindow) {
+  struct Case {
+    bool muted;
+    bool mute_while_hidden;
+    bool hidden;
+    bool silent;
+  };
+  const Case cases[] = {
+      {false, true, false, false}, {false, true, true, true}, {false, false, true, false},
+      {true, false, false, true},  {true, true, false, true}, {true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.muted << c.mute_while_hidden << c.hidden);
+    EXPECT_EQ(GamePageMuted({c.muted, c.mute_while_hidden}, c.hidden), c.silent);
+  }
+  EXPECT_EQ(GameSoundChoice{}, (GameSoundChoice{false, true}));  // a first run: sound, quiet hidden
+}
+
 }  // namespace

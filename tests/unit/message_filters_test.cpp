@@ -56,6 +56,7 @@ TEST(GameFilter, FunctionKeysAndWhatPassesThrough) {
   const GameFilterState loaded_visible{true, true};
   const GameFilterState loaded_hidden{true, false};
   const GameFilterState not_loaded{false, false};
+  const GameFilterState full_screen{true, true, true};
   Message f9_up = KeyDown(Key::kF9);
   f9_up.kind = MessageKind::kKeyUp;
   f9_up.released = true;
@@ -67,6 +68,8 @@ TEST(GameFilter, FunctionKeysAndWhatPassesThrough) {
   right.target_in_browser = true;
   Message command;
   command.kind = MessageKind::kSystemCommand;
+  Message f11_held = KeyDown(Key::kF11);
+  f11_held.auto_repeat = true;
   const Case cases[] = {
       {"F5 reloads", KeyDown(Key::kF5), loaded_visible, {true, GameAction::kRefreshGame, false}},
       {"F5 also before a game",
@@ -93,6 +96,19 @@ TEST(GameFilter, FunctionKeysAndWhatPassesThrough) {
        KeyDown(Key::kEscape),
        loaded_visible,
        {false, GameAction::kNone, false}},
+      {"Escape leaves full screen and stays with the window",
+       KeyDown(Key::kEscape),
+       full_screen,
+       {true, GameAction::kFullScreenEscape, false}},
+      {"F11 enters or leaves full screen",
+       KeyDown(Key::kF11),
+       loaded_visible,
+       {true, GameAction::kFullScreenKey, false}},
+      {"F11 in full screen",
+       KeyDown(Key::kF11),
+       full_screen,
+       {true, GameAction::kFullScreenKey, false}},
+      {"a held F11 flips nothing", f11_held, full_screen, {true, GameAction::kNone, false}},
       {"other keys reach the page",
        KeyDown(Key::kLeft),
        loaded_visible,

@@ -34,6 +34,29 @@ TEST(TrayFallback, HideAndBalloonFollowWhatTheDesktopOffers) {
   }
 }
 
+TEST(TrayFallback, EachHostsOwnClickBringsTheGameBack) {
+  struct Case {
+    TrayHost host;
+    TrayClick click;
+    bool restores;
+  };
+  const Case cases[] = {
+      {TrayHost::kStatusNotifier, TrayClick::kSingle, true},
+      {TrayHost::kStatusNotifier, TrayClick::kDouble, false},
+      {TrayHost::kStatusNotifier, TrayClick::kMiddle, false},
+      {TrayHost::kStatusNotifier, TrayClick::kContextMenu, false},
+      {TrayHost::kEmbedded, TrayClick::kSingle, false},
+      {TrayHost::kEmbedded, TrayClick::kDouble, true},
+      {TrayHost::kEmbedded, TrayClick::kMiddle, false},
+      {TrayHost::kEmbedded, TrayClick::kContextMenu, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "host " << static_cast<int>(c.host) << ", click " << static_cast<int>(c.click));
+    EXPECT_EQ(ClickRestoresGame(c.host, c.click), c.restores);
+  }
+}
+
 TEST(TrayFallback, HideBalloonTellsTheWayBack) {
   EXPECT_EQ(HiddenBalloonText(HideWay::kHideToTray), u"恢复请双击右下角游戏图标。");
   EXPECT_EQ(HiddenBalloonText(HideWay::kMinimize), u"恢复请点击任务栏上的游戏窗口。");
