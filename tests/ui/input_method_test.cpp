@@ -108,6 +108,18 @@ class InputMethodTest : public QObject {
     // before it is there are lost.
     QVERIFY2(QTest::qWaitFor([&] { return fcitxOutput_.contains("Loaded addon pinyin"); }, 30000),
              "fcitx5 did not load its pinyin engine within 30 s of the field's focus");
+    // Loaded is not ready: the engine reads its dictionaries after that and drops a composition
+    // begun before they are in. It is ready once a typed syllable comes out as a character.
+    const auto syllable_converts = [&] {
+      Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+               QStringLiteral("ni")});
+      Xdotool({QStringLiteral("key"), QStringLiteral("space")});
+      const bool converted = QTest::qWaitFor([&] { return !FieldValue(browser).isEmpty(); }, 3000);
+      browser.RunScript(QStringLiteral("document.getElementById('name').value = ''"));
+      return converted && QTest::qWaitFor([&] { return FieldValue(browser).isEmpty(); }, 3000);
+    };
+    QVERIFY2(QTest::qWaitFor(syllable_converts, 60000),
+             "the pinyin engine turned no syllable into a character within 60 s");
     QVERIFY(Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                      QStringLiteral("nihao")}));
     QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("space")}));
