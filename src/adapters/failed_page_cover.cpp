@@ -8,6 +8,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <chrono>
 
 #include "adapters/web_browser.h"
@@ -225,6 +226,10 @@ void FailedPageCover::Show(Trouble trouble, const QString& message, const QStrin
   button_->setText(button);
   button_->setVisible(!button.isEmpty());
   UpdateCountdown();
+  // A wrapping label in a centred layout takes the narrowest width it can, which breaks even a
+  // short sentence; it may use most of the page's width instead.
+  const int text_width = std::clamp(browser_->width() - 40, 0, 480);
+  for (QLabel* label : {message_, detail_, countdown_}) label->setMinimumWidth(text_width);
   setGeometry(browser_->rect());
   raise();
   show();
