@@ -14,7 +14,13 @@ cd "$root"
 targets=(control_bench)
 [[ $parts == *windowed* || $parts == *tray* || $parts == *road* ]] && targets+=(lanternvale_traced bare_view x_watch x_ready)
 [[ $parts == *road* ]] && targets+=(bare_handoff)
-cmake --build --preset ci --target "${targets[@]}" >/dev/null
+build_log=$(mktemp)
+if ! cmake --build --preset ci --target "${targets[@]}" >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "bench/run.sh: the benchmark targets did not build" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 results=$(mktemp)
 logs=$(mktemp -d)

@@ -99,7 +99,7 @@ QString TopLevelClass(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
     if (auto* widget = qobject_cast<QWidget*>(o))
       // Without its namespace: the traces name a window by its class alone.
-      return QString::fromLatin1(widget->window()->metaObject()->className()).section(u"::", -1);
+      return QString::fromLatin1(widget->window()->metaObject()->className()).section(QStringLiteral("::"), -1);
   }
   return {};
 }

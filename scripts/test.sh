@@ -8,6 +8,8 @@ if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 scripts/check-style.sh format
 cmake --preset ci
 cmake --build --preset ci
+# The benchmarks' programs stay out of the default build; built here so that they keep building.
+cmake --build --preset ci --target control_bench lanternvale_traced bare_view bare_handoff x_watch
 scripts/check-style.sh tidy
 # Every test runs once: a failure has found something. A failed window test leaves its screen
 # in build/ci/test-failures and prints what it waited for and what it saw.
