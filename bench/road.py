@@ -109,16 +109,18 @@ def run_one(argv, start_cls, game_cls, x_watch, ours):
             t_commit = commit[0]
         if ours:
             hand = after(r, t_click, lambda e: e[1] == "handoff")
-            shown = after(r, t_click, lambda e: e[1] == "shown" and e[2] == game_cls)
             first_ev = after(r, t_click, lambda e: e[2] == game_cls)
             if hand:
                 out["handoff"] = ms(hand)
             if first_ev:
                 out["game_first_event"] = ms(first_ev)
+        # The first paints come a frame or two after the load at most; wait for them. The game
+        # window may show only after its page's load, so its exposure is looked for after that too.
+        time.sleep(0.5)
+        if ours:
+            shown = r.wait(lambda e: e[0] >= t_click and e[1] == "shown" and e[2] == game_cls, 2)
             if shown:
                 out["game_shown"] = ms(shown)
-        # The first paints come a frame or two after the load at most; wait for them.
-        time.sleep(0.5)
         out.update(paints(watch.lines(), t_click, t_commit, ours))
     finally:
         r.stop()

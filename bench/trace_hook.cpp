@@ -63,6 +63,7 @@ int g_load_finished = -1;                       // signal index of QWebEnginePag
 int g_load_started = -1;                        // QWebEnginePage::loadStarted
 int g_url_changed = -1;                         // QWebEnginePage::urlChanged
 int g_title_changed = -1;                       // QWebEnginePage::titleChanged
+int g_render_pid = -1;                          // QWebEnginePage::renderProcessPidChanged
 [[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
 const char* g_click = nullptr;
 bool g_clicked = false;
@@ -99,7 +100,8 @@ QString TopLevelClass(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
     if (auto* widget = qobject_cast<QWidget*>(o))
       // Without its namespace: the traces name a window by its class alone.
-      return QString::fromLatin1(widget->window()->metaObject()->className()).section(QStringLiteral("::"), -1);
+      return QString::fromLatin1(widget->window()->metaObject()->className())
+          .section(QStringLiteral("::"), -1);
   }
   return {};
 }
@@ -129,6 +131,12 @@ void SignalBegin(QObject* caller, int signal_index, void** argv) {
   if (signal_index == g_title_changed &&
       caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
     Line("title", TopLevelClass(caller), *static_cast<const QString*>(argv[1]));
+    return;
+  }
+  // Which renderer process a page's document lives in, and when it changes.
+  if (signal_index == g_render_pid &&
+      caller->metaObject()->inherits(&QWebEnginePage::staticMetaObject)) {
+    Line("renderer", TopLevelClass(caller), QString::number(*static_cast<const qint64*>(argv[1])));
     return;
   }
   if ((signal_index == g_load_started || signal_index == g_url_changed) &&
@@ -220,7 +228,9 @@ class ExposeWatch : public QObject {
           if (widget->windowHandle() == window)
             cls = QString::fromLatin1(widget->metaObject()->className());
         }
-        Line("shown", cls, QStringLiteral("%1x%2").arg(window->width()).arg(window->height()));
+        // Without the namespace, as every other line names a window.
+        Line("shown", cls.section(QStringLiteral("::"), -1),
+             QStringLiteral("%1x%2").arg(window->width()).arg(window->height()));
       }
     }
     return false;
@@ -240,6 +250,7 @@ void Install() {
   g_load_started = SignalIndex(QWebEnginePage::staticMetaObject, "loadStarted");
   g_url_changed = SignalIndex(QWebEnginePage::staticMetaObject, "urlChanged");
   g_title_changed = SignalIndex(QWebEnginePage::staticMetaObject, "titleChanged");
+  g_render_pid = SignalIndex(QWebEnginePage::staticMetaObject, "renderProcessPidChanged");
 #ifdef LV_TRACE_WEB_BROWSER
   g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
 #endif

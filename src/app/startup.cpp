@@ -63,7 +63,7 @@ void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWi
                      // is there when the native window is made, which then gets the surface
                      // that the view needs at once and is made only once.
                      game.StartGame(address, by_publisher_page);
-                     game.show();
+                     game.ShowWhenPageLoaded();
                    });
   launcher.SetSuccessor(&game);
   QObject::connect(&game, &GameWindow::backToLauncher, &launcher, [&launcher] {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPalette>
@@ -15,6 +16,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <memory>
 #include <string_view>
 
 #include "adapters/app_message_hook.h"
@@ -236,6 +238,14 @@ void GameWindow::SetBrowserGrowth(int growth) {
   if (fullScreen_ != FullScreen::kOff) return;  // the page fills the screen as it is
   const Size s = BrowserSize({browserPanel_->width(), browserPanel_->height()}, growth);
   browser_->resize(s.width, s.height);
+  // A hidden window lays out its children only when it shows, and the window may show only
+  // after its page has loaded: the page's view takes its size now, so that the page is laid
+  // out for it (a game sizes its canvas from the first size it sees).
+  for (QLayout* layout : {browser_->layout(), browser_->view()->layout()}) {
+    if (layout == nullptr) continue;
+    layout->invalidate();
+    layout->activate();
+  }
 }
 
 void GameWindow::ApplyResize() {
@@ -409,13 +419,31 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
   grantedOrigin_ = by_publisher_page ? handedOverOrigin_ : std::nullopt;
+  // Sized before the page is asked for: the engine gives a new page the size its view has
+  // then, and learns of a later change only once the window shows.
+  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? ModeRequest::kMaximized
+                                                          : ModeRequest::kNormal);
   browser_->Navigate(address);
   gameLoaded_ = true;
   tray_->SetGameRunning(true);
-  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? ModeRequest::kMaximized
-                                                          : ModeRequest::kNormal);
   tray_->SetIconVisible(true);
   StartServer();  // a second hand-off finds it running and leaves it as it is
+}
+
+void GameWindow::ShowWhenPageLoaded() {
+  if (isVisible()) return;
+  auto* bound = new QTimer(this);
+  bound->setSingleShot(true);
+  auto loaded = std::make_shared<QMetaObject::Connection>();
+  const auto show_once = [this, bound, loaded] {
+    QObject::disconnect(*loaded);
+    bound->stop();
+    bound->deleteLater();
+    show();
+  };
+  *loaded = connect(browser_->view()->page(), &QWebEnginePage::loadFinished, this, show_once);
+  connect(bound, &QTimer::timeout, this, show_once);
+  bound->start(kShowBoundMs);
 }
 
 void GameWindow::InstallPageInterface() {

@@ -53,6 +53,13 @@ class GameWindow : public QWidget {
   // `by_publisher_page`: the publisher's own start page handed the address over, so the game
   // page of its origin gets the page interface.
   void StartGame(const QString& address, bool by_publisher_page = false);
+  // Shows the window once the game page has loaded, or after kShowBoundMs at the latest (a
+  // large page, a slow publisher, a refused address). The window's first showing keeps the
+  // thread that the engine's navigation needs busy for a few hundred milliseconds where the
+  // desktop is drawn in software; shown after the load, the page's request, its renderer's
+  // start and its load go on meanwhile, and the window's first picture is the game page.
+  void ShowWhenPageLoaded();
+  static constexpr int kShowBoundMs = 400;
   // The program's other windows: while one of them shows, F9 is left to the desktop.
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows);
   // The reload key: reloads unless the browser shows the blank page.

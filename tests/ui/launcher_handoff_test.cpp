@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "support/window_parts.h"
 #include "widgets/skinned_button.h"
@@ -32,10 +33,16 @@ namespace {
 // so the loading page stays in view.
 void AddPublisherPages(lvtest::PageServer& publisher) {
   publisher.HoldUnknownPaths();
-  publisher.AddPage(QStringLiteral("/index.html"),
-                    "<html><head><title>index</title></head><body>index</body></html>");
+  // Each notes the size it was laid out for at its load.
+  const QByteArray notes_size =
+      "<script>addEventListener('load', () => { window.sizeAtLoad = innerWidth + 'x' + "
+      "innerHeight; });</script>";
+  publisher.AddPage(
+      QStringLiteral("/index.html"),
+      "<html><head><title>index</title></head><body>index" + notes_size + "</body></html>");
   for (const QString& game : {QStringLiteral("/game"), QStringLiteral("/game/elsewhere")})
-    publisher.AddPage(game, "<html><head><title>game</title></head><body>game</body></html>");
+    publisher.AddPage(
+        game, "<html><head><title>game</title></head><body>game" + notes_size + "</body></html>");
   // A frame that hands off by itself once it has loaded.
   publisher.AddPage(QStringLiteral("/framed"),
                     "<html><body><iframe src=\"/frame.html\"></iframe></body></html>");
@@ -114,6 +121,12 @@ class LauncherHandoffTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(game_, "browser")->CurrentAddress(),
                               game_address, 20000);
     QCOMPARE(game_->internalWinId(), native_window);
+    // The window may show after its page's load: the page was laid out for the view's size all
+    // the same (a game sizes its canvas from the first size it sees).
+    QWebEngineView* view = lvtest::Part<lv::WebBrowser>(game_, "browser")->view();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lvtest::PageScriptResult(view, QStringLiteral("String(window.sizeAtLoad)"), 20000),
+        QStringLiteral("%1x%2").arg(view->width()).arg(view->height()), 20000);
     // The address box took the launcher browser's address of that moment.
     QCOMPARE(lvtest::Part<QLineEdit>(launcher_, "addressBox")->text(),
              lvtest::Part<lv::WebBrowser>(launcher_, "browser")->CurrentAddress());
