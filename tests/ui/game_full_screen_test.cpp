@@ -48,6 +48,7 @@ class GameFullScreenTest : public QObject {
   QString Script(const QString& script) {
     return lvtest::PageScriptResult(View(), script, kLongWait);
   }
+  // The page's own view of it, which the engine brings to the page after the window has changed.
   QString PageFullScreen() {
     return Script(QStringLiteral("String(document.fullscreenElement !== null)"));
   }
@@ -91,7 +92,7 @@ class GameFullScreenTest : public QObject {
     QVERIFY(ClickGameButton());
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
     QCOMPARE(form_->FullScreenState(), FullScreen::kByPage);
-    QCOMPARE(PageFullScreen(), QStringLiteral("true"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("true"), kLongWait);
     // The page fills the screen, not the window's usual place under the title bar.
     QCOMPARE(View()->mapToGlobal(QPoint(0, 0)), screen_.topLeft());
     QCOMPARE(View()->size(), screen_.size());
@@ -99,7 +100,7 @@ class GameFullScreenTest : public QObject {
     QVERIFY(Key("Escape"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
     QCOMPARE(form_->FullScreenState(), FullScreen::kOff);
-    QCOMPARE(PageFullScreen(), QStringLiteral("false"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("false"), kLongWait);
   }
 
   void f11AndThePagesOwnExitLeaveThePagesFullScreen() {
@@ -108,7 +109,7 @@ class GameFullScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
-    QCOMPARE(PageFullScreen(), QStringLiteral("false"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("false"), kLongWait);
 
     QVERIFY(ClickGameButton());
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
@@ -122,7 +123,7 @@ class GameFullScreenTest : public QObject {
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
     QCOMPARE(form_->FullScreenState(), FullScreen::kByKey);
-    QCOMPARE(PageFullScreen(), QStringLiteral("false"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("false"), kLongWait);
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
 
