@@ -61,7 +61,8 @@ void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWi
                    [&game](const QString& address, bool by_publisher_page) {
                      // Its page under way and its size set before it shows: the page's view
                      // is there when the native window is made, which then gets the surface
-                     // that the view needs at once and is made only once.
+                     // that the view needs at once and is made only once. It shows once its
+                     // page has loaded, since its first showing holds up the page's load.
                      game.StartGame(address, by_publisher_page);
                      game.ShowWhenPageLoaded();
                    });
