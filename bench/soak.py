@@ -18,6 +18,7 @@ Serves a copy of demo/site with the page program on 127.0.0.1:18580 itself; stop
 else serves there. Not part of ctest or bench/run.sh.
 """
 import argparse
+import json
 import os
 import shutil
 import socket
@@ -34,11 +35,13 @@ import windowed as w  # noqa: E402
 GAME_PREFIX = f"http://{w.START_HOST}/game/"
 
 
-def site_copy():
-    """demo/site with the page program loaded by the game page."""
+def site_copy(calls=True):
+    """demo/site with the page program loaded by the game page (unless `calls` is false)."""
     d = tempfile.mkdtemp(prefix="lvsoak.")
     site = os.path.join(d, "site")
     shutil.copytree(os.path.join(HERE, "..", "demo", "site"), site)
+    if not calls:
+        return d, site
     shutil.copy(os.path.join(HERE, "fixtures", "soak.js"), os.path.join(site, "game", "soak.js"))
     play = os.path.join(site, "game", "play.html")
     with open(play, encoding="utf-8") as f:
@@ -68,21 +71,57 @@ def read_int(path, key):
     return None
 
 
+def rollup(pid):
+    """Pss, Pss_Anon, Pss_File, Pss_Shmem (KiB) of one process, or None once it has gone."""
+    out = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                key = line.split(":", 1)[0]
+                if key in ("Pss", "Pss_Anon", "Pss_File", "Pss_Shmem"):
+                    out[key] = int(line.split()[1])
+    except OSError:
+        return None
+    return out if "Pss" in out else None
+
+
+def role(pid, roles):
+    """What a process of the tree is for: the engine's helpers say it in their --type (and a
+    utility its sub-type); the first process is the program itself. A renderer keeps the
+    command line of the zygote it was forked from.
+    `roles` has the roles of the processes read before (parents come first)."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            args = f.read().decode(errors="replace").split("\0")
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return "?"
+    kind = next((a.split("=", 1)[1] for a in args if a.startswith("--type=")), "browser")
+    sub = next((a.split("=", 1)[1] for a in args if a.startswith("--utility-sub-type=")), "")
+    parent = roles.get(int(stat[stat.rindex(")") + 2:].split()[1]), "")
+    if kind == "zygote" and parent == "zygote":
+        return "renderer"
+    return f"{kind}:{sub.rsplit('.', 1)[-1]}" if sub else kind
+
+
 def sample(root):
-    """Pss (KiB) of the tree, {pid: (name, fds, threads)}, CPU seconds of the tree so far."""
-    pss, procs = 0, {}
+    """Pss (KiB) of the tree, {pid: (name, fds, threads, role, rollup)}, CPU seconds of the
+    tree so far."""
+    pss, procs, roles = 0, {}, {}
     for pid in w.tree(root):
-        p = read_int(f"/proc/{pid}/smaps_rollup", "Pss:")
-        if p is None:
+        roles[pid] = role(pid, roles)
+        r = rollup(pid)
+        if r is None:
             continue
-        pss += p
+        pss += r["Pss"]
         try:
             fds = len(os.listdir(f"/proc/{pid}/fd"))
             with open(f"/proc/{pid}/comm") as f:
                 name = f.read().strip()
         except OSError:
             continue
-        procs[pid] = (name, fds, read_int(f"/proc/{pid}/status", "Threads:"))
+        procs[pid] = (name, fds, read_int(f"/proc/{pid}/status", "Threads:"), roles[pid], r)
     return pss, procs, w.cpu_ms(root) / 1000
 
 
@@ -127,14 +166,22 @@ def summary(name, samples):
 
 
 def per_process(samples):
-    """Each process's descriptors and threads at the first and the last sample."""
+    """Each process's descriptors, threads and Pss (anonymous / file-backed / shared memory) at
+    the first and the last sample."""
     first, last = samples[0]["procs"], samples[-1]["procs"]
     lines = []
+
+    def fmt(p):
+        if not p:
+            return " " * 24 + "(absent)"
+        r = p[4]
+        return (f"{p[1]:4d} fds {p[2]:3d} thr {r['Pss'] / 1024:6.1f} MiB "
+                f"({r.get('Pss_Anon', 0) / 1024:5.1f}/{r.get('Pss_File', 0) / 1024:5.1f}/"
+                f"{r.get('Pss_Shmem', 0) / 1024:5.1f})")
+
     for pid in sorted(set(first) | set(last)):
         a, b = first.get(pid), last.get(pid)
-        name = (a or b)[0]
-        fmt = lambda p: f"{p[1]:4d} fds {p[2]:3d} threads" if p else "      (absent)"  # noqa: E731
-        lines.append(f"  {pid:7d} {name:16s} {fmt(a)}  ->  {fmt(b)}")
+        lines.append(f"  {pid:7d} {(a or b)[3][:24]:24s} {fmt(a)}  ->  {fmt(b)}")
     return lines
 
 
@@ -144,10 +191,14 @@ def main():
     ap.add_argument("bare")
     ap.add_argument("--minutes", type=float, default=60)
     ap.add_argument("--interval", type=float, default=60, help="seconds between samples")
+    ap.add_argument("--no-calls", action="store_true",
+                    help="the game page without the page program: what the calls cost")
+    ap.add_argument("--record", help="each sample's per-process figures, as JSON lines, to this file")
     args = ap.parse_args()
     if serving():
         sys.exit("soak.py: 127.0.0.1:18580 already serves; the run needs its own pages there")
-    tmp, site = site_copy()
+    tmp, site = site_copy(not args.no_calls)
+    record = open(args.record, "w") if args.record else None
     server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "18580",
                                "--directory", site],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -171,6 +222,11 @@ def main():
             for name, run in (("ours", ours), ("bare", bare)):
                 pss, procs, cpu = sample(run.proc.pid)
                 rows[name].append({"t": t, "pss": pss, "procs": procs, "cpu": cpu})
+                if record:
+                    record.write(json.dumps({"t": round(t, 1), "run": name, "procs": {
+                        pid: {"role": p[3], "fds": p[1], "threads": p[2], **p[4]}
+                        for pid, p in procs.items()}}) + "\n")
+                    record.flush()
                 print(f"# {t / 60:6.1f} min {name}: Pss {pss / 1024:.1f} MiB, {len(procs)} processes, "
                       f"{sum(p[1] for p in procs.values())} fds, "
                       f"{sum(p[2] or 0 for p in procs.values())} threads, CPU {cpu:.1f} s",
@@ -186,6 +242,8 @@ def main():
                 run.stop()
         server.terminate()
         server.wait()
+        if record:
+            record.close()
         shutil.rmtree(tmp, ignore_errors=True)
 
     print(f"soak: {args.minutes:g} min, a sample every {args.interval:g} s, "
@@ -196,7 +254,8 @@ def main():
         for label, value in summary(name, rows[name]):
             print(f"{label:50s} {value}")
     for name in ("ours", "bare"):
-        print(f"{name}: descriptors and threads per process, first -> last sample")
+        print(f"{name}: per process, first -> last sample: descriptors, threads, "
+              f"Pss (anonymous/file/shared memory)")
         print("\n".join(per_process(rows[name])))
 
 

@@ -17,6 +17,7 @@
 #include "countdown/close_countdown_window.h"
 #include "game/game_window.h"
 #include "lanternvale/build_config.h"
+#include "platform/memory_allocator.h"
 #include "skins/skins.h"
 
 #ifdef _WIN32
@@ -120,6 +121,8 @@ struct Program {
 }  // namespace
 
 int Run(int& argc, char** argv, const RunOptions& options) {
+  // Before any large block is freed: the first such free would move the allocator's threshold.
+  lv::platform::KeepLargeBlocksMapped();
   StartSupportLog();
   // Before the application object, which keeps them: they choose its window system.
   ProgramOptions program_options(argc, argv);

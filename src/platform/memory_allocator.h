@@ -1,0 +1,18 @@
+// How the C library's allocator gives large blocks back. glibc's serves a block above its
+// mapping threshold from a mapping of its own, returned to the system when freed, but every
+// such free raises the threshold to the freed block's size: from then on, blocks up to that size
+// come from the heap, which keeps the room they leave. The windows' frame buffers (a few MiB
+// each, made and freed whenever a window is shown, resized or closed) are such blocks; once the
+// launcher's larger ones have been freed at the hand-off, the game window's buffers pile up in
+// the heap, and the program held some 90 MiB more than the same page in a bare browser, rising in
+// steps over the first hour.
+#pragma once
+
+namespace lv::platform {
+
+// Keeps the mapping threshold at the allocator's starting value, so that every large block is
+// a mapping of its own again. Called first thing, before any window exists. No effect where the
+// allocator has no such threshold.
+void KeepLargeBlocksMapped();
+
+}  // namespace lv::platform
