@@ -6,14 +6,15 @@ the trace hook) into the animated game page, to which a page program of the benc
 (bench/fixtures/soak.js) is added: through the page interface it asks `check` once a second and
 raises a balloon every 10 s. Beside it the bare browser shows the same game page at the size of
 our game window's view (without the interface the page program stays idle there). Every
-interval both process trees are read: Pss summed over the tree, open descriptors and threads of
-every process, CPU seconds of every thread so far. Prints the figures at the end (and each
-sample on standard error as it is read).
+interval both process trees are read: Pss summed over the tree, each process's role in the
+tree, Pss (anonymous, file-backed, shared memory), open descriptors and threads, CPU seconds of
+every thread so far. Prints the figures at the end (and each sample on standard error as it is
+read); --record writes every sample's per-process figures to a file as JSON lines.
 
 Runs inside a private X session with a tray host (the balloons need the game window's icon):
     LV_X_READY=build/ci/tests/x_ready tests/support/xsession.sh tray -- \
         python3 bench/soak.py build/ci/bench/lanternvale_traced build/ci/bench/bare_view \
-        [--minutes 60] [--interval 60]
+        [--minutes 60] [--interval 60] [--record samples.jsonl]
 Serves a copy of demo/site with the page program on 127.0.0.1:18580 itself; stops if something
 else serves there. Not part of ctest or bench/run.sh.
 """
@@ -35,13 +36,11 @@ import windowed as w  # noqa: E402
 GAME_PREFIX = f"http://{w.START_HOST}/game/"
 
 
-def site_copy(calls=True):
-    """demo/site with the page program loaded by the game page (unless `calls` is false)."""
+def site_copy():
+    """demo/site with the page program loaded by the game page."""
     d = tempfile.mkdtemp(prefix="lvsoak.")
     site = os.path.join(d, "site")
     shutil.copytree(os.path.join(HERE, "..", "demo", "site"), site)
-    if not calls:
-        return d, site
     shutil.copy(os.path.join(HERE, "fixtures", "soak.js"), os.path.join(site, "game", "soak.js"))
     play = os.path.join(site, "game", "play.html")
     with open(play, encoding="utf-8") as f:
@@ -191,13 +190,11 @@ def main():
     ap.add_argument("bare")
     ap.add_argument("--minutes", type=float, default=60)
     ap.add_argument("--interval", type=float, default=60, help="seconds between samples")
-    ap.add_argument("--no-calls", action="store_true",
-                    help="the game page without the page program: what the calls cost")
     ap.add_argument("--record", help="each sample's per-process figures, as JSON lines, to this file")
     args = ap.parse_args()
     if serving():
         sys.exit("soak.py: 127.0.0.1:18580 already serves; the run needs its own pages there")
-    tmp, site = site_copy(not args.no_calls)
+    tmp, site = site_copy()
     record = open(args.record, "w") if args.record else None
     server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "18580",
                                "--directory", site],
