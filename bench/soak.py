@@ -190,7 +190,8 @@ def main():
     ap.add_argument("bare")
     ap.add_argument("--minutes", type=float, default=60)
     ap.add_argument("--interval", type=float, default=60, help="seconds between samples")
-    ap.add_argument("--record", help="each sample's per-process figures, as JSON lines, to this file")
+    ap.add_argument("--record",
+                    help="each sample's per-process figures, as JSON lines, to this file")
     args = ap.parse_args()
     if serving():
         sys.exit("soak.py: 127.0.0.1:18580 already serves; the run needs its own pages there")
