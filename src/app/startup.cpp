@@ -60,6 +60,9 @@ void RunGuarded(const std::function<void()>& body) {
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
   QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game,
                    [&game](const QString& address, bool by_publisher_page) {
+                     // Before the launcher's frame buffers are freed, whose size the
+                     // allocator's threshold would otherwise take on for the rest of the game.
+                     lv::platform::KeepLargeBlocksMapped();
                      // Its page under way and its size set before it shows: the page's view
                      // is there when the native window is made, which then gets the surface
                      // that the view needs at once and is made only once. It shows once its
@@ -121,8 +124,6 @@ struct Program {
 }  // namespace
 
 int Run(int& argc, char** argv, const RunOptions& options) {
-  // Before any large block is freed: the first such free would move the allocator's threshold.
-  lv::platform::KeepLargeBlocksMapped();
   StartSupportLog();
   // Before the application object, which keeps them: they choose its window system.
   ProgramOptions program_options(argc, argv);
