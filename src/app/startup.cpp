@@ -60,7 +60,7 @@ void RunGuarded(const std::function<void()>& body) {
 void ConnectWindows(LauncherWindow& launcher, GameWindow& game, CloseCountdownWindow* countdown) {
   QObject::connect(&launcher, &LauncherWindow::gameAddressHandedOver, &game,
                    [&game](const QString& address, bool by_publisher_page) {
-                     // Before the launcher's frame buffers are freed, whose size the
+                     // Before the windows' changes free frame buffers, whose size the
                      // allocator's threshold would otherwise take on for the rest of the game.
                      lv::platform::KeepLargeBlocksMapped();
                      // Its page under way and its size set before it shows: the page's view

@@ -2,10 +2,10 @@
 // mapping threshold from a mapping of its own, returned to the system when freed, but every
 // such free raises the threshold to the freed block's size: from then on, blocks up to that size
 // come from the heap, which keeps the room they leave. The windows' frame buffers (a few MiB
-// each, made and freed whenever a window is shown, resized or closed) are such blocks; once the
-// launcher's larger ones have been freed at the hand-off, the game window's buffers pile up in
-// the heap, and the program held some 90 MiB more than the same page in a bare browser, rising in
-// steps over the first hour.
+// each, made and freed whenever a window is shown, resized or closed) are such blocks; once a
+// larger one had been freed as the windows changed at the hand-off, the game window's buffers
+// piled up in the heap, and the program held some 90 MiB more than the same page in a bare
+// browser, rising in steps over the first hour.
 #pragma once
 
 namespace lv::platform {
