@@ -2,17 +2,10 @@
 #include <cstddef>
 #include <cstdlib>  // says which C library this is
 
-// Only glibc's allocator has the moving threshold; a sanitizer's allocator replaces it.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define LV_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define LV_OWN_ALLOCATOR 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
-#if defined(__GLIBC__) && !defined(LV_OWN_ALLOCATOR)
+// Only glibc's allocator has the moving threshold; a sanitizer's allocator replaces it.
+#if defined(__GLIBC__) && !defined(LV_SANITIZED)
 
 #include <gtest/gtest.h>
 #include <malloc.h>
