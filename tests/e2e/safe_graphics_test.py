@@ -50,12 +50,22 @@ def descendants(pid):
     return found
 
 
-def command_line(pid):
+def engine_processes(program):
+    """The engine's processes below the program. A child that the program has forked but not
+    yet exec'd is still the program's image, and its environ shows the environment the program
+    was started with, not the one it set: it is left out until it is an engine process."""
     try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            return [part.decode(errors="replace") for part in f.read().split(b"\0") if part]
+        own = os.readlink(f"/proc/{program}/exe")
     except OSError:
-        return []
+        return []  # the program has ended; the caller sees it
+    found = []
+    for pid in descendants(program):
+        try:
+            if os.readlink(f"/proc/{pid}/exe") != own:
+                found.append(pid)
+        except OSError:
+            continue
+    return found
 
 
 def engine_flags(pid):
@@ -105,13 +115,13 @@ def run_once(program_path, arguments, cache_marker, scratch):
     try:
         end = time.monotonic() + DEADLINE
         # The engine's processes (its zygote first) carry the environment it started with.
-        while (switches := init_switches(log_path)) is None or not descendants(program.pid):
+        while (switches := init_switches(log_path)) is None or not engine_processes(program.pid):
             if program.poll() is not None:
                 raise Failure(f"the program ended ({program.returncode})")
             if time.monotonic() > end:
                 raise Failure(f"no engine report and processes within {DEADLINE:.0f} s")
             time.sleep(0.1)
-        flags = {engine_flags(pid) for pid in descendants(program.pid)} - {None}
+        flags = {engine_flags(pid) for pid in engine_processes(program.pid)} - {None}
         return switches, flags, os.path.exists(cache_marker)
     finally:
         if program.poll() is None:
