@@ -84,22 +84,18 @@ def rollup(pid):
     return out if "Pss" in out else None
 
 
-def role(pid, roles):
+def role(pid, parent_role):
     """What a process of the tree is for: the engine's helpers say it in their --type (and a
     utility its sub-type); the first process is the program itself. A renderer keeps the
-    command line of the zygote it was forked from.
-    `roles` has the roles of the processes read before (parents come first)."""
+    command line of the zygote it was forked from, so it is told by its parent's role."""
     try:
         with open(f"/proc/{pid}/cmdline", "rb") as f:
             args = f.read().decode(errors="replace").split("\0")
-        with open(f"/proc/{pid}/stat") as f:
-            stat = f.read()
     except OSError:
         return "?"
     kind = next((a.split("=", 1)[1] for a in args if a.startswith("--type=")), "browser")
     sub = next((a.split("=", 1)[1] for a in args if a.startswith("--utility-sub-type=")), "")
-    parent = roles.get(int(stat[stat.rindex(")") + 2:].split()[1]), "")
-    if kind == "zygote" and parent == "zygote":
+    if kind == "zygote" and parent_role == "zygote":
         return "renderer"
     return f"{kind}:{sub.rsplit('.', 1)[-1]}" if sub else kind
 
@@ -107,9 +103,9 @@ def role(pid, roles):
 def sample(root):
     """Pss (KiB) of the tree, {pid: (name, fds, threads, role, rollup)}, CPU seconds of the
     tree so far."""
-    pss, procs, roles = 0, {}, {}
-    for pid in w.tree(root):
-        roles[pid] = role(pid, roles)
+    pss, procs, roles, links = 0, {}, {}, w.parents()
+    for pid in w.tree(root, links):
+        roles[pid] = role(pid, roles.get(links.get(pid), ""))
         r = rollup(pid)
         if r is None:
             continue

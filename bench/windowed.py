@@ -38,9 +38,9 @@ def start_page():
     return START_PAGE + str(random.randrange(32768))
 
 
-def tree(root):
-    """The pid and every descendant, from /proc."""
-    children = {}
+def parents():
+    """{pid: parent pid} of every process, from /proc."""
+    out = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -49,8 +49,16 @@ def tree(root):
                 stat = f.read()
         except OSError:
             continue
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-        children.setdefault(ppid, []).append(int(entry))
+        out[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    return out
+
+
+def tree(root, links=None):
+    """The pid and every descendant, parents before their children (from `links`, a parents()
+    reading, or /proc now)."""
+    children = {}
+    for pid, ppid in (links if links is not None else parents()).items():
+        children.setdefault(ppid, []).append(pid)
     out, todo = [], [root]
     while todo:
         pid = todo.pop()
