@@ -1,6 +1,6 @@
 #include "launcher/launcher_window.h"
 
-#include <QBitmap>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QCoreApplication>
@@ -16,8 +16,11 @@
 #include <QScreen>
 #include <QWebEngineView>
 #include <QWindow>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "adapters/app_message_hook.h"
 #include "adapters/browser_cache_clearer.h"
@@ -28,12 +31,14 @@
 #include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
 #include "core/display_platform.h"
+#include "core/launcher/colour_key_cut.h"
 #include "core/launcher_hit_test.h"
 #include "core/message_filters.h"
 #include "core/page_access.h"
 #include "core/page_handoff.h"
 #include "core/random_generator.h"
 #include "core/server_debug_lines.h"
+#include "core/skin_scale.h"
 #include "core/start_page.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_server.h"
@@ -141,8 +146,16 @@ void LauncherWindow::CreateControls() {
   new lv::FailedPageCover(browser_);
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
-  const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
+  lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
+  if (!transparent) {
+    // The surface beneath is the key colour: soft edges drawn over it would show as a pink
+    // fringe, so the pictures show as the cut keeps them.
+    lv::launcher::KeyedPictures shown =
+        lv::launcher::PicturesOverKey(layout, pictures.background, pictures.notice);
+    pictures.background = std::move(shown.background);
+    pictures.notice = std::move(shown.notice);
+  }
 
   backgroundImage_ = NewPicture(this, "backgroundImage", pictures.background, layout.background);
 
@@ -171,6 +184,13 @@ void LauncherWindow::CreateControls() {
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
   goButton_->setObjectName(QStringLiteral("goButton"));
   goButton_->setGeometry(471, 585, 75, 25);
+  // The window's own colour is the key colour, and the style draws these controls' frames in
+  // shades of it: they keep the desktop's colour there instead, or the key shows as an outline.
+  for (QWidget* control : {static_cast<QWidget*>(addressBox_), static_cast<QWidget*>(goButton_)}) {
+    QPalette own = control->palette();
+    own.setColor(QPalette::Window, QApplication::palette(control).color(QPalette::Window));
+    control->setPalette(own);
+  }
   connect(goButton_, &QPushButton::clicked, this,
           [this] { browser_->Navigate(addressBox_->text()); });
 
@@ -317,9 +337,10 @@ void LauncherWindow::ApplyDeviceShape() {
   if (window == nullptr || window->handle() == nullptr) return;
   const qreal ratio = window->devicePixelRatio();
   if (ratio == 1.0) return;
-  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)), QImage::Format_RGB32);
+  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
-  surface.fill(kKeyColour);
+  surface.fill(Qt::transparent);
   {
     // Each picture paints itself, as it does on the screen: at a fractional scale the same code
     // path picks the same pixels of the picture.
@@ -330,9 +351,17 @@ void LauncherWindow::ApplyDeviceShape() {
     }
     for (QWidget* child : KeptChildren()) painter.fillRect(child->geometry(), Qt::black);
   }
-  QImage drawn = surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
-  drawn.setDevicePixelRatio(1.0);
-  lv::SetDeviceShape(window, QRegion(QBitmap::fromImage(drawn)));
+  // Cut by the same rule as the carried shape: what the pictures cover at least half stays.
+  lv::launcher::KeyedSurface keyed(surface.width(), surface.height());
+  keyed.Lay(reinterpret_cast<lv::launcher::PremultipliedPixel*>(surface.bits()), surface.width(),
+            surface.height(), static_cast<std::size_t>(surface.bytesPerLine() / 4), 0, 0);
+  std::vector<QRect> rects;
+  for (const lv::skins::ShapeRect& r :
+       lv::skins::KeptRectangles(keyed.Cut(), surface.width(), surface.height()))
+    rects.emplace_back(r.x, r.y, r.width, r.height);
+  QRegion device_shape;
+  if (!rects.empty()) device_shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  lv::SetDeviceShape(window, device_shape);
 }
 
 void LauncherWindow::showEvent(QShowEvent* event) {
