@@ -99,8 +99,9 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.sent.size() == 1 && host.sent[0] == kPolicyReply && host.sent[0].size() == 112);
     return;
   }
-  const bool command_like = message.size() >= 2 && static_cast<unsigned char>(message[0]) >= 0x01 &&
-                            static_cast<unsigned char>(message[0]) <= 0x7E && message[1] == '\0';
+  // A first code unit below U+007F, the zero unit (a text without a field) included.
+  const bool command_like =
+      message.size() >= 2 && static_cast<unsigned char>(message[0]) <= 0x7E && message[1] == '\0';
   if (message.size() >= 2 && !command_like) {
     // Not a command's first bytes (HTTP, TLS, binary): echoed, then the connection ends.
     FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());

@@ -180,6 +180,13 @@ void LauncherWindow::CreateControls() {
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
   goButton_->setObjectName(QStringLiteral("goButton"));
   goButton_->setGeometry(471, 585, 75, 25);
+  // The window's own colour is the key colour, and the style draws these controls' frames in
+  // shades of it: they keep the desktop's colour there instead, or the key shows as an outline.
+  for (QWidget* control : {static_cast<QWidget*>(addressBox_), static_cast<QWidget*>(goButton_)}) {
+    QPalette own = control->palette();
+    own.setColor(QPalette::Window, QApplication::palette(control).color(QPalette::Window));
+    control->setPalette(own);
+  }
   connect(goButton_, &QPushButton::clicked, this, [this] { browser_->Open(addressBox_->text()); });
 
   // The four link buttons, left to right; the fourth panel is a pixel taller than its button.

@@ -126,7 +126,14 @@ class GameWindowManualDragTest : public QObject {
     QCOMPARE(form_->geometry(), normal_);
   }
 
-  void cleanupTestCase() { form_.reset(); }
+  void cleanupTestCase() {
+    // The last step resized the window: the engine may still be drawing a frame for its page,
+    // and this engine build can call into a view that is being destroyed while its compositor
+    // delivers one. Hidden, the view draws nothing more.
+    form_->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->windowHandle()->isExposed(), kLongWait);
+    form_.reset();
+  }
 };
 
 QTEST_MAIN(GameWindowManualDragTest)
