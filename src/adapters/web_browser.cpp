@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -13,7 +14,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "core/outside_address.h"
+#include "core/page/outside_address.h"
 #include "core/peer_text.h"
 #include "platform/debug_output.h"
 
@@ -126,16 +127,17 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
   layout->addWidget(view_);
   auto* page = new BrowserPage(profile, view_, [this](const QString& kind, const QString& url) {
     if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-      emit navigateComplete(url);
+      emit addressReached(url);
     } else if (kind == QLatin1String("frameload")) {
-      emit documentComplete();
+      emit documentLoaded();
     }
   });
   view_->setPage(page);
+  connect(page, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
   bridge_ = new PageBridge(page);
   connect(
       bridge_, &PageBridge::topLevelHandOff, this,
-      [this](const QString& url, const QString& document) { EmitNavigateComplete(url, document); });
+      [this](const QString& url, const QString& document) { EmitAddressReached(url, document); });
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
@@ -153,13 +155,13 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
     if (reached) {
       // The engine's own report of the top-level document: it is the document that reports.
-      EmitNavigateComplete(info.url().toString(), info.url().toString());
-      emit documentComplete();
+      EmitAddressReached(info.url().toString(), info.url().toString());
+      emit documentLoaded();
     }
     if (was_blank_pending && deferred_.has_value()) {
       const QString next = *deferred_;
       deferred_.reset();
-      Navigate(next);
+      Open(next);
     }
   });
 }
@@ -177,14 +179,14 @@ void WebBrowser::SetSoundRule(std::function<bool(const QString& address)> plays_
   static_cast<BrowserPage*>(view_->page())->SetSoundRule(std::move(plays_without_gesture));
 }
 
-void WebBrowser::EmitNavigateComplete(const QString& url, const QString& handing_document) {
+void WebBrowser::EmitAddressReached(const QString& url, const QString& handing_document) {
   handingDocument_ = handing_document;
-  emit navigateComplete(url);
+  emit addressReached(url);
   handingDocument_.clear();
 }
 
-void WebBrowser::Navigate(const QString& address, const QString& handing_document) {
-  if (address::IsScriptAddress(address.toStdU16String())) {
+void WebBrowser::Open(const QString& address, const QString& handing_document) {
+  if (page::IsScriptAddress(address.toStdU16String())) {
     // Whoever asks: an address is never a way to run script in the page that is shown.
     DebugOutput(u"Navigation refused\uFF1A" + peer_text::EscapeForLine(address.toStdU16String()));
     return;
@@ -206,8 +208,7 @@ void WebBrowser::Navigate(const QString& address, const QString& handing_documen
     // What the page hook does for the page's own navigations, done here directly: the address is
     // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
     QMetaObject::invokeMethod(
-        this,
-        [this, address, handing_document] { EmitNavigateComplete(address, handing_document); },
+        this, [this, address, handing_document] { EmitAddressReached(address, handing_document); },
         Qt::QueuedConnection);
     return;
   }
@@ -228,8 +229,27 @@ void WebBrowser::Stop() {
   if (!blankPending_) view_->triggerPageAction(QWebEnginePage::Stop);
 }
 
-void WebBrowser::Refresh() {
-  emit refreshing();
+QWidget* WebBrowser::pageWidget() const { return view_; }
+
+void WebBrowser::SetMuted(bool muted) { view_->page()->setAudioMuted(muted); }
+
+void WebBrowser::AllowPageFullScreen() {
+  QWebEnginePage* page = view_->page();
+  // The engine refuses a page's full screen unless its window takes it.
+  page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  connect(page, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            emit fullScreenRequested(request.toggleOn());
+          });
+}
+
+void WebBrowser::LeavePageFullScreen() {
+  view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void WebBrowser::Reload() {
+  emit reloading();
   Reactivate();
   view_->reload();
 }

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "control/server_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/server_debug_lines.h"
 #include "game/game_tray.h"
 #include "platform/debug_output.h"
 
@@ -41,8 +41,8 @@ GameServer::GameServer(std::uint16_t port, GameTray& tray, QObject* owner)
 GameServer::~GameServer() = default;
 
 void GameServer::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*server_, port_);
-  if (!result.started) lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
+  const lv::protocol::ProbeResult result = lv::control::StartServer(*server_, port_);
+  if (!result.started) lv::DebugOutput(lv::protocol::ListenExceptionLine(result.last_error));
 }
 
 void GameServer::StopServer() { lv::control::StopServer(*server_); }

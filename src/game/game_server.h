@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "control/control_server.h"
-#include "core/balloon_pacer.h"
+#include "core/protocol/balloon_pacer.h"
 
 class QTimer;
 

@@ -10,9 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/control_protocol.h"
-#include "core/game_page_rules.h"
-#include "core/tray_fallback.h"
+#include "core/game/tray_rules.h"
+#include "core/protocol/control_protocol.h"
 
 class QAction;
 class QMenu;
@@ -69,8 +68,8 @@ class GameTray : public QObject {
   DesktopOffer DesktopNow() const;
   void CreateMenu();
   lv::game::GameSoundChoice SoundChoiceShown() const;
-  // Shows the tray icon's current balloon title and text the way the desktop allows.
-  void ShowBalloon(BalloonWay way);
+  // Shows a balloon the way the desktop allows.
+  void ShowBalloon(BalloonWay way, const QString& title, const QString& text);
   // One of the program's windows is shown, leaving aside one about to be hidden.
   bool AnyWindowShown(const QWidget* leaving) const;
 

@@ -12,20 +12,17 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <memory>
 #include <string_view>
 
-#include "adapters/app_message_hook.h"
+#include "adapters/app_event_filter.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
 #include "adapters/program_settings.h"
+#include "adapters/qt_text.h"
 #include "adapters/web_browser.h"
-#include "core/exit_flow.h"
-#include "core/game_page_rules.h"
+#include "core/game/exit_flow.h"
+#include "core/game/game_page_rules.h"
 #include "game/game_server.h"
 #include "game/game_tray.h"
 #include "lanternvale/build_config.h"
@@ -35,10 +32,6 @@
 
 namespace lv::game {
 namespace {
-
-std::u16string_view View(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -178,36 +171,34 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   changeServerButton_ =
       MakeButton(buttonStrip_, "changeServerButton", "change_server", QRect(0, 18, 81, 24),
                  QStringLiteral("换服"), QStringLiteral("回到登录器选择服务器"));
-  closeButton_->SetOnClick([this](widgets::SkinnedButton*) { onCloseClicked(); });
+  connect(closeButton_, &widgets::SkinnedButton::clicked, this, [this] { onCloseClicked(); });
   // The maximize button and a double-click on the title bar toggle the window mode.
-  maximizeButton_->SetOnClick(
-      [this](widgets::SkinnedButton*) { ApplyWindowMode(ModeRequest::kToggle); });
-  minimizeButton_->SetOnClick(
-      [this](widgets::SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); });
-  hideButton_->SetOnClick([this](widgets::SkinnedButton*) { HideToTray(); });
-  refreshButton_->SetOnClick([this](widgets::SkinnedButton*) { browser_->Refresh(); });
-  changeServerButton_->SetOnClick([this](widgets::SkinnedButton*) { onChangeServerClicked(); });
+  connect(maximizeButton_, &widgets::SkinnedButton::clicked, this,
+          [this] { ApplyWindowMode(ModeRequest::kToggle); });
+  connect(minimizeButton_, &widgets::SkinnedButton::clicked, this,
+          [this] { setWindowState(windowState() | Qt::WindowMinimized); });
+  connect(hideButton_, &widgets::SkinnedButton::clicked, this, [this] { HideToTray(); });
+  connect(refreshButton_, &widgets::SkinnedButton::clicked, this, [this] { browser_->Reload(); });
+  connect(changeServerButton_, &widgets::SkinnedButton::clicked, this,
+          [this] { onChangeServerClicked(); });
   browserPanel_ = MakePanel(this, "browserPanel", QColor(0x80, 0x00, 0x80));
   browser_ = new lv::WebBrowser(profile, browserPanel_);
   browser_->setObjectName(QStringLiteral("browser"));
   browser_->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
   // Tab: the game page, which keeps the keys (Tab included) until it hands the focus on, then
   // the title bar from left to right.
-  tabRing_ = widgets::TabRing{browser_->view(), changeServerButton_, refreshButton_, hideButton_,
-                              minimizeButton_,  maximizeButton_,     closeButton_};
+  tabRing_ =
+      widgets::TabRing{browser_->pageWidget(), changeServerButton_, refreshButton_, hideButton_,
+                       minimizeButton_,        maximizeButton_,     closeButton_};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to the
   // change-server button, and a Space meant for the game would leave it.
-  browser_->view()->setFocus(Qt::OtherFocusReason);
-  connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
-  // A game's own full-screen button: the engine refuses it unless the window takes it.
-  QWebEnginePage* page = browser_->view()->page();
-  page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-  connect(page, &QWebEnginePage::fullScreenRequested, this,
-          [this](QWebEngineFullScreenRequest request) {
-            request.accept();
-            OnFullScreenEvent(request.toggleOn() ? FullScreenEvent::kPageEnters
-                                                 : FullScreenEvent::kPageLeaves);
-          });
+  browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
+  connect(browser_, &lv::WebBrowser::documentLoaded, this, [this] { onDocumentLoaded(); });
+  // A game's own full-screen button.
+  browser_->AllowPageFullScreen();
+  connect(browser_, &lv::WebBrowser::fullScreenRequested, this, [this](bool on) {
+    OnFullScreenEvent(on ? FullScreenEvent::kPageEnters : FullScreenEvent::kPageLeaves);
+  });
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
 
@@ -241,7 +232,7 @@ void GameWindow::SetBrowserGrowth(int growth) {
   // A hidden window lays out its children only when it shows, and the window may show only
   // after its page has loaded: the page's view takes its size now, so that the page is laid
   // out for it (a game sizes its canvas from the first size it sees).
-  for (QLayout* layout : {browser_->layout(), browser_->view()->layout()}) {
+  for (QLayout* layout : {browser_->layout(), browser_->pageWidget()->layout()}) {
     if (layout == nullptr) continue;
     layout->invalidate();
     layout->activate();
@@ -288,7 +279,7 @@ void GameWindow::OnFullScreenEvent(FullScreenEvent event) {
     case FullScreenStep::kLeave: LeaveFullScreen(); break;
     case FullScreenStep::kAskPageToLeave:
       // The engine answers with the page's leave, which gives the window back.
-      browser_->view()->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+      browser_->LeavePageFullScreen();
       break;
     case FullScreenStep::kNone: break;
   }
@@ -319,9 +310,7 @@ void GameWindow::SetSoundChoice(const GameSoundChoice& choice) {
   ApplySound();
 }
 
-void GameWindow::ApplySound() {
-  browser_->view()->page()->setAudioMuted(GamePageMuted(soundChoice_, !isVisible()));
-}
+void GameWindow::ApplySound() { browser_->SetMuted(GamePageMuted(soundChoice_, !isVisible())); }
 
 void GameWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -345,7 +334,7 @@ HitArea GameWindow::FrameHitArea(QPoint local) const {
 void GameWindow::mousePressEvent(QMouseEvent* event) {
   const HitArea area = FrameHitArea(event->position().toPoint());
   if (event->button() == Qt::LeftButton) {
-    if (area == HitArea::kCaption) {
+    if (area == HitArea::kTitleBar) {
       drag_.ArmMove(*event);
       return;
     }
@@ -406,24 +395,24 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   // In place of the launcher's application-wide filter, for the rest of the run.
-  lv::SetApplicationMessageHook(
-      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
+  lv::SetApplicationEventFilter(
+      this, [this](QObject* receiver, QEvent* event) { return FilterEvent(receiver, event); });
   // F9 as if it had reached a window: the same decision as every other key-down.
   tray_->HoldRestoreKey([this] {
-    lv::filters::Message f9;
-    f9.kind = lv::filters::MessageKind::kKeyDown;
-    f9.key = lv::filters::Key::kF9;
-    ApplyMessageDecision(lv::filters::DecideGameMessage(
-        f9, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff}));
+    lv::InputEvent f9;
+    f9.kind = lv::InputKind::kKeyDown;
+    f9.key = lv::Key::kF9;
+    ApplyMessageDecision(
+        lv::game::DecideGameInput(f9, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff}));
   });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
   grantedOrigin_ = by_publisher_page ? handedOverOrigin_ : std::nullopt;
   // Sized before the page is asked for: the engine gives a new page the size its view has
   // then, and learns of a later change only once the window shows.
-  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? ModeRequest::kMaximized
-                                                          : ModeRequest::kNormal);
-  browser_->Navigate(address);
+  ApplyWindowMode(AddressRequestsMaximized(ToU16View(address)) ? ModeRequest::kMaximized
+                                                               : ModeRequest::kNormal);
+  browser_->Open(address);
   gameLoaded_ = true;
   tray_->SetGameRunning(true);
   tray_->SetIconVisible(true);
@@ -441,7 +430,7 @@ void GameWindow::ShowWhenPageLoaded() {
     bound->deleteLater();
     show();
   };
-  *loaded = connect(browser_->view()->page(), &QWebEnginePage::loadFinished, this, show_once);
+  *loaded = connect(browser_, &lv::WebBrowser::loadFinished, this, show_once);
   connect(bound, &QTimer::timeout, this, show_once);
   bound->start(kShowBoundMs);
 }
@@ -465,11 +454,11 @@ void GameWindow::InstallPageInterface() {
   });
 }
 
-void GameWindow::onDocumentComplete() {
+void GameWindow::onDocumentLoaded() {
   if (!gameLoaded_) return;
   // The engine's view has no separate "visible" property of its own: it shows whenever its
   // widget does, so there is nothing to switch on here.
-  browser_->view()->setFocus(Qt::OtherFocusReason);
+  browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
   browser_->RunScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
   QPointer<GameWindow> self(this);
   browser_->RequestDocumentTitle([self](const QString& title) {
@@ -481,11 +470,11 @@ void GameWindow::onDocumentComplete() {
 }
 
 void GameWindow::RefreshGame() {
-  if (ShouldRefreshOnKey(View(browser_->CurrentAddress()))) browser_->Refresh();
+  if (ShouldRefreshOnKey(ToU16View(browser_->CurrentAddress()))) browser_->Reload();
 }
 
 void GameWindow::onChangeServerClicked() {
-  browser_->Navigate(QStringLiteral("about:blank"));
+  browser_->Open(QStringLiteral("about:blank"));
   hide();
   tray_->SetIconVisible(false);
   emit backToLauncher();
@@ -511,33 +500,33 @@ void GameWindow::StopServer() { server_->StopServer(); }
 
 // ---- the application-wide message filter ----
 
-bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
+bool GameWindow::FilterEvent(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
       receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
     QTimer::singleShot(0, this, [this] { tray_->UpdateRestoreKeyGrab(nullptr); });
   }
-  const lv::filters::Message message = lv::TranslateEvent(receiver, event, browser_);
-  if (message.kind == lv::filters::MessageKind::kOther) return false;
-  const auto decision = lv::filters::DecideGameMessage(
+  const lv::InputEvent message = lv::TranslateEvent(receiver, event, browser_);
+  if (message.kind == lv::InputKind::kOther) return false;
+  const auto decision = lv::game::DecideGameInput(
       message, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff});
   ApplyMessageDecision(decision);
   return decision.handled;
 }
 
-void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
-  if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
+void GameWindow::ApplyMessageDecision(const lv::game::GameFilterDecision& decision) {
+  if (decision.write_debug_line) lv::DebugOutput(lv::game::kWindowCommandDebugLine);
   switch (decision.action) {
-    case lv::filters::GameAction::kRefreshGame: RefreshGame(); break;
-    case lv::filters::GameAction::kHideToTray: HideToTray(); break;
-    case lv::filters::GameAction::kRestoreFromTray: RestoreFromTray(); break;
-    case lv::filters::GameAction::kFullScreenKey:
+    case lv::game::GameAction::kRefreshGame: RefreshGame(); break;
+    case lv::game::GameAction::kHideToTray: HideToTray(); break;
+    case lv::game::GameAction::kRestoreFromTray: RestoreFromTray(); break;
+    case lv::game::GameAction::kFullScreenKey:
       OnFullScreenEvent(FullScreenEvent::kToggleKey);
       break;
-    case lv::filters::GameAction::kFullScreenEscape:
+    case lv::game::GameAction::kFullScreenEscape:
       OnFullScreenEvent(FullScreenEvent::kEscapeKey);
       break;
-    case lv::filters::GameAction::kNone: break;
+    case lv::game::GameAction::kNone: break;
   }
 }
 
@@ -561,7 +550,7 @@ void GameWindow::onCloseClicked() {
   steps.stop_browser = [this] { browser_->Stop(); };
   // Not the main window: closing only hides it.
   steps.close_window = [this] { close(); };
-  steps.navigate_blank = [this] { browser_->Navigate(QStringLiteral("about:blank")); };
+  steps.navigate_blank = [this] { browser_->Open(QStringLiteral("about:blank")); };
   steps.hide_tray_icon = [this] { tray_->SetIconVisible(false); };
   steps.stop_server = [this] { StopServer(); };
   // Nothing may react any more while the process ends: no timer, page or window signal.

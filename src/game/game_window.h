@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "adapters/frameless_drag.h"
-#include "core/full_screen.h"
-#include "core/game_page_rules.h"
-#include "core/game_window_geometry.h"
-#include "core/message_filters.h"
-#include "core/page_access.h"
-#include "core/port_probe.h"
+#include "core/game/full_screen.h"
+#include "core/game/game_input_rules.h"
+#include "core/game/game_page_rules.h"
+#include "core/game/game_window_geometry.h"
+#include "core/game/tray_rules.h"
+#include "core/page/page_access.h"
+#include "core/protocol/port_probe.h"
 #include "widgets/tab_ring.h"
 
 class QLabel;
@@ -45,7 +46,8 @@ class GameWindow : public QWidget {
   // Always a top-level window without owner window, so that it has its own taskbar entry
   // beside the launcher's. Its page lives in profile, which outlives the window; its control
   // server listens from server_port up once a game starts.
-  explicit GameWindow(QWebEngineProfile* profile, std::uint16_t server_port = lv::kGamePortStart);
+  explicit GameWindow(QWebEngineProfile* profile,
+                      std::uint16_t server_port = lv::protocol::kGamePortStart);
   ~GameWindow() override;
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
@@ -71,7 +73,7 @@ class GameWindow : public QWidget {
   void StartServer();
   void StopServer();
   // Decides on one event on its way through the application; true stops it there.
-  bool FilterMessage(QObject* receiver, QEvent* event);
+  bool FilterEvent(QObject* receiver, QEvent* event);
 
   // The window's own mode (not the window system's state).
   bool InMaximizedMode() const { return maximized_; }
@@ -115,12 +117,12 @@ class GameWindow : public QWidget {
   void SetWindowSize(int width, int height);
   // The frame's hit test for a point in window coordinates; only frame pixels answer.
   HitArea FrameHitArea(QPoint local) const;
-  void onDocumentComplete();
+  void onDocumentLoaded();
   void onChangeServerClicked();
   // The close button: the confirmation, then the way out (core/exit_flow).
   void onCloseClicked();
   void onExitTimer();
-  void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
+  void ApplyMessageDecision(const lv::game::GameFilterDecision& decision);
   // A request into or out of full screen (core/full_screen) and what it leads to.
   void OnFullScreenEvent(FullScreenEvent event);
   void EnterFullScreen();

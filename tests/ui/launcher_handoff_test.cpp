@@ -177,7 +177,7 @@ class LauncherHandoffTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(QStringLiteral("client://loadgame|") + game);
+        ->Open(QStringLiteral("client://loadgame|") + game);
     ExpectHandOffTo(game);
 
     // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
@@ -191,7 +191,7 @@ class LauncherHandoffTest : public QObject {
     QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     const QString again = publisher_.Url(QStringLiteral("/game?server=2"));
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(QStringLiteral("client://loadgame|") + again);
+        ->Open(QStringLiteral("client://loadgame|") + again);
     ExpectHandOffTo(again);
   }
 
@@ -199,7 +199,7 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(publisher_.Url(QStringLiteral("/framed")));
+        ->Open(publisher_.Url(QStringLiteral("/framed")));
     ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
   }
 
@@ -207,7 +207,7 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString index = publisher_.Url(QStringLiteral("/index.html?server=3"));
-    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(index);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Open(index);
     ExpectHandOffTo(index);
   }
 
@@ -215,7 +215,7 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString other = publisher_.Url(QStringLiteral("/game/elsewhere"));
-    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(other);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Open(other);
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLineEdit>(launcher_, "addressBox")->text(), other,
                               20000);
     QVERIFY(launcher_->isVisible());
@@ -234,15 +234,15 @@ class LauncherHandoffTest : public QObject {
     QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
-    QVERIFY(launcher_->FilterMessage(page_widget, &right));
-    QVERIFY(launcher_->FilterMessage(page_widget, &menu));
-    QVERIFY(!launcher_->FilterMessage(page_widget, &left));
-    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLabel>(launcher_, "backgroundImage"), &right));
+    QVERIFY(launcher_->FilterEvent(page_widget, &right));
+    QVERIFY(launcher_->FilterEvent(page_widget, &menu));
+    QVERIFY(!launcher_->FilterEvent(page_widget, &left));
+    QVERIFY(!launcher_->FilterEvent(lvtest::Part<QLabel>(launcher_, "backgroundImage"), &right));
     QKeyEvent ctrl_n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
     QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-    QVERIFY(launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &ctrl_n));
-    QVERIFY(launcher_->FilterMessage(page_widget, &ctrl_n));
-    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &n));
+    QVERIFY(launcher_->FilterEvent(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &ctrl_n));
+    QVERIFY(launcher_->FilterEvent(page_widget, &ctrl_n));
+    QVERIFY(!launcher_->FilterEvent(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &n));
   }
 };
 

@@ -176,8 +176,7 @@ class LauncherWindowTest : public QObject {
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
     LauncherWindow form(lvtest::Profile(), settings_);
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
-                   &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -210,8 +209,7 @@ class LauncherWindowTest : public QObject {
     LauncherWindow form(lvtest::Profile(), debug);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
-                   &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
     form.LoadStartPage();
     QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isVisible());
     QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isVisible());
