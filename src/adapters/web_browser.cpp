@@ -1,5 +1,6 @@
 #include "adapters/web_browser.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -12,6 +13,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include "core/page/outside_address.h"
@@ -110,14 +114,45 @@ class BrowserPage : public QWebEnginePage {
 
 bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
 
+const QByteArray kHandOffScheme = QByteArrayLiteral("client");
+
 // The hand-off scheme is served by nothing: such a navigation is reported, never loaded.
 bool IsHandOff(const QString& address) {
   return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive);
 }
+
+// A server's redirect to a hand-off address happens inside the engine: no page script sees it
+// coming, and the engine's own reports carry the address only as a QUrl, which cannot hold a
+// hand-off address ("client://loadgame|http://..." has no valid host). So the scheme is served
+// here: the redirect ends on an empty document, which knows its own address exactly as the
+// engine holds it, and that document reports it like any other completed navigation.
+class HandOffDocuments : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    auto* body = new QBuffer(job);
+    body->setData(QByteArrayLiteral("<!DOCTYPE html><title></title>"));
+    body->open(QIODevice::ReadOnly);
+    job->reply(QByteArrayLiteral("text/html"), body);
+  }
+};
 }  // namespace
+
+void WebBrowser::RegisterHandOffScheme() {
+  static const bool registered = [] {
+    QWebEngineUrlScheme scheme(kHandOffScheme);
+    // No host: what follows "client:" is the page's text, whatever it holds.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+  }();
+  (void)registered;
+}
 
 void WebBrowser::PrepareProfile(QWebEngineProfile* profile) {
   profile->scripts()->insert(HookScript());
+  profile->installUrlSchemeHandler(kHandOffScheme, new HandOffDocuments(profile));
 }
 
 WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
@@ -153,7 +188,19 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
     const bool reached =
         info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
-    if (reached) {
+    if (reached && info.url().scheme().toUtf8() == kHandOffScheme) {
+      // A redirect brought the page to a hand-off address: the document tells it, from the
+      // program's own world. No document of the page asked for it, so none vouches for it.
+      std::weak_ptr<bool> alive = alive_;
+      view_->page()->runJavaScript(QStringLiteral("location.href"),
+                                   QWebEngineScript::ApplicationWorld,
+                                   [this, alive](const QVariant& href) {
+                                     if (alive.expired()) return;
+                                     handOffDocument_ = href.toString();
+                                     EmitAddressReached(handOffDocument_, QString());
+                                     emit documentLoaded();
+                                   });
+    } else if (reached) {
       // The engine's own report of the top-level document: it is the document that reports.
       EmitAddressReached(info.url().toString(), info.url().toString());
       emit documentLoaded();
@@ -256,6 +303,8 @@ void WebBrowser::Reload() {
 
 QString WebBrowser::CurrentAddress() const {
   const QUrl url = view_->url();
+  // A QUrl cannot hold a hand-off address: the document's own word for it stands in.
+  if (url.scheme().toUtf8() == kHandOffScheme) return handOffDocument_;
   return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
 }
 

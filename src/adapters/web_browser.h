@@ -25,8 +25,12 @@ class WebBrowser : public QWidget {
   ~WebBrowser() override;
 
   // Adds what every page of the profile needs for the completion events (a script that reports
-  // the navigations the engine cannot load). Once per profile, before its first browser.
+  // the navigations the engine cannot load, and the hand-off scheme's empty documents, where a
+  // server's redirect to a hand-off address ends). Once per profile, before its first browser.
   static void PrepareProfile(QWebEngineProfile* profile);
+  // Tells the engine of the hand-off scheme. Before the first profile is made (the engine takes
+  // no scheme after it has started); PrepareProfile needs it.
+  static void RegisterHandOffScheme();
 
   // Starts loading any address, also one that QUrl rejects ("client://loadgame|..."):
   // those are handed to the page's own navigation so that addressReached reports them.
@@ -72,13 +76,15 @@ class WebBrowser : public QWidget {
   // While addressReached is being emitted: the address of the top-level document that
   // navigated to a hand-off address itself (reported from the program's own script world, so
   // no frame or page script can claim it), or of the document whose interface asked for it;
-  // empty when the report came from a frame, from the engine's loads or from anyone else.
+  // empty when the report came from a frame, from the engine's loads (a server's redirect to a
+  // hand-off address included) or from anyone else.
   const QString& HandingDocument() const { return handingDocument_; }
 
  signals:
   // A navigation of the page or of a frame reached its target. Open() reports a hand-off
-  // address ("client:...") exactly as given; a page's own hand-off link is reported as the
-  // engine writes the address (the same string unless it holds quotes, spaces or angle brackets).
+  // address ("client:...") exactly as given; a page's own hand-off link, and a server's redirect
+  // to one, are reported as the engine writes the address (the same string unless it holds
+  // quotes, spaces or angle brackets).
   void addressReached(const QString& url);
   // A document of the page or of a frame finished loading.
   void documentLoaded();
@@ -98,6 +104,8 @@ class WebBrowser : public QWidget {
   QWebEngineView* view_;
   PageBridge* bridge_ = nullptr;
   QString handingDocument_;
+  // The address of the hand-off document that a redirect brought the page to, as it reported it.
+  QString handOffDocument_;
   // Held for as long as the browser lives; answers from the engine check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool loading_ = false;

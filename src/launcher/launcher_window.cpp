@@ -1,6 +1,6 @@
 #include "launcher/launcher_window.h"
 
-#include <QBitmap>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QCoreApplication>
@@ -15,8 +15,11 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "adapters/app_event_filter.h"
 #include "adapters/browser_cache_clearer.h"
@@ -28,6 +31,7 @@
 #include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
 #include "core/display_platform.h"
+#include "core/launcher/colour_key_cut.h"
 #include "core/launcher/launcher_hit_test.h"
 #include "core/launcher/launcher_input_rules.h"
 #include "core/launcher/page_handoff.h"
@@ -35,6 +39,7 @@
 #include "core/page/page_access.h"
 #include "core/protocol/server_debug_lines.h"
 #include "core/random_generator.h"
+#include "core/skin_scale.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_server.h"
 #include "launcher/launcher_side_actions.h"
@@ -137,8 +142,16 @@ void LauncherWindow::CreateControls() {
   new lv::FailedPageCover(browser_);
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
-  const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
+  lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
+  if (!transparent) {
+    // The surface beneath is the key colour: soft edges drawn over it would show as a pink
+    // fringe, so the pictures show as the cut keeps them.
+    lv::launcher::KeyedPictures shown =
+        lv::launcher::PicturesOverKey(layout, pictures.background, pictures.notice);
+    pictures.background = std::move(shown.background);
+    pictures.notice = std::move(shown.notice);
+  }
 
   backgroundImage_ = NewPicture(this, "backgroundImage", pictures.background, layout.background);
 
@@ -313,9 +326,10 @@ void LauncherWindow::ApplyDeviceShape() {
   if (window == nullptr || window->handle() == nullptr) return;
   const qreal ratio = window->devicePixelRatio();
   if (ratio == 1.0) return;
-  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)), QImage::Format_RGB32);
+  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
-  surface.fill(kKeyColour);
+  surface.fill(Qt::transparent);
   {
     // Each picture paints itself, as it does on the screen: at a fractional scale the same code
     // path picks the same pixels of the picture.
@@ -326,9 +340,17 @@ void LauncherWindow::ApplyDeviceShape() {
     }
     for (QWidget* child : KeptChildren()) painter.fillRect(child->geometry(), Qt::black);
   }
-  QImage drawn = surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
-  drawn.setDevicePixelRatio(1.0);
-  lv::SetDeviceShape(window, QRegion(QBitmap::fromImage(drawn)));
+  // Cut by the same rule as the carried shape: what the pictures cover at least half stays.
+  lv::launcher::KeyedSurface keyed(surface.width(), surface.height());
+  keyed.Lay(reinterpret_cast<lv::launcher::PremultipliedPixel*>(surface.bits()), surface.width(),
+            surface.height(), static_cast<std::size_t>(surface.bytesPerLine() / 4), 0, 0);
+  std::vector<QRect> rects;
+  for (const lv::skins::ShapeRect& r :
+       lv::skins::KeptRectangles(keyed.Cut(), surface.width(), surface.height()))
+    rects.emplace_back(r.x, r.y, r.width, r.height);
+  QRegion device_shape;
+  if (!rects.empty()) device_shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  lv::SetDeviceShape(window, device_shape);
 }
 
 void LauncherWindow::showEvent(QShowEvent* event) {

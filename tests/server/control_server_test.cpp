@@ -242,20 +242,26 @@ TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
 TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
   Start(ServerKind::kLauncher);
   std::size_t expected_lines = 0;
-  for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
-    Client client(port());
-    ExpectCount(client, 1);  // a command connection first
-    ASSERT_TRUE(client.Send(message));
-    EXPECT_EQ(client.ReadUntilClosed(), "");
-    // Lines of different clients may interleave: one client at a time keeps the order readable.
-    expected_lines += 2;
-    ASSERT_TRUE(WaitFor([&] { return lines_.Count() == expected_lines; }));
+  // Each after a command, and each as the connection's very first message: the two bytes
+  // 00 00 there are no outside protocol to echo but a command text without a field.
+  for (const bool first : {false, true}) {
+    for (const std::string& message :
+         {std::string(2, '\0'), std::string("\0\0\0\0", 4), std::string("x"), Utf16(u"  \r\n")}) {
+      SCOPED_TRACE(::testing::PrintToString(message) + (first ? " first" : " after a command"));
+      Client client(port());
+      if (!first) ExpectCount(client, 1);
+      ASSERT_TRUE(client.Send(message));
+      EXPECT_EQ(client.ReadUntilClosed(), "");
+      // Lines of different clients may interleave: one client at a time keeps the order
+      // readable.
+      expected_lines += 2;
+      ASSERT_TRUE(WaitFor([&] { return lines_.Count() == expected_lines; }));
+      const auto lines = lines_.All();
+      EXPECT_TRUE(lines[expected_lines - 2].starts_with(lv::protocol::kLauncherDisconnectPrefix));
+      EXPECT_TRUE(lines[expected_lines - 1].starts_with(lv::protocol::kExceptionPrefix));
+    }
   }
-  const auto lines = lines_.All();
-  for (std::size_t i = 0; i < 6; i += 2) {
-    EXPECT_TRUE(lines[i].starts_with(lv::protocol::kLauncherDisconnectPrefix));
-    EXPECT_TRUE(lines[i + 1].starts_with(lv::protocol::kExceptionPrefix));
-  }
+  EXPECT_TRUE(server_.Active());
 }
 
 TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {

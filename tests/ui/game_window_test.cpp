@@ -234,7 +234,7 @@ class GameWindowTest : public QObject {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Lanternvale"));
   }
 
-  void documentCompleteBeforeStartGameChangesNothing() {
+  void documentLoadedBeforeStartGameChangesNothing() {
     GameWindow waiting(lvtest::Profile());
     QSignalSpy completed(lvtest::Part<lv::WebBrowser>(waiting, "browser"),
                          &lv::WebBrowser::documentLoaded);

@@ -1,7 +1,7 @@
 // xsession: wm tray
 // The launcher's completed navigations with the real engine: the dark loading page, the
-// hand-off to the game window (by the scheme, from a frame, by the game index page), the
-// address box, and the launcher's filter on the window's own widgets.
+// hand-off to the game window (by the scheme, from a frame, by a server's redirect, by the game
+// index page), the address box, and the launcher's filter on the window's own widgets.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -29,6 +29,13 @@ using lv::launcher::LauncherWindow;
 
 namespace {
 
+constexpr int kRedirectStatuses[] = {301, 302, 303, 307, 308};
+
+QString RedirectedGame(const lvtest::PageServer& publisher, int status, const char* in) {
+  return publisher.Url(
+      QStringLiteral("/game?redirect=%1&in=%2").arg(status).arg(QLatin1String(in)));
+}
+
 // The game pages and the game index page; the start page (any other path) is never answered,
 // so the loading page stays in view.
 void AddPublisherPages(lvtest::PageServer& publisher) {
@@ -50,6 +57,18 @@ void AddPublisherPages(lvtest::PageServer& publisher) {
                     "<html><body><script>onload = () => location.href = "
                     "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
                     "</script></body></html>");
+  // Every kind of redirect to a hand-off address, of the page itself and of a frame:
+  // /redirect/<status>/top and /redirect/<status>/frame, and /redirect/<status>/framed, a page
+  // that holds the latter in a frame. Each hands off /game?redirect=<status>&in=<top|frame>.
+  for (const int status : kRedirectStatuses) {
+    const QString base = QStringLiteral("/redirect/%1/").arg(status);
+    for (const char* in : {"top", "frame"}) {
+      publisher.AddRedirect(base + QLatin1String(in), status,
+                            "client://loadgame|" + RedirectedGame(publisher, status, in).toUtf8());
+    }
+    publisher.AddPage(base + QStringLiteral("framed"),
+                      "<html><body><iframe src=\"frame\"></iframe></body></html>");
+  }
 }
 
 bool Near(QRgb a, QColor b, int tolerance = 6) {
@@ -201,6 +220,30 @@ class LauncherHandoffTest : public QObject {
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
         ->Open(publisher_.Url(QStringLiteral("/framed")));
     ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
+  }
+
+  // A server that answers with a redirect to a hand-off address hands off as a link to it
+  // does: the page's own request and a frame's, with every redirect status.
+  void redirectToAHandOffAddressHandsOff_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("in");
+    for (const int status : kRedirectStatuses) {
+      for (const char* in : {"top", "frame"}) {
+        QTest::addRow("%d %s", status, in) << status << QString::fromLatin1(in);
+      }
+    }
+  }
+  void redirectToAHandOffAddressHandsOff() {
+    QFETCH(int, status);
+    QFETCH(QString, in);
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
+    const QString base = QStringLiteral("/redirect/%1/").arg(status);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")
+        ->Open(publisher_.Url(base + (in == QLatin1String("top") ? QStringLiteral("top")
+                                                                 : QStringLiteral("framed"))));
+    ExpectHandOffTo(RedirectedGame(publisher_, status, in.toLatin1().constData()));
+    QCOMPARE(publisher_.Count(base + in), 1);
   }
 
   void gameIndexPageHandsOffWhole() {

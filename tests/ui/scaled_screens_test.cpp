@@ -116,9 +116,32 @@ QImage OneHundredPercentAlpha(const LauncherWindow& form) {
   return alpha;
 }
 
+// The pictures' alpha as painted at twice the size, which the launcher shows on these screens,
+// over a surface of twice the window's size.
+QImage TwiceSizeAlpha(const LauncherWindow& form) {
+  QImage alpha(form.size() * 2, QImage::Format_Alpha8);
+  alpha.fill(0);
+  for (const auto& [file, at] : {std::pair{QStringLiteral(":/skins/launcher/background@2x.png"),
+                                           lvtest::Part<QLabel>(form, "backgroundImage")->pos()},
+                                 std::pair{QStringLiteral(":/skins/launcher/notice@2x.png"),
+                                           lvtest::Part<QLabel>(form, "noticeImage")->pos()}}) {
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QPoint p = at * 2 + QPoint(x, y);
+        if (!alpha.rect().contains(p)) continue;
+        uchar& a = alpha.scanLine(p.y())[p.x()];
+        a = std::max<uchar>(a, static_cast<uchar>(qAlpha(picture.pixel(x, y))));
+      }
+  }
+  return alpha;
+}
+
 // From this alpha on a pixel of the artwork is mostly picture: the solid parts, which the cut
 // must not eat into. Pixels between clear and solid are soft edges and thin strokes, which the
-// picture painted at twice the size resolves more finely, so the cut there may fall either way.
+// picture painted at twice the size resolves more finely, so the cut there may fall either way;
+// a pixel is solid only where both paintings cover it mostly (a stroke that the finer painting
+// draws fainter is cut there by its own coverage, as the screen shows it).
 constexpr int kSolidAlpha = 128;
 
 QString Describe(const QRect& r) {
@@ -159,6 +182,7 @@ class ScaledScreensTest : public QObject {
     LauncherWindow form(lvtest::Profile(), settings_);
     const QImage reference = OneHundredPercentSurface(form);
     const QImage alpha = OneHundredPercentAlpha(form);
+    const QImage twice_alpha = TwiceSizeAlpha(form);
     const int w = form.width(), h = form.height();
     const QList<QRect> children = ChildRects(form);
     auto in_child = [&children](QPoint p) {
@@ -173,7 +197,11 @@ class ScaledScreensTest : public QObject {
         const int a = alpha.constScanLine(y)[x];
         const bool child = in_child({x, y});
         not_cut.at(x, y) = child || a > 0;
-        not_solid.at(x, y) = !child && a < kSolidAlpha;
+        // A logical pixel at twice the size: the most that any of its four pixels is covered.
+        int twice = 0;
+        for (int d = 0; d < 4; ++d)
+          twice = std::max<int>(twice, twice_alpha.constScanLine(2 * y + d / 2)[2 * x + d % 2]);
+        not_solid.at(x, y) = !child && std::min(a, twice) < kSolidAlpha;
         pink_at_100_grid.at(x, y) = !child && a > 0 && Pinkish(reference.pixel(x, y));
       }
     // A pixel may be shown where it is clear at 100 % only next to a drawn one, and cut where it
@@ -247,7 +275,15 @@ class ScaledScreensTest : public QObject {
         const int ly = std::min(h - 1, static_cast<int>((y + 0.5) / s));
         const std::size_t li = static_cast<std::size_t>(ly) * w + lx;
         const bool visible = !outside.at(x, y);
-        const int off = visible ? to_drawn[li] : to_clear[li];
+        // A screen pixel may be cut where the finer painting, which the screen shows resampled,
+        // covers any of the pixels under it less than mostly (a gap between strands of hair).
+        bool faint_there = false;
+        for (int ty = static_cast<int>(y / s * 2);
+             ty <= std::min(2 * h - 1, static_cast<int>((y + 1) / s * 2)); ++ty)
+          for (int tx = static_cast<int>(x / s * 2);
+               tx <= std::min(2 * w - 1, static_cast<int>((x + 1) / s * 2)); ++tx)
+            faint_there = faint_there || twice_alpha.constScanLine(ty)[tx] < kSolidAlpha;
+        const int off = visible ? to_drawn[li] : (faint_there ? 0 : to_clear[li]);
         if (off > 1)
           QFAIL(qPrintable(
               QStringLiteral("screen pixel %1,%2 is %3, %4 logical pixels off the cut at 100 %")

@@ -46,7 +46,7 @@ std::string PolicyRequestBytes() {
 bool OpensCommandConnection(std::string_view first_message) {
   if (first_message.size() < 2) return false;
   const auto first = static_cast<unsigned char>(first_message[0]);
-  return first >= 0x01 && first <= 0x7E && first_message[1] == '\0';
+  return first <= 0x7E && first_message[1] == '\0';
 }
 
 std::u16string DecodeCommandText(std::string_view message) {

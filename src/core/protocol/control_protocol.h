@@ -55,13 +55,16 @@ std::string PolicyRequestBytes();
 
 // What a connection is, decided by its first message: every real command is UTF-16LE text that
 // starts with an ASCII character, printable or one that the splitter skips (a line break or tab
-// before the name), so its first two bytes are 01..7E and a zero. No other protocol opens like
-// that: HTTP sends text (never a zero second byte), a TLS record starts 16 03, STUN 00 01.
-// Anything else never gets to command the client: it is echoed once and the connection ends, so
-// that a request body that arrives later as a message of its own cannot pass for a command.
+// before the name), so its first two bytes are 01..7E and a zero. A text that starts with U+0000
+// (bytes 00 00) is UTF-16LE too: it ends there and holds no field, which is the error it is on
+// any connection. No other protocol opens like that: HTTP sends text (never a zero second byte),
+// a TLS record starts 16 03, STUN 00 01. Anything else never gets to command the client: it is
+// echoed once and the connection ends, so that a request body that arrives later as a message of
+// its own cannot pass for a command.
 enum class ConnectionKind { kUndecided, kCommand, kEchoOnly };
 
-// True when a connection's first message opens a command connection.
+// True when a connection's first message opens a command connection (one that starts with
+// U+0000 included: it then fails as a command text without a field).
 bool OpensCommandConnection(std::string_view first_message);
 
 // The message read as UTF-16LE; a final odd byte is dropped. A one-byte message has no code

@@ -165,7 +165,6 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
       {"TLS 1.2 record", std::string("\x16\x03\x03\x00\x31\x01\x00\x00\x2d", 9),
        ConnectionKind::kEchoOnly},
       {"STUN", std::string("\x00\x01\x00\x00\x21\x12\xa4\x42", 8), ConnectionKind::kEchoOnly},
-      {"binary zeros", std::string(2, '\0'), ConnectionKind::kEchoOnly},
       {"DEL and a zero", std::string("\x7F\0", 2), ConnectionKind::kEchoOnly},
       {"UTF-16LE outside ASCII", Utf16(u"\x4F60\x597D"), ConnectionKind::kEchoOnly},
   };
@@ -192,6 +191,15 @@ TEST(Interpret, TheFirstMessageDecidesWhatAConnectionIs) {
     const Outcome outcome = Interpret(ServerKind::kLauncher, kind, message);
     EXPECT_EQ(outcome.action, Outcome::Action::kSendAndClose);
     EXPECT_EQ(kind, ConnectionKind::kEchoOnly);
+  }
+  // A UTF-16LE text that starts with U+0000 holds no field: as a first message too it is the
+  // error that ends the connection (with its exception line), not an outside protocol's echo.
+  for (const std::string& message :
+       {std::string(2, '\0'), std::string("\0\0check", 7), std::string("\0\0\0\0\0", 5)}) {
+    SCOPED_TRACE(message.size());
+    ConnectionKind first = ConnectionKind::kUndecided;
+    EXPECT_THROW(Interpret(ServerKind::kLauncher, first, message), ProtocolError);
+    EXPECT_EQ(first, ConnectionKind::kCommand);
   }
   // The policy request still works as the first message and leaves the connection undecided.
   kind = ConnectionKind::kUndecided;
