@@ -413,8 +413,7 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
     lv::filters::Message f9;
     f9.kind = lv::filters::MessageKind::kKeyDown;
     f9.key = lv::filters::Key::kF9;
-    ApplyMessageDecision(lv::filters::DecideGameMessage(
-        f9, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff}));
+    ApplyMessageDecision(lv::filters::DecideGameMessage(f9, FilterState(false)));
   });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
@@ -519,10 +518,23 @@ bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
   }
   const lv::filters::Message message = lv::TranslateEvent(receiver, event, browser_);
   if (message.kind == lv::filters::MessageKind::kOther) return false;
-  const auto decision = lv::filters::DecideGameMessage(
-      message, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff});
+  // Keys go to the focus widget of the window that has the keyboard: a key for one of this
+  // window's widgets means that this window is the active one.
+  const bool for_this_window =
+      isVisible() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == this;
+  const auto decision = lv::filters::DecideGameMessage(message, FilterState(for_this_window));
   ApplyMessageDecision(decision);
   return decision.handled;
+}
+
+lv::filters::GameFilterState GameWindow::FilterState(bool window_active) const {
+  lv::filters::GameFilterState state;
+  state.game_loaded = gameLoaded_;
+  state.game_window_visible = isVisible();
+  state.full_screen = fullScreen_ != FullScreen::kOff;
+  state.window_active = window_active;
+  state.modal_open = QApplication::activeModalWidget() != nullptr;
+  return state;
 }
 
 void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {

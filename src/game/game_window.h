@@ -120,6 +120,9 @@ class GameWindow : public QWidget {
   // The close button: the confirmation, then the way out (core/exit_flow).
   void onCloseClicked();
   void onExitTimer();
+  // What the input filter decides by; window_active: the event is for this window, which
+  // shows and has the keyboard.
+  lv::filters::GameFilterState FilterState(bool window_active) const;
   void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
   // A request into or out of full screen (core/full_screen) and what it leads to.
   void OnFullScreenEvent(FullScreenEvent event);

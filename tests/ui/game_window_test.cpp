@@ -616,6 +616,46 @@ class GameWindowTest : public QObject {
                               QStringLiteral("Second Title"), kLongWait);
   }
 
+  // After a return to the launcher the game's filter is still the application's: the game's
+  // keys go on to the window that has the keyboard, and the hidden game window stays as it is.
+  void f11OverTheLauncherStaysWithTheLauncher() {
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(launcher_->isVisible());
+    QVERIFY(!form_->isVisible());
+    QWebEngineView* start = lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view();
+    QVERIFY(lvtest::WaitForLoadedDocument(start, QStringLiteral("/hot_update/url_redirect/jump32"),
+                                          kLongWait));
+    launcher_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher_->isActiveWindow(), kLongWait);
+    QCOMPARE(lvtest::PageScriptResult(start,
+                                      "window.keys = '';"
+                                      "document.addEventListener('keydown',"
+                                      "  e => { window.keys += e.key + ' '; });"
+                                      "'listening'",
+                                      kLongWait),
+             QStringLiteral("listening"));
+    // A click on the page gives it the keyboard, as the player's would.
+    const QPoint page = start->mapToGlobal(QPoint(start->width() / 2, start->height() / 2));
+    QVERIFY(Xdo({"mousemove", QString::number(page.x()), QString::number(page.y()), "click", "1",
+                 "key", "F11"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::PageScriptResult(start, "window.keys", kLongWait),
+                              QStringLiteral("F11 "), kLongWait);
+    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(!form_->windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(!lvtest::Part<QWidget>(form_, "titleBar")->isHidden());
+
+    // The next hand-off opens the normal window, title bar and all.
+    launcher_->hide();
+    form_->show();
+    form_->StartGame(pages_.Url("/other"));
+    QVERIFY(WaitForGeometry(normal_));
+    QVERIFY(!form_->InMaximizedMode());
+    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(lvtest::Part<QWidget>(form_, "titleBar")->isVisible());
+    QVERIFY(!XWindowState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
+  }
+
   void cleanupTestCase() {
     form_.reset();
     launcher_.reset();
