@@ -384,7 +384,11 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
       if (!maximized_ && press->button() == Qt::LeftButton) drag_.ArmMove(*press);
       return true;
     }
-    case QEvent::MouseButtonDblClick: ApplyWindowMode(ModeRequest::kToggle); return true;
+    case QEvent::MouseButtonDblClick:
+      // The left button's only: the others have no part in moving or sizing the window.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        ApplyWindowMode(ModeRequest::kToggle);
+      return true;
     case QEvent::MouseMove:
       if (drag_.Active()) {
         drag_.Motion(*static_cast<QMouseEvent*>(event));

@@ -58,11 +58,12 @@ QList<qulonglong> AncestorIds(WId window) {
   return ids;
 }
 
-// Double-click at a point with a person's timing: the button is held for a moment each time.
-bool DoubleClickAt(QPoint p) {
-  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1",
-              "sleep", "0.05", "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05",
-              "mouseup", "1"});
+// Double-click at a point with a person's timing: the button (xdotool's number: 1 left,
+// 2 middle, 3 right) is held for a moment each time.
+bool DoubleClickAt(QPoint p, const QString& button = QStringLiteral("1")) {
+  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", button,
+              "sleep", "0.05", "mouseup", button, "sleep", "0.08", "mousedown", button, "sleep",
+              "0.05", "mouseup", button});
 }
 
 // The normal size that nine tenths in single precision gives for a work area side.
@@ -445,6 +446,40 @@ class GameWindowTest : public QObject {
                       Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!form_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
+  }
+
+  void doubleClickWithOtherButtonsChangesNothing_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("button");
+    // The three pieces of the title bar that take a double-click, at a point of their own.
+    const struct {
+      const char* part;
+      QPoint at;
+    } parts[] = {
+        {"titleImage", {600, 20}}, {"titleLabel", {5, 5}}, {"buttonStripImage", {270, 10}}};
+    for (const auto& p : parts) {
+      QTest::addRow("%s, right", p.part) << p.part << p.at << QStringLiteral("3");
+      QTest::addRow("%s, middle", p.part) << p.part << p.at << QStringLiteral("2");
+    }
+  }
+
+  void doubleClickWithOtherButtonsChangesNothing() {
+    QFETCH(QString, part);
+    QFETCH(QPoint, at);
+    QFETCH(QString, button);
+    const bool maximized = form_->InMaximizedMode();
+    const auto point = [&] {
+      return lvtest::Part<QLabel>(form_, part.toLatin1().constData())->mapToGlobal(at);
+    };
+    QVERIFY(DoubleClickAt(point(), button));
+    // Then the left button's double-click, handled after the other one: it toggles exactly once.
+    QVERIFY(DoubleClickAt(point()));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() != maximized, kLongWait);
+    QVERIFY(WaitForGeometry(maximized ? normal_ : QRect(QPoint(0, 0), work_.size())));
+    QVERIFY(DoubleClickAt(point()));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() == maximized, kLongWait);
+    QVERIFY(WaitForGeometry(maximized ? QRect(QPoint(0, 0), work_.size()) : normal_));
   }
 
   void refreshKeyAndButton() {
