@@ -20,7 +20,6 @@
 #include <ctime>
 
 #include "adapters/app_message_hook.h"
-#include "adapters/browser_cache_clearer.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
 #include "adapters/web_browser.h"
@@ -259,8 +258,6 @@ void LauncherWindow::Initialize() {
   // The launcher's application-wide filter, until the first hand-off replaces it.
   lv::SetApplicationMessageHook(
       this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
-  // The cache button keeps every cookie: watch them from before the first page.
-  lv::BrowserCacheClearer::ForProfile(profile_);
   // The blank page first: once it is there it becomes the loading page, and a start page asked
   // for before it would cancel it.
   browser_->Navigate(QStringLiteral("about:blank"));
