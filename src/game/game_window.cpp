@@ -22,7 +22,6 @@
 #include "adapters/app_message_hook.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
-#include "adapters/program_settings.h"
 #include "adapters/web_browser.h"
 #include "core/exit_flow.h"
 #include "core/game_page_rules.h"
@@ -109,13 +108,11 @@ GameWindow::GameWindow(QWebEngineProfile* profile, std::uint16_t server_port)
   setMouseTracking(true);  // the frame shows the sizing cursors
   CreateControls(profile);
   resize(1208, 700);
-  // The tray's menu: the player's sound choice from the last run, and the way out.
-  soundChoice_ = lv::LoadGameSoundChoice();
-  tray_->ShowSoundChoice(soundChoice_);
-  connect(tray_, &GameTray::soundChoiceChanged, this,
-          [this](GameSoundChoice choice) { SetSoundChoice(choice); });
+  // The tray's menu: the player's sound choice, and the way out.
+  QWebEnginePage* page = browser_->view()->page();
+  page->setAudioMuted(tray_->PageMuted());
+  connect(tray_, &GameTray::pageMutedChanged, page, &QWebEnginePage::setAudioMuted);
   connect(tray_, &GameTray::exitRequested, this, [this] { onCloseClicked(); });
-  ApplySound();
 
   QScreen* screen = QGuiApplication::primaryScreen();
   workArea_ = screen ? screen->availableGeometry().size() : QSize(1208, 700);
@@ -184,7 +181,7 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
       [this](widgets::SkinnedButton*) { ApplyWindowMode(ModeRequest::kToggle); });
   minimizeButton_->SetOnClick(
       [this](widgets::SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); });
-  hideButton_->SetOnClick([this](widgets::SkinnedButton*) { HideToTray(); });
+  hideButton_->SetOnClick([this](widgets::SkinnedButton*) { tray_->HideToTray(); });
   refreshButton_->SetOnClick([this](widgets::SkinnedButton*) { browser_->Refresh(); });
   changeServerButton_->SetOnClick([this](widgets::SkinnedButton*) { onChangeServerClicked(); });
   browserPanel_ = MakePanel(this, "browserPanel", QColor(0x80, 0x00, 0x80));
@@ -310,29 +307,6 @@ void GameWindow::LeaveFullScreen() {
   ApplyResize();
 }
 
-// ---- sound ----
-
-void GameWindow::SetSoundChoice(const GameSoundChoice& choice) {
-  soundChoice_ = choice;
-  lv::SaveGameSoundChoice(choice);
-  tray_->ShowSoundChoice(choice);
-  ApplySound();
-}
-
-void GameWindow::ApplySound() {
-  browser_->view()->page()->setAudioMuted(GamePageMuted(soundChoice_, !isVisible()));
-}
-
-void GameWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  ApplySound();
-}
-
-void GameWindow::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  ApplySound();
-}
-
 // ---- moving and resizing by the frame and the title bar ----
 
 HitArea GameWindow::FrameHitArea(QPoint local) const {
@@ -430,7 +404,7 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   gameLoaded_ = true;
   tray_->SetGameRunning(true);
   tray_->SetIconVisible(true);
-  StartServer();  // a second hand-off finds it running and leaves it as it is
+  server_->StartServer();  // a second hand-off finds it running and leaves it as it is
 }
 
 void GameWindow::ShowWhenPageLoaded() {
@@ -504,14 +478,6 @@ void GameWindow::SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
   tray_->SetOtherWindows(std::move(windows));
 }
 
-void GameWindow::HideToTray() { tray_->HideToTray(server_->WaitingBalloonIcon()); }
-
-void GameWindow::RestoreFromTray() { tray_->RestoreFromTray(); }
-
-void GameWindow::StartServer() { server_->StartServer(); }
-
-void GameWindow::StopServer() { server_->StopServer(); }
-
 // ---- the application-wide message filter ----
 
 bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
@@ -545,8 +511,8 @@ void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& dec
   if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
   switch (decision.action) {
     case lv::filters::GameAction::kRefreshGame: RefreshGame(); break;
-    case lv::filters::GameAction::kHideToTray: HideToTray(); break;
-    case lv::filters::GameAction::kRestoreFromTray: RestoreFromTray(); break;
+    case lv::filters::GameAction::kHideToTray: tray_->HideToTray(); break;
+    case lv::filters::GameAction::kRestoreFromTray: tray_->RestoreFromTray(); break;
     case lv::filters::GameAction::kFullScreenKey:
       OnFullScreenEvent(FullScreenEvent::kToggleKey);
       break;
@@ -579,7 +545,7 @@ void GameWindow::onCloseClicked() {
   steps.close_window = [this] { close(); };
   steps.navigate_blank = [this] { browser_->Navigate(QStringLiteral("about:blank")); };
   steps.hide_tray_icon = [this] { tray_->SetIconVisible(false); };
-  steps.stop_server = [this] { StopServer(); };
+  steps.stop_server = [this] { server_->StopServer(); };
   // Nothing may react any more while the process ends: no timer, page or window signal.
   steps.mark_destroying = [] {
     for (QWidget* widget : QApplication::allWidgets()) widget->blockSignals(true);

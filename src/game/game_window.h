@@ -64,12 +64,7 @@ class GameWindow : public QWidget {
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows);
   // The reload key: reloads unless the browser shows the blank page.
   void RefreshGame();
-  void HideToTray();
-  void RestoreFromTray();
   void ApplyWindowMode(ModeRequest request);
-  // The control server (GameServer). StopServer passes errors on.
-  void StartServer();
-  void StopServer();
   // Decides on one event on its way through the application; true stops it there.
   bool FilterMessage(QObject* receiver, QEvent* event);
 
@@ -81,8 +76,6 @@ class GameWindow : public QWidget {
   QSize WorkArea() const { return workArea_; }
   // The window covers the screen, and whose request that was.
   FullScreen FullScreenState() const { return fullScreen_; }
-  // The player's sound choice from the tray's menu (kept across runs).
-  GameSoundChoice SoundChoice() const { return soundChoice_; }
 
  signals:
   // The title label took a document's title (once per document-complete event after the first
@@ -95,8 +88,6 @@ class GameWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -128,9 +119,6 @@ class GameWindow : public QWidget {
   void OnFullScreenEvent(FullScreenEvent event);
   void EnterFullScreen();
   void LeaveFullScreen();
-  void SetSoundChoice(const GameSoundChoice& choice);
-  // Mutes or unmutes the page by the player's choice and whether the window shows.
-  void ApplySound();
 
   // Controls, top to bottom of the window.
   QWidget* titleBar_ = nullptr;
@@ -163,7 +151,6 @@ class GameWindow : public QWidget {
   // What leaving full screen gives back.
   QRect geometryBeforeFullScreen_;
   Qt::WindowStates stateBeforeFullScreen_;
-  GameSoundChoice soundChoice_;
   FramelessDrag drag_{this};
 
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown

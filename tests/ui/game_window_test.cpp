@@ -21,6 +21,7 @@
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "app/startup.h"
+#include "game/game_tray.h"
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
@@ -134,6 +135,8 @@ class GameWindowTest : public QObject {
   lvtest::PageServer pages_;
   std::unique_ptr<LauncherWindow> launcher_;
   std::unique_ptr<GameWindow> form_;
+  // The window's tray part, found by its name as the rest.
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
   QRect work_;
   QRect normal_;
 
@@ -547,7 +550,7 @@ class GameWindowTest : public QObject {
     Snap("game_balloon");
 
     // Hiding a hidden window does nothing, balloon included.
-    form_->HideToTray();
+    Tray()->HideToTray();
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
 
     // A single click on this kind of tray is no request: the game stays hidden.
@@ -567,7 +570,7 @@ class GameWindowTest : public QObject {
                  "0.2", "click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
     QVERIFY(WaitForGeometry(place));
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
 
     // A double click on the docked icon brings the window back where it was.
@@ -577,7 +580,7 @@ class GameWindowTest : public QObject {
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMaximized));
 
     // Double-clicking while the window is visible changes nothing.
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->isVisible());
     QCOMPARE(form_->geometry(), place);
   }
@@ -585,12 +588,12 @@ class GameWindowTest : public QObject {
   void balloonIconKindPersistsIntoTheHideBalloon() {
     lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
         ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kWarning);
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().flags ==
             lv::TrayIcon::BalloonFlags::kWarning);
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().title,
              QStringLiteral("游戏已经最小化"));
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->isVisible());
     lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
         ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kNone);
@@ -605,7 +608,7 @@ class GameWindowTest : public QObject {
     QVERIFY(!form_->InMaximizedMode());
     const QString iconified = WaitUntilIconified();
     QVERIFY2(iconified.isEmpty(), qPrintable(iconified));
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(!form_->InMaximizedMode());  // the window's own mode flag is untouched
