@@ -94,12 +94,14 @@ void TrayIcon::SetMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
 void TrayIcon::ShowBalloonHint() {
   const bool shown = icon_->isVisible();
-  if (shown)
-    icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_),
-                       kBalloonTimeoutMs);
+  // Told before the tray shows it: the first balloon's window takes a while to make, and the
+  // moment of the request is the one that the pacing of balloons counts from.
   ++balloonRequests_;
   lastBalloon_ = {balloonTitle_, balloonHint_, balloonFlags_, shown};
   emit balloonRequested(balloonTitle_, balloonHint_, static_cast<int>(balloonFlags_), shown);
+  if (shown)
+    icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_),
+                       kBalloonTimeoutMs);
 }
 
 }  // namespace lv
