@@ -657,19 +657,24 @@ class GameWindowTest : public QObject {
   // After a return to the launcher the game's filter is still the application's: the game's
   // keys go on to the window that has the keyboard, and the hidden game window stays as it is.
   void f11OverTheLauncherStaysWithTheLauncher() {
+    QWebEngineView* start = lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view();
+    // The launcher loads its start page anew: the listener below goes into the new document.
+    QCOMPARE(lvtest::PageScriptResult(start, "window.earlier = 'yes'", kLongWait),
+             QStringLiteral("yes"));
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(launcher_->isVisible());
     QVERIFY(!form_->isVisible());
-    QWebEngineView* start = lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view();
-    QVERIFY(lvtest::WaitForLoadedDocument(start, QStringLiteral("/hot_update/url_redirect/jump32"),
-                                          kLongWait));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lvtest::PageScriptResult(start, "String(window.earlier) + ' ' + document.readyState",
+                                 kLongWait),
+        QStringLiteral("undefined complete"), kLongWait);
     launcher_->activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(launcher_->isActiveWindow(), kLongWait);
     QCOMPARE(lvtest::PageScriptResult(start,
                                       "window.keys = '';"
-                                      "document.addEventListener('keydown',"
-                                      "  e => { window.keys += e.key + ' '; });"
+                                      "window.addEventListener('keydown',"
+                                      "  e => { window.keys += e.key + ' '; }, true);"
                                       "'listening'",
                                       kLongWait),
              QStringLiteral("listening"));
@@ -677,8 +682,17 @@ class GameWindowTest : public QObject {
     const QPoint page = start->mapToGlobal(QPoint(start->width() / 2, start->height() / 2));
     QVERIFY(Xdo({"mousemove", QString::number(page.x()), QString::number(page.y()), "click", "1",
                  "key", "F11"}));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::PageScriptResult(start, "window.keys", kLongWait),
-                              QStringLiteral("F11 "), kLongWait);
+    QString keys;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+          keys = lvtest::PageScriptResult(start, "window.keys", kLongWait);
+          return keys == QStringLiteral("F11 ");
+        },
+        kLongWait);
+    QVERIFY2(reached, qPrintable(QStringLiteral("the launcher's page saw \"%1\", the game window's "
+                                                "full screen is %2")
+                                     .arg(keys)
+                                     .arg(int(form_->FullScreenState()))));
     QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
     QVERIFY(!form_->windowState().testFlag(Qt::WindowFullScreen));
     QVERIFY(!lvtest::Part<QWidget>(form_, "titleBar")->isHidden());
