@@ -59,6 +59,7 @@ class GameTray : public QObject {
   // Holds or lets go of F9 as the windows show now; leaving: a window about to be hidden,
   // counted as hidden already.
   void UpdateRestoreKeyGrab(const QWidget* leaving);
+  // A game has been started (and stays so after a return to the launcher).
   bool GameRunning() const { return gameRunning_; }
   void SetGameRunning(bool running) { gameRunning_ = running; }
 

@@ -1,7 +1,7 @@
 // The game window: a borderless, skinned window that hosts the game page, with its own title
-// bar and two window modes (90 % of the work area, centred, or all of it). Its tray handling is
-// GameTray's, its control server GameServer's, moving and resizing it by the pointer
-// FramelessDrag's.
+// bar and two window modes (90 % of the work area, centred, or all of it). Its title bar is
+// GameTitleBar's, moving and resizing it by its frame GameWindowFrame's, its tray handling and
+// the player's sound choice GameTray's, its control server GameServer's.
 #pragma once
 
 #include <QPointer>
@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "adapters/frameless_drag.h"
 #include "core/full_screen.h"
 #include "core/game_page_rules.h"
 #include "core/game_window_geometry.h"
@@ -21,7 +20,6 @@
 #include "core/port_probe.h"
 #include "widgets/tab_ring.h"
 
-class QLabel;
 class QTimer;
 class QWebEngineProfile;
 
@@ -29,14 +27,12 @@ namespace lv {
 class WebBrowser;
 }
 
-namespace lv::widgets {
-class SkinnedButton;
-}
-
 namespace lv::game {
 
 class GameServer;
+class GameTitleBar;
 class GameTray;
+class GameWindowFrame;
 
 class GameWindow : public QWidget {
   Q_OBJECT
@@ -62,16 +58,10 @@ class GameWindow : public QWidget {
   static constexpr int kShowBoundMs = 400;
   // The program's other windows: while one of them shows, F9 is left to the desktop.
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows);
-  // The reload key: reloads unless the browser shows the blank page.
-  void RefreshGame();
   void ApplyWindowMode(ModeRequest request);
-  // Decides on one event on its way through the application; true stops it there.
-  bool FilterMessage(QObject* receiver, QEvent* event);
 
   // The window's own mode (not the window system's state).
   bool InMaximizedMode() const { return maximized_; }
-  // A game has been started (and stays so after a return to the launcher).
-  bool GameLoaded() const { return gameLoaded_; }
   // The screen's work area the modes are sized by, read at construction.
   QSize WorkArea() const { return workArea_; }
   // The window covers the screen, and whose request that was.
@@ -88,10 +78,6 @@ class GameWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:
@@ -104,13 +90,15 @@ class GameWindow : public QWidget {
   // Resizes the window and runs ApplyResize at once, also while hidden (Qt would defer the
   // resize event to the next show).
   void SetWindowSize(int width, int height);
-  // The frame's hit test for a point in window coordinates; only frame pixels answer.
-  HitArea FrameHitArea(QPoint local) const;
+  // The reload key: reloads unless the browser shows the blank page.
+  void RefreshGame();
   void onDocumentComplete();
   void onChangeServerClicked();
   // The close button: the confirmation, then the way out (core/exit_flow).
   void onCloseClicked();
   void onExitTimer();
+  // Decides on one event on its way through the application; true stops it there.
+  bool FilterMessage(QObject* receiver, QEvent* event);
   // What the input filter decides by; window_active: the event is for this window, which
   // shows and has the keyboard.
   lv::filters::GameFilterState FilterState(bool window_active) const;
@@ -121,19 +109,7 @@ class GameWindow : public QWidget {
   void LeaveFullScreen();
 
   // Controls, top to bottom of the window.
-  QWidget* titleBar_ = nullptr;
-  QLabel* titleImage_ = nullptr;
-  QLabel* titleLabel_ = nullptr;
-  QLabel* titleFigure_ = nullptr;
-  QLabel* titleLogo_ = nullptr;
-  QWidget* buttonStrip_ = nullptr;
-  QLabel* buttonStripImage_ = nullptr;
-  widgets::SkinnedButton* closeButton_ = nullptr;
-  widgets::SkinnedButton* maximizeButton_ = nullptr;
-  widgets::SkinnedButton* minimizeButton_ = nullptr;
-  widgets::SkinnedButton* hideButton_ = nullptr;
-  widgets::SkinnedButton* refreshButton_ = nullptr;
-  widgets::SkinnedButton* changeServerButton_ = nullptr;
+  GameTitleBar* titleBar_ = nullptr;
   QWidget* browserPanel_ = nullptr;
   lv::WebBrowser* browser_ = nullptr;
   widgets::TabRing tabRing_;
@@ -141,7 +117,6 @@ class GameWindow : public QWidget {
   QSize workArea_;
   float scale_ = kNormalScale;
   bool maximized_ = false;
-  bool gameLoaded_ = false;
   // The origin whose pages may use the page interface; none unless the start page handed it.
   std::optional<lv::page::Origin> grantedOrigin_;
   // The origin of the game address handed over last: its pages play sound without a click.
@@ -151,13 +126,13 @@ class GameWindow : public QWidget {
   // What leaving full screen gives back.
   QRect geometryBeforeFullScreen_;
   Qt::WindowStates stateBeforeFullScreen_;
-  FramelessDrag drag_{this};
 
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown
   // window after exitTicks_ more ticks.
   QTimer* exitTimer_ = nullptr;
   int exitTicks_ = 2;
 
+  GameWindowFrame* frame_ = nullptr;
   GameTray* tray_ = nullptr;
   // Deleted first of all (in the destructor): its threads end before anything else goes.
   GameServer* server_ = nullptr;

@@ -229,7 +229,7 @@ class GameWindowTest : public QObject {
     QCOMPARE(form_->size(), normal_.size());
     if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
     QVERIFY(!form_->InMaximizedMode());
-    QVERIFY(!form_->GameLoaded());
+    QVERIFY(!Tray()->GameRunning());
     QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
     // Its own top-level window, with its own taskbar entry.
     QVERIFY(form_->isWindow());
@@ -265,7 +265,7 @@ class GameWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->StartGame(pages_.Url("/titled?sid=7"));
-    QVERIFY(form_->GameLoaded());
+    QVERIFY(Tray()->GameRunning());
     QVERIFY(!form_->InMaximizedMode());
     QCOMPARE(form_->geometry(), normal_);
     if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
@@ -492,7 +492,7 @@ class GameWindowTest : public QObject {
     lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
                              kLongWait);
-    form_->RefreshGame();
+    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2,
                              kLongWait);
 
@@ -504,8 +504,8 @@ class GameWindowTest : public QObject {
     QVERIFY(lvtest::Part<lv::WebBrowser>(form_, "browser")
                 ->CurrentAddress()
                 .contains("back=about:blank"));
-    form_->RefreshGame();
-    QTest::qWait(500);  // a reload would have reached the page server by now
+    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
+    QTest::qWait(500);                         // a reload would have reached the page server by now
     QCOMPARE(pages_.Count("/titled"), served + 3);
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "refreshButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
@@ -634,7 +634,7 @@ class GameWindowTest : public QObject {
                               kLongWait);
     QVERIFY(!form_->isVisible());
     QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
-    QVERIFY(form_->GameLoaded());
+    QVERIFY(Tray()->GameRunning());
     QVERIFY(form_->InMaximizedMode());  // size and mode stay as they were
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form_, "browser")->CurrentAddress(),
