@@ -23,7 +23,7 @@
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
-#include "core/control_protocol.h"
+#include "core/protocol/control_protocol.h"
 #include "loopback_client/loopback_client.h"
 
 namespace {

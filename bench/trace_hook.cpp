@@ -64,7 +64,7 @@ int g_load_started = -1;                        // QWebEnginePage::loadStarted
 int g_url_changed = -1;                         // QWebEnginePage::urlChanged
 int g_title_changed = -1;                       // QWebEnginePage::titleChanged
 int g_render_pid = -1;                          // QWebEnginePage::renderProcessPidChanged
-[[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::navigateComplete
+[[maybe_unused]] int g_navigate_complete = -1;  // signal index of lv::WebBrowser::addressReached
 const char* g_click = nullptr;
 bool g_clicked = false;
 const char* g_exit_class = nullptr;
@@ -252,7 +252,7 @@ void Install() {
   g_title_changed = SignalIndex(QWebEnginePage::staticMetaObject, "titleChanged");
   g_render_pid = SignalIndex(QWebEnginePage::staticMetaObject, "renderProcessPidChanged");
 #ifdef LV_TRACE_WEB_BROWSER
-  g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "navigateComplete");
+  g_navigate_complete = SignalIndex(lv::WebBrowser::staticMetaObject, "addressReached");
 #endif
   qt_register_signal_spy_callbacks(&g_spies);
   QCoreApplication::instance()->installEventFilter(new ExposeWatch);

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/control_protocol.h"
+#include "core/protocol/control_protocol.h"
 #include "fuzz_check.h"
 
 using namespace lv::protocol;

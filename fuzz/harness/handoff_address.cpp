@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/control_protocol.h"
-#include "core/outside_address.h"
-#include "core/page_handoff.h"
+#include "core/launcher/page_handoff.h"
+#include "core/page/outside_address.h"
+#include "core/page/typed_address.h"
 #include "core/peer_text.h"
-#include "core/typed_address.h"
+#include "core/protocol/control_protocol.h"
 #include "fuzz_check.h"
 #include "lanternvale/build_config.h"
 #include "platform/code_page.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       raw.size() == 1 ? std::u16string() : lv::protocol::DecodeCommandText(raw);
   const std::string_view host = lv::config::kStartPageHost;
 
-  const NavigationDecision decision = DecideNavigateComplete(url, first_blank, host);
+  const NavigationDecision decision = DecideAddressReached(url, first_blank, host);
 
   // Only the exact blank address styles the page, and only while the flag is set: no
   // look-alike character converts into it.
@@ -80,12 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   page.stop_browser = [&] { steps.push_back("stop_browser"); };
   page.hide_launcher = [&] { steps.push_back("hide"); };
-  const std::optional<std::u16string> opened =
-      lv::address::OpenedGameAddress(decision.game_address);
+  const std::optional<std::u16string> opened = lv::page::OpenedGameAddress(decision.game_address);
   page.start_game = [&](const std::u16string& address) {
     FUZZ_CHECK(opened && address == *opened);
     // Only a web address (or the blank page, or nothing) ever reaches the game window.
-    FUZZ_CHECK(lv::address::JudgeGameAddress(address) == lv::address::Verdict::kAllowed);
+    FUZZ_CHECK(lv::page::JudgeGameAddress(address) == lv::page::Verdict::kAllowed);
     steps.push_back("start_game");
   };
   page.write_line = [&](const std::u16string& line) {
@@ -100,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(text == url);
     steps.push_back("address_box");
   };
-  OnNavigateComplete(url, flag, host, page);
+  OnAddressReached(url, flag, host, page);
   switch (decision.action) {
     case NavigationAction::kStyleLoadingPage:
       FUZZ_CHECK(!flag);

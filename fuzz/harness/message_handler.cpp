@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/command_handler.h"
-#include "core/control_protocol.h"
-#include "core/outside_address.h"
+#include "core/page/outside_address.h"
+#include "core/page/typed_address.h"
 #include "core/peer_text.h"
-#include "core/typed_address.h"
+#include "core/protocol/command_handler.h"
+#include "core/protocol/control_protocol.h"
 #include "fuzz_check.h"
 #include "platform/code_page.h"
 
@@ -106,7 +106,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
     FUZZ_CHECK(host.closed && host.error.empty() && host.jumps.empty() && host.tips.empty());
     FUZZ_CHECK(host.sent.size() == 1 &&
                host.sent[0] ==
-                   std::string(kEchoPrefix) + lv::codepage::ToAnsi(DecodeCommandText(message)));
+                   std::string(kEchoPrefix) + lv::codepage::ToGbk(DecodeCommandText(message)));
     return;
   }
   if (message.size() == 1) {
@@ -132,7 +132,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
       const std::u16string expected =
           target.size() > kJumpPrefixLength ? target.substr(kJumpPrefixLength) : std::u16string();
       FUZZ_CHECK(!host.closed);
-      if (const auto opened = lv::address::OpenedJumpAddress(expected)) {
+      if (const auto opened = lv::page::OpenedJumpAddress(expected)) {
         FUZZ_CHECK(host.jumps.size() == 1 && host.jumps[0] == *opened && host.lines.empty());
       } else {
         FUZZ_CHECK(host.jumps.empty() && host.lines.size() == 1);
@@ -158,7 +158,7 @@ void CheckOne(ServerKind kind, std::size_t clients, std::string_view message) {
   } else {
     // The echo: the prefix and the whole command text in the code page; the connection stays.
     FUZZ_CHECK(!host.closed && host.sent.size() == 1);
-    FUZZ_CHECK(host.sent[0] == std::string(kEchoPrefix) + lv::codepage::ToAnsi(text));
+    FUZZ_CHECK(host.sent[0] == std::string(kEchoPrefix) + lv::codepage::ToGbk(text));
     FUZZ_CHECK(host.jumps.empty() && host.tips.empty());
   }
 }
@@ -250,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // No address that may not be opened ever reaches the browser.
   for (const auto& address : host.jumps) {
-    FUZZ_CHECK(lv::address::JudgeJumpAddress(address) == lv::address::Verdict::kAllowed);
+    FUZZ_CHECK(lv::page::JudgeJumpAddress(address) == lv::page::Verdict::kAllowed);
   }
   for (const auto& tip : host.tips) {
     FUZZ_CHECK(!HasMarkupOrControls(tip.title, false) && !HasMarkupOrControls(tip.text, true));

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/control_protocol.h"
+#include "core/protocol/control_protocol.h"
 #include "fuzz_check.h"
 #include "platform/code_page.h"
 
@@ -29,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Decoding yields at most one character per byte, and a decoded text encodes back to bytes
   // that decode to the same text.
-  const std::u16string decoded = lv::codepage::FromAnsi(bytes);
+  const std::u16string decoded = lv::codepage::FromGbk(bytes);
   FUZZ_CHECK(decoded.size() <= size);
-  const std::string again = lv::codepage::ToAnsi(decoded);
-  FUZZ_CHECK(lv::codepage::FromAnsi(again) == decoded);
+  const std::string again = lv::codepage::ToGbk(decoded);
+  FUZZ_CHECK(lv::codepage::FromGbk(again) == decoded);
 
   // Any UTF-16 text, lone surrogates included, converts to the code page without failing,
   // one or two bytes for each character.
   if (size >= 2) {
     const std::u16string units = DecodeCommandText(bytes);
-    const std::string ansi = lv::codepage::ToAnsi(units);
+    const std::string ansi = lv::codepage::ToGbk(units);
     FUZZ_CHECK(ansi.size() <= units.size() * 2);
     (void)EchoReply(units);
   }

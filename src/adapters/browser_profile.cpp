@@ -13,6 +13,7 @@
 namespace lv {
 
 QWebEngineProfile* BrowserProfile::Make(QObject* owner) {
+  WebBrowser::RegisterHandOffScheme();
   // A named profile keeps cookies and storage on disk, so a login survives a restart.
   auto* profile = new QWebEngineProfile(QStringLiteral("lanternvale"), owner);
   profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

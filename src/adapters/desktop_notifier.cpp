@@ -10,7 +10,7 @@
 #include <QVariantMap>
 #include <string_view>
 
-#include "core/tray_fallback.h"
+#include "core/game/tray_rules.h"
 
 namespace lv {
 

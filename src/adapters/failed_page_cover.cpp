@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "adapters/qt_text.h"
 #include "adapters/web_browser.h"
-#include "core/page_trouble_text.h"
+#include "core/page/page_trouble_text.h"
 #include "core/peer_text.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
@@ -35,8 +36,6 @@ int MillisecondsUntil(page::Clock::time_point due) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - page::Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
-
-QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 }  // namespace
 
@@ -78,7 +77,7 @@ FailedPageCover::FailedPageCover(WebBrowser* browser)
           });
   connect(page, &QWebEnginePage::loadingChanged, this,
           [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
-  connect(browser, &WebBrowser::refreshing, this, [this] { OnPlayerReload(); });
+  connect(browser, &WebBrowser::reloading, this, [this] { OnPlayerReload(); });
   browser->installEventFilter(this);
   if (QWidget* window = browser->window(); window != browser) window->installEventFilter(this);
 }
@@ -107,12 +106,12 @@ void FailedPageCover::OnRendererEnded(int status, int exit_code) {
   switch (decision.action) {
     case page::CrashAction::kNone: return;
     case page::CrashAction::kReloadSoon:
-      Show(Trouble::kRendererEnded, FromU16(page::RendererEndedMessage(decision.action)), {}, {});
+      Show(Trouble::kRendererEnded, ToQString(page::RendererEndedMessage(decision.action)), {}, {});
       crashTimer_->start(MillisecondsUntil(decision.reload_at));
       return;
     case page::CrashAction::kWaitForPlayer:
       crashTimer_->stop();
-      Show(Trouble::kRendererEnded, FromU16(page::RendererEndedMessage(decision.action)), {},
+      Show(Trouble::kRendererEnded, ToQString(page::RendererEndedMessage(decision.action)), {},
            QStringLiteral("重新载入"));
       return;
   }
@@ -141,7 +140,7 @@ void FailedPageCover::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       const std::u16string reason =
           page::NetworkFailureReason(static_cast<int>(info.errorDomain()), info.errorCode(),
                                      info.errorString().toStdU16String());
-      Show(Trouble::kNotReached, QStringLiteral("无法连接到服务器"), FromU16(reason),
+      Show(Trouble::kNotReached, QStringLiteral("无法连接到服务器"), ToQString(reason),
            QStringLiteral("重试"));
       ArmRetry(retry_.OnNetworkFailure(now));
       return;
@@ -163,12 +162,12 @@ void FailedPageCover::OnPlayerReload() {
 
 void FailedPageCover::OnButton() {
   // The player's own reload, as F5 is.
-  browser_->Refresh();
+  browser_->Reload();
 }
 
 void FailedPageCover::ReloadMyself() {
   reloadingMyself_ = true;
-  browser_->Refresh();
+  browser_->Reload();
   reloadingMyself_ = false;
 }
 
@@ -184,7 +183,7 @@ void FailedPageCover::UpdateCountdown() {
   if (trouble_ == Trouble::kNotReached) {
     if (const auto due = retry_.RetryDueAt()) seconds = (MillisecondsUntil(*due) + 999) / 1000;
   }
-  countdown_->setText(FromU16(page::RetryCountdown(seconds)));
+  countdown_->setText(ToQString(page::RetryCountdown(seconds)));
   countdown_->setVisible(seconds.has_value());
   if (seconds) {
     if (!countdownTimer_->isActive()) countdownTimer_->start();

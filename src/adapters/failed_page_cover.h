@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/page_recovery.h"
+#include "core/page/page_recovery.h"
 
 class QLabel;
 class QPushButton;

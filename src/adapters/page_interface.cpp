@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "adapters/web_browser.h"
-#include "core/page_calls.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/page_calls.h"
+#include "core/protocol/server_debug_lines.h"
 #include "lanternvale/build_config.h"
 #include "platform/code_page.h"
 #include "platform/debug_output.h"
@@ -15,7 +15,7 @@ namespace {
 struct InterfaceState {
   PageInterfaceWiring wiring;
   // A page that may not use the interface may still call it in a loop: one line a second.
-  LineThrottle deniedLines{std::chrono::seconds(1)};
+  protocol::LineThrottle deniedLines{std::chrono::seconds(1)};
 };
 
 bool MayUse(const InterfaceState& state, const WebBrowser& browser, const PageDocument& caller) {
@@ -37,7 +37,7 @@ PageAnswer Failure(const std::string& message_utf8) {
 PageAnswer Handle(InterfaceState& state, const WebBrowser& browser, const QString& name,
                   const std::vector<std::u16string>& args, const PageDocument& caller) {
   if (!MayUse(state, browser, caller)) {
-    if (const auto held_back = state.deniedLines.Admit(LineThrottle::Clock::now())) {
+    if (const auto held_back = state.deniedLines.Admit(protocol::LineThrottle::Clock::now())) {
       DebugOutput(protocol::PageDeniedLine(caller.address.toStdU16String(), *held_back));
     }
     PageAnswer answer;
@@ -69,7 +69,7 @@ PageAnswer Handle(InterfaceState& state, const WebBrowser& browser, const QStrin
       break;
     case protocol::Outcome::Action::kSend:
     case protocol::Outcome::Action::kSendAndClose:
-      answer.value = QString::fromStdU16String(codepage::FromAnsi(outcome.reply));
+      answer.value = QString::fromStdU16String(codepage::FromGbk(outcome.reply));
       break;
     case protocol::Outcome::Action::kRefused: return Failure(outcome.refusal);
   }

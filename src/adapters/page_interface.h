@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "core/control_protocol.h"
-#include "core/page_access.h"
+#include "core/page/page_access.h"
+#include "core/protocol/control_protocol.h"
 
 namespace lv {
 

@@ -2,7 +2,7 @@
 // ($XDG_CONFIG_HOME/lanternvale/lanternvale.conf, ~/.config when unset).
 #pragma once
 
-#include "core/game_page_rules.h"
+#include "core/game/tray_rules.h"
 
 namespace lv {
 

@@ -56,12 +56,12 @@ lv::game::TrayClick ToTrayClick(QSystemTrayIcon::ActivationReason reason) {
   return lv::game::TrayClick::kContextMenu;
 }
 
-QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::BalloonFlags flags) {
-  switch (flags) {
-    case TrayIcon::BalloonFlags::kInfo: return QSystemTrayIcon::Information;
-    case TrayIcon::BalloonFlags::kWarning: return QSystemTrayIcon::Warning;
-    case TrayIcon::BalloonFlags::kError: return QSystemTrayIcon::Critical;
-    case TrayIcon::BalloonFlags::kNone: break;
+QSystemTrayIcon::MessageIcon ToMessageIcon(TrayIcon::MessageIcon icon) {
+  switch (icon) {
+    case TrayIcon::MessageIcon::kInfo: return QSystemTrayIcon::Information;
+    case TrayIcon::MessageIcon::kWarning: return QSystemTrayIcon::Warning;
+    case TrayIcon::MessageIcon::kError: return QSystemTrayIcon::Critical;
+    case TrayIcon::MessageIcon::kNone: break;
   }
   return QSystemTrayIcon::NoIcon;
 }
@@ -92,16 +92,14 @@ bool TrayIcon::Visible() const { return icon_->isVisible(); }
 
 void TrayIcon::SetMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
-void TrayIcon::ShowBalloonHint() {
+void TrayIcon::ShowMessage(const QString& title, const QString& text) {
   const bool shown = icon_->isVisible();
   // Told before the tray shows it: the first balloon's window takes a while to make, and the
   // moment of the request is the one that the pacing of balloons counts from.
-  ++balloonRequests_;
-  lastBalloon_ = {balloonTitle_, balloonHint_, balloonFlags_, shown};
-  emit balloonRequested(balloonTitle_, balloonHint_, static_cast<int>(balloonFlags_), shown);
-  if (shown)
-    icon_->showMessage(balloonTitle_, balloonHint_, ToMessageIcon(balloonFlags_),
-                       kBalloonTimeoutMs);
+  ++messageRequests_;
+  lastMessage_ = {title, text, messageIcon_, shown};
+  emit messageRequested(title, text, static_cast<int>(messageIcon_), shown);
+  if (shown) icon_->showMessage(title, text, ToMessageIcon(messageIcon_), kBalloonTimeoutMs);
 }
 
 }  // namespace lv

@@ -1,13 +1,13 @@
-// The notification-area icon with its balloon, as the game window and the control commands use
-// it: title, text and icon kind are properties that stay set until changed, and showing the
-// balloon uses whatever they hold at that moment.
+// The notification-area icon with its messages (balloons), as the game window and the control
+// commands use it: the message icon stays set until changed, and each message shows with
+// whatever icon it holds at that moment.
 #pragma once
 
 #include <QIcon>
 #include <QObject>
 #include <QString>
 
-#include "core/tray_fallback.h"
+#include "core/game/tray_rules.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -18,8 +18,8 @@ class TrayIcon : public QObject {
   Q_OBJECT
 
  public:
-  // The balloon's icon kind; the values are those of the control command that sets it.
-  enum class BalloonFlags { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
+  // The message's icon kind; the values are those of the control command that sets it.
+  enum class MessageIcon { kNone = 0, kInfo = 1, kWarning = 2, kError = 3 };
   static constexpr int kBalloonTimeoutMs = 10000;
 
   // Hidden, with the application's name as its tip text. It docks the application's icon, or
@@ -35,26 +35,22 @@ class TrayIcon : public QObject {
   // The kind of host that the icon went to, as the toolkit chose it when the icon was made.
   lv::game::TrayHost Host() const { return host_; }
 
-  void SetBalloonTitle(const QString& title) { balloonTitle_ = title; }
-  const QString& BalloonTitle() const { return balloonTitle_; }
-  void SetBalloonHint(const QString& text) { balloonHint_ = text; }
-  const QString& BalloonHint() const { return balloonHint_; }
-  void SetBalloonFlags(BalloonFlags flags) { balloonFlags_ = flags; }
-  BalloonFlags BalloonFlagsValue() const { return balloonFlags_; }
+  void SetMessageIcon(MessageIcon icon) { messageIcon_ = icon; }
+  MessageIcon CurrentMessageIcon() const { return messageIcon_; }
 
-  // Shows the balloon with the current title, text and icon kind. A hidden icon has nothing to
-  // show it on: the request is recorded but no balloon appears.
-  void ShowBalloonHint();
+  // Shows a message with the current icon kind. A hidden icon has nothing to show it on: the
+  // request is recorded but no balloon appears.
+  void ShowMessage(const QString& title, const QString& text);
 
-  // What the last ShowBalloonHint asked for; the system's balloon itself cannot be read back.
-  struct Balloon {
+  // What the last ShowMessage asked for; the system's balloon itself cannot be read back.
+  struct Message {
     QString title;
     QString text;
-    BalloonFlags flags = BalloonFlags::kNone;
-    bool shown = false;  // the icon was visible, so the balloon was handed to the system
+    MessageIcon icon = MessageIcon::kNone;
+    bool shown = false;  // the icon was visible, so the message was handed to the system
   };
-  int BalloonRequests() const { return balloonRequests_; }
-  const Balloon& LastBalloon() const { return lastBalloon_; }
+  int MessageRequests() const { return messageRequests_; }
+  const Message& LastMessage() const { return lastMessage_; }
 
   QSystemTrayIcon* SystemIcon() const { return icon_; }
 
@@ -62,17 +58,15 @@ class TrayIcon : public QObject {
   // The host's own way to say "open": a click on a StatusNotifier host, a double click on the
   // embedded tray.
   void openRequested();
-  void balloonRequested(const QString& title, const QString& text, int flags, bool shown);
+  void messageRequested(const QString& title, const QString& text, int icon, bool shown);
 
  private:
   lv::game::TrayHost host_;
   QSystemTrayIcon* icon_;
   QIcon fallbackIcon_;
-  QString balloonTitle_;
-  QString balloonHint_;
-  BalloonFlags balloonFlags_ = BalloonFlags::kNone;
-  int balloonRequests_ = 0;
-  Balloon lastBalloon_;
+  MessageIcon messageIcon_ = MessageIcon::kNone;
+  int messageRequests_ = 0;
+  Message lastMessage_;
 };
 
 }  // namespace lv

@@ -1,19 +1,24 @@
 #include "adapters/web_browser.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include "core/outside_address.h"
+#include "core/page/outside_address.h"
 #include "core/peer_text.h"
 #include "platform/debug_output.h"
 
@@ -109,14 +114,45 @@ class BrowserPage : public QWebEnginePage {
 
 bool IsBlank(const QString& address) { return address == QStringLiteral("about:blank"); }
 
+const QByteArray kHandOffScheme = QByteArrayLiteral("client");
+
 // The hand-off scheme is served by nothing: such a navigation is reported, never loaded.
 bool IsHandOff(const QString& address) {
   return address.startsWith(QLatin1String("client:"), Qt::CaseInsensitive);
 }
+
+// A server's redirect to a hand-off address happens inside the engine: no page script sees it
+// coming, and the engine's own reports carry the address only as a QUrl, which cannot hold a
+// hand-off address ("client://loadgame|http://..." has no valid host). So the scheme is served
+// here: the redirect ends on an empty document, which knows its own address exactly as the
+// engine holds it, and that document reports it like any other completed navigation.
+class HandOffDocuments : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    auto* body = new QBuffer(job);
+    body->setData(QByteArrayLiteral("<!DOCTYPE html><title></title>"));
+    body->open(QIODevice::ReadOnly);
+    job->reply(QByteArrayLiteral("text/html"), body);
+  }
+};
 }  // namespace
+
+void WebBrowser::RegisterHandOffScheme() {
+  static const bool registered = [] {
+    QWebEngineUrlScheme scheme(kHandOffScheme);
+    // No host: what follows "client:" is the page's text, whatever it holds.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+  }();
+  (void)registered;
+}
 
 void WebBrowser::PrepareProfile(QWebEngineProfile* profile) {
   profile->scripts()->insert(HookScript());
+  profile->installUrlSchemeHandler(kHandOffScheme, new HandOffDocuments(profile));
 }
 
 WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
@@ -126,16 +162,17 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
   layout->addWidget(view_);
   auto* page = new BrowserPage(profile, view_, [this](const QString& kind, const QString& url) {
     if (kind == QLatin1String("navigate") || kind == QLatin1String("frame")) {
-      emit navigateComplete(url);
+      emit addressReached(url);
     } else if (kind == QLatin1String("frameload")) {
-      emit documentComplete();
+      emit documentLoaded();
     }
   });
   view_->setPage(page);
+  connect(page, &QWebEnginePage::loadFinished, this, &WebBrowser::loadFinished);
   bridge_ = new PageBridge(page);
   connect(
       bridge_, &PageBridge::topLevelHandOff, this,
-      [this](const QString& url, const QString& document) { EmitNavigateComplete(url, document); });
+      [this](const QString& url, const QString& document) { EmitAddressReached(url, document); });
 
   connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
@@ -151,15 +188,27 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent)
     const bool reached =
         info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
         (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
-    if (reached) {
+    if (reached && info.url().scheme().toUtf8() == kHandOffScheme) {
+      // A redirect brought the page to a hand-off address: the document tells it, from the
+      // program's own world. No document of the page asked for it, so none vouches for it.
+      std::weak_ptr<bool> alive = alive_;
+      view_->page()->runJavaScript(QStringLiteral("location.href"),
+                                   QWebEngineScript::ApplicationWorld,
+                                   [this, alive](const QVariant& href) {
+                                     if (alive.expired()) return;
+                                     handOffDocument_ = href.toString();
+                                     EmitAddressReached(handOffDocument_, QString());
+                                     emit documentLoaded();
+                                   });
+    } else if (reached) {
       // The engine's own report of the top-level document: it is the document that reports.
-      EmitNavigateComplete(info.url().toString(), info.url().toString());
-      emit documentComplete();
+      EmitAddressReached(info.url().toString(), info.url().toString());
+      emit documentLoaded();
     }
     if (was_blank_pending && deferred_.has_value()) {
       const QString next = *deferred_;
       deferred_.reset();
-      Navigate(next);
+      Open(next);
     }
   });
 }
@@ -177,14 +226,14 @@ void WebBrowser::SetSoundRule(std::function<bool(const QString& address)> plays_
   static_cast<BrowserPage*>(view_->page())->SetSoundRule(std::move(plays_without_gesture));
 }
 
-void WebBrowser::EmitNavigateComplete(const QString& url, const QString& handing_document) {
+void WebBrowser::EmitAddressReached(const QString& url, const QString& handing_document) {
   handingDocument_ = handing_document;
-  emit navigateComplete(url);
+  emit addressReached(url);
   handingDocument_.clear();
 }
 
-void WebBrowser::Navigate(const QString& address, const QString& handing_document) {
-  if (address::IsScriptAddress(address.toStdU16String())) {
+void WebBrowser::Open(const QString& address, const QString& handing_document) {
+  if (page::IsScriptAddress(address.toStdU16String())) {
     // Whoever asks: an address is never a way to run script in the page that is shown.
     DebugOutput(u"Navigation refused\uFF1A" + peer_text::EscapeForLine(address.toStdU16String()));
     return;
@@ -206,8 +255,7 @@ void WebBrowser::Navigate(const QString& address, const QString& handing_documen
     // What the page hook does for the page's own navigations, done here directly: the address is
     // reported exactly as asked (a blank page has no navigation events to hook), nothing loads.
     QMetaObject::invokeMethod(
-        this,
-        [this, address, handing_document] { EmitNavigateComplete(address, handing_document); },
+        this, [this, address, handing_document] { EmitAddressReached(address, handing_document); },
         Qt::QueuedConnection);
     return;
   }
@@ -228,14 +276,35 @@ void WebBrowser::Stop() {
   if (!blankPending_) view_->triggerPageAction(QWebEnginePage::Stop);
 }
 
-void WebBrowser::Refresh() {
-  emit refreshing();
+QWidget* WebBrowser::pageWidget() const { return view_; }
+
+void WebBrowser::SetMuted(bool muted) { view_->page()->setAudioMuted(muted); }
+
+void WebBrowser::AllowPageFullScreen() {
+  QWebEnginePage* page = view_->page();
+  // The engine refuses a page's full screen unless its window takes it.
+  page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  connect(page, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            emit fullScreenRequested(request.toggleOn());
+          });
+}
+
+void WebBrowser::LeavePageFullScreen() {
+  view_->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
+void WebBrowser::Reload() {
+  emit reloading();
   Reactivate();
   view_->reload();
 }
 
 QString WebBrowser::CurrentAddress() const {
   const QUrl url = view_->url();
+  // A QUrl cannot hold a hand-off address: the document's own word for it stands in.
+  if (url.scheme().toUtf8() == kHandOffScheme) return handOffDocument_;
   return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/port_probe.h"
+#include "core/protocol/port_probe.h"
 #include "launcher/launcher_window.h"
 
 namespace lv::countdown {
@@ -75,7 +75,7 @@ struct Windows {
 struct RunOptions {
   LauncherSettings launcher;
   // The first port the game window's control server tries.
-  std::uint16_t gameServerPort = lv::kGamePortStart;
+  std::uint16_t gameServerPort = lv::protocol::kGamePortStart;
   // Runs once the windows exist and are connected, before the loop.
   std::function<void(const Windows&)> started;
 };

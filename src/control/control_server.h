@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/control_protocol.h"
+#include "core/protocol/control_protocol.h"
 
 namespace lv::control {
 

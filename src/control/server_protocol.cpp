@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "core/server_debug_lines.h"
+#include "core/protocol/server_debug_lines.h"
 #include "platform/debug_output.h"
 
 namespace lv::control {
@@ -42,17 +42,19 @@ void ExecuteCommand(ControlServer& server, ClientContext& client, protocol::Serv
 }
 
 void WriteConnectLine(protocol::ServerKind kind) {
-  if (auto line = ConnectLine(kind, LocalNow())) DebugOutput(*line);
+  if (auto line = protocol::ConnectLine(kind, LocalNow())) DebugOutput(*line);
 }
 
 void WriteDisconnectLine(protocol::ServerKind kind) {
-  DebugOutput(DisconnectLine(kind, LocalNow()));
+  DebugOutput(protocol::DisconnectLine(kind, LocalNow()));
 }
 
-void WriteExceptionLine(const std::exception& error) { DebugOutput(ExceptionLine(error.what())); }
+void WriteExceptionLine(const std::exception& error) {
+  DebugOutput(protocol::ExceptionLine(error.what()));
+}
 
 void WriteListenExceptionLine(const std::exception& error) {
-  DebugOutput(ListenExceptionLine(error.what()));
+  DebugOutput(protocol::ListenExceptionLine(error.what()));
 }
 
 ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, UiActions ui) {
@@ -69,11 +71,11 @@ ServerEvents StandardEvents(ControlServer& server, protocol::ServerKind kind, Ui
   // Both servers: one line a second tells of refused clients, with how many went unreported,
   // so that a flood of connections (at the launcher's limit, or at the game's one client)
   // cannot fill the debug queue.
-  auto throttle = std::make_shared<LineThrottle>(kRefusedLineInterval);
+  auto throttle = std::make_shared<protocol::LineThrottle>(kRefusedLineInterval);
   events.on_refused = [throttle](std::size_t connected) {
     // StartServer gives the server one binding: raised on its one listener thread only.
-    if (const auto unreported = throttle->Admit(LineThrottle::Clock::now())) {
-      DebugOutput(RefusedLine(connected, *unreported));
+    if (const auto unreported = throttle->Admit(protocol::LineThrottle::Clock::now())) {
+      DebugOutput(protocol::RefusedLine(connected, *unreported));
     }
   };
   return events;
@@ -84,8 +86,8 @@ void ConfigureServer(ControlServer& server, protocol::ServerKind kind) {
   server.SetMaxConnections(kind == protocol::ServerKind::kGame ? 1 : kLauncherMaxClients);
 }
 
-ProbeResult StartServer(ControlServer& server, std::uint16_t& port) {
-  return ProbePorts(port, [&server](std::uint16_t candidate) {
+protocol::ProbeResult StartServer(ControlServer& server, std::uint16_t& port) {
+  return protocol::ProbePorts(port, [&server](std::uint16_t candidate) {
     if (server.Active()) return;
     server.ClearBindings();
     server.AddBinding("127.0.0.1", candidate);

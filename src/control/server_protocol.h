@@ -9,9 +9,9 @@
 #include <string>
 
 #include "control/control_server.h"
-#include "core/command_handler.h"
-#include "core/control_protocol.h"
-#include "core/port_probe.h"
+#include "core/protocol/command_handler.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/port_probe.h"
 
 namespace lv::control {
 
@@ -45,7 +45,7 @@ void ConfigureServer(ControlServer& server, protocol::ServerKind kind);
 // When inactive, bind 127.0.0.1 at `port` and activate, stepping
 // the port up after each failure (bounded by kMaxStartAttempts). `port` ends as the port the
 // server listens on; `started` tells whether the server is active afterwards.
-ProbeResult StartServer(ControlServer& server, std::uint16_t& port);
+protocol::ProbeResult StartServer(ControlServer& server, std::uint16_t& port);
 
 // Empties every client's buffers, closes every connection and deactivates; returns when every
 // client thread has ended. Errors pass through.

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/server_debug_lines.h"
+#include "core/local_time.h"
 
 namespace lv::debuglog {
 

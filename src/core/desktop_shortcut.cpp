@@ -5,9 +5,8 @@
 namespace lv {
 
 ShortcutPaths ToShortcutPaths(const ShortcutEnvironment& environment) {
-  return {codepage::ToAnsi(environment.programFile), codepage::ToAnsi(environment.desktopDirectory),
-          codepage::ToAnsi(environment.programsFolder),
-          codepage::ToAnsi(environment.startupFolder)};
+  return {codepage::ToGbk(environment.programFile), codepage::ToGbk(environment.desktopDirectory),
+          codepage::ToGbk(environment.programsFolder), codepage::ToGbk(environment.startupFolder)};
 }
 
 std::string ProgramDirectory(std::string_view programFile, char separator) {

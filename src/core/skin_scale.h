@@ -21,10 +21,10 @@ std::string PictureName(std::string_view name, int scale);
 
 // The shape of a window of width x height logical pixels from its surface painted at `scale`
 // device pixels a logical pixel: `cut` holds one byte a device pixel, row by row, non-zero where
-// the surface is exactly the key colour. A logical pixel stays in the shape when any device pixel
-// it covers is not cut, so the outline keeps the places it has at scale 1 and no drawn pixel is
-// cut away. The answer holds one byte a logical pixel, non-zero where the window is cut out.
-// Empty when `cut` does not hold width x height x scale x scale bytes.
+// nothing stays over the key colour (see launcher/colour_key_cut.h). A logical pixel stays in the
+// shape when any device pixel it covers is not cut, so the outline keeps the places it has at
+// scale 1 and no kept pixel is cut away. The answer holds one byte a logical pixel, non-zero where
+// the window is cut out. Empty when `cut` does not hold width x height x scale x scale bytes.
 std::vector<std::uint8_t> LogicalCut(const std::vector<std::uint8_t>& cut, int width, int height,
                                      int scale);
 

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QTimer>
 
-#include "core/close_countdown.h"
+#include "core/game/close_countdown.h"
 #include "skins/skins.h"
 #include "widgets/skinned_button.h"
 
@@ -85,7 +85,8 @@ CloseCountdownWindow::CloseCountdownWindow(QWidget* owner)
   const QPixmap normal = lv::skins::Load(QStringLiteral("countdown/close_normal"));
   closeButton->SetSkins(normal, lv::skins::Load(QStringLiteral("countdown/close_over")), normal);
   // Ends the process at once, through the loop's end and start-up's teardown.
-  closeButton->SetOnClick([](widgets::SkinnedButton*) { QCoreApplication::exit(0); });
+  connect(closeButton, &widgets::SkinnedButton::clicked, closeButton,
+          [] { QCoreApplication::exit(0); });
   closeButton->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("退出游戏"));
 
   countdownTimer_ = new QTimer(this);

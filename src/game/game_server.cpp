@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "control/server_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/server_debug_lines.h"
 #include "game/game_tray.h"
 #include "platform/debug_output.h"
 
@@ -41,8 +41,8 @@ GameServer::GameServer(std::uint16_t port, GameTray& tray, QObject* owner)
 GameServer::~GameServer() = default;
 
 void GameServer::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*server_, port_);
-  if (!result.started) lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
+  const lv::protocol::ProbeResult result = lv::control::StartServer(*server_, port_);
+  if (!result.started) lv::DebugOutput(lv::protocol::ListenExceptionLine(result.last_error));
 }
 
 void GameServer::StopServer() { lv::control::StopServer(*server_); }
@@ -54,7 +54,7 @@ void GameServer::OfferBalloon(lv::protocol::BalloonRequest balloon) {
     return;
   }
   // The kind counts from its arrival: a hide balloon shown while this one waits carries it.
-  if (const auto icon = balloonPacer_.WaitingIcon()) tray_.SetBalloonIcon(*icon);
+  if (const auto icon = balloonPacer_.WaitingIcon()) tray_.SetMessageIcon(*icon);
   if (!balloonTimer_->isActive()) balloonTimer_->start(TimeUntilWaitingBalloon());
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "control/control_server.h"
-#include "core/balloon_pacer.h"
+#include "core/protocol/balloon_pacer.h"
 
 class QTimer;
 

@@ -93,12 +93,13 @@ GameTitleBar::GameTitleBar(QWidget* window) : QWidget(window), drag_(window) {
   changeServerButton_ =
       MakeButton(buttonStrip_, "changeServerButton", "change_server", QRect(0, 18, 81, 24),
                  QStringLiteral("换服"), QStringLiteral("回到登录器选择服务器"));
-  closeButton_->SetOnClick([this](widgets::SkinnedButton*) { emit closeClicked(); });
-  maximizeButton_->SetOnClick([this](widgets::SkinnedButton*) { emit modeToggleRequested(); });
-  minimizeButton_->SetOnClick([this](widgets::SkinnedButton*) { emit minimizeClicked(); });
-  hideButton_->SetOnClick([this](widgets::SkinnedButton*) { emit hideClicked(); });
-  refreshButton_->SetOnClick([this](widgets::SkinnedButton*) { emit refreshClicked(); });
-  changeServerButton_->SetOnClick([this](widgets::SkinnedButton*) { emit changeServerClicked(); });
+  using widgets::SkinnedButton;
+  connect(closeButton_, &SkinnedButton::clicked, this, &GameTitleBar::closeClicked);
+  connect(maximizeButton_, &SkinnedButton::clicked, this, &GameTitleBar::modeToggleRequested);
+  connect(minimizeButton_, &SkinnedButton::clicked, this, &GameTitleBar::minimizeClicked);
+  connect(hideButton_, &SkinnedButton::clicked, this, &GameTitleBar::hideClicked);
+  connect(refreshButton_, &SkinnedButton::clicked, this, &GameTitleBar::refreshClicked);
+  connect(changeServerButton_, &SkinnedButton::clicked, this, &GameTitleBar::changeServerClicked);
 
   for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
                      static_cast<QWidget*>(titleLabel_)})

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "adapters/frameless_drag.h"
-#include "core/game_window_geometry.h"
+#include "core/game/game_window_geometry.h"
 
 class QLabel;
 class QString;

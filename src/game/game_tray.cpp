@@ -11,22 +11,14 @@
 
 #include "adapters/desktop_notifier.h"
 #include "adapters/program_settings.h"
+#include "adapters/qt_text.h"
 #include "adapters/restore_key_grab.h"
 #include "adapters/tray_icon.h"
 #include "adapters/window_start_state.h"
-#include "core/control_protocol.h"
-#include "core/game_page_rules.h"
-#include "core/message_filters.h"
+#include "core/protocol/control_protocol.h"
 #include "skins/skins.h"
 
 namespace lv::game {
-namespace {
-
-QString FromView(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 GameTray::GameTray(QWidget* window)
     : QObject(window),
@@ -103,9 +95,8 @@ void GameTray::HideToTray() {
     // taskbar keeps it.
     window_->setWindowState(window_->windowState() | Qt::WindowMinimized);
   }
-  trayIcon_->SetBalloonTitle(FromView(kHiddenBalloonTitle));
-  trayIcon_->SetBalloonHint(FromView(HiddenBalloonText(decision.way)));
-  ShowBalloon(decision.balloon);
+  ShowBalloon(decision.balloon, ToQString(kHiddenBalloonTitle),
+              ToQString(HiddenBalloonText(decision.way)));
 }
 
 void GameTray::RestoreFromTray() {
@@ -121,19 +112,16 @@ void GameTray::RestoreFromTray() {
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void GameTray::SetBalloonIcon(lv::protocol::BalloonIcon icon) {
-  trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(icon));
+void GameTray::SetMessageIcon(lv::protocol::BalloonIcon icon) {
+  trayIcon_->SetMessageIcon(static_cast<lv::TrayIcon::MessageIcon>(icon));
 }
 
 void GameTray::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
-  trayIcon_->SetBalloonTitle(QString::fromStdU16String(balloon.title));
-  trayIcon_->SetBalloonHint(QString::fromStdU16String(balloon.text));
-  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
-    trayIcon_->SetBalloonFlags(static_cast<lv::TrayIcon::BalloonFlags>(*icon));
-  }
+  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) SetMessageIcon(*icon);
   // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
   if (!trayIcon_->Visible()) return;
-  ShowBalloon(DecideBalloonWay(DesktopNow(), GameIcon::kShown));
+  ShowBalloon(DecideBalloonWay(DesktopNow(), GameIcon::kShown), ToQString(balloon.title),
+              ToQString(balloon.text));
 }
 
 DesktopOffer GameTray::DesktopNow() const {
@@ -144,12 +132,10 @@ DesktopOffer GameTray::DesktopNow() const {
   return offer;
 }
 
-void GameTray::ShowBalloon(BalloonWay way) {
+void GameTray::ShowBalloon(BalloonWay way, const QString& title, const QString& text) {
   switch (way) {
-    case BalloonWay::kTray: trayIcon_->ShowBalloonHint(); break;
-    case BalloonWay::kNotification:
-      notifier_->Notify(trayIcon_->BalloonTitle(), trayIcon_->BalloonHint());
-      break;
+    case BalloonWay::kTray: trayIcon_->ShowMessage(title, text); break;
+    case BalloonWay::kNotification: notifier_->Notify(title, text); break;
     case BalloonWay::kNone: break;
   }
 }
@@ -170,7 +156,7 @@ bool GameTray::AnyWindowShown(const QWidget* leaving) const {
 
 void GameTray::UpdateRestoreKeyGrab(const QWidget* leaving) {
   if (restoreKeyGrab_ != nullptr)
-    restoreKeyGrab_->SetHeld(lv::filters::KeepRestoreKey(gameRunning_, AnyWindowShown(leaving)));
+    restoreKeyGrab_->SetHeld(lv::game::KeepRestoreKey(gameRunning_, AnyWindowShown(leaving)));
 }
 
 }  // namespace lv::game

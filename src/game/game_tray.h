@@ -10,9 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/control_protocol.h"
-#include "core/game_page_rules.h"
-#include "core/tray_fallback.h"
+#include "core/game/tray_rules.h"
+#include "core/protocol/control_protocol.h"
 
 class QAction;
 class QMenu;
@@ -49,7 +48,7 @@ class GameTray : public QObject {
   bool PageMuted() const;
   // The icon kind of a protocol balloon that waits for its turn: the next balloon, a hide
   // balloon too, carries it.
-  void SetBalloonIcon(lv::protocol::BalloonIcon icon);
+  void SetMessageIcon(lv::protocol::BalloonIcon icon);
   // A balloon asked for by the control protocol, where the desktop allows it.
   void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);
 
@@ -79,8 +78,8 @@ class GameTray : public QObject {
   void CreateMenu();
   // The menu's 静音 or 隐藏时静音 was changed: kept for the next run.
   void onSoundEntryChanged();
-  // Shows the tray icon's current balloon title and text the way the desktop allows.
-  void ShowBalloon(BalloonWay way);
+  // Shows a balloon the way the desktop allows.
+  void ShowBalloon(BalloonWay way, const QString& title, const QString& text);
   // One of the program's windows is shown, leaving aside one about to be hidden.
   bool AnyWindowShown(const QWidget* leaving) const;
 

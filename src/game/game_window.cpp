@@ -10,20 +10,17 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <array>
 #include <memory>
 #include <string_view>
 
-#include "adapters/app_message_hook.h"
+#include "adapters/app_event_filter.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
+#include "adapters/qt_text.h"
 #include "adapters/web_browser.h"
-#include "core/exit_flow.h"
-#include "core/game_page_rules.h"
+#include "core/game/exit_flow.h"
+#include "core/game/game_page_rules.h"
 #include "game/game_server.h"
 #include "game/game_title_bar.h"
 #include "game/game_tray.h"
@@ -34,10 +31,6 @@
 
 namespace lv::game {
 namespace {
-
-std::u16string_view View(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -64,9 +57,8 @@ GameWindow::GameWindow(QWebEngineProfile* profile, std::uint16_t server_port)
   CreateControls(profile);
   resize(1208, 700);
   // The tray's menu: the player's sound choice, and the way out.
-  QWebEnginePage* page = browser_->view()->page();
-  page->setAudioMuted(tray_->PageMuted());
-  connect(tray_, &GameTray::pageMutedChanged, page, &QWebEnginePage::setAudioMuted);
+  browser_->SetMuted(tray_->PageMuted());
+  connect(tray_, &GameTray::pageMutedChanged, browser_, &lv::WebBrowser::SetMuted);
   connect(tray_, &GameTray::exitRequested, this, [this] { onCloseClicked(); });
 
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -95,7 +87,7 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   connect(titleBar_, &GameTitleBar::minimizeClicked, this,
           [this] { setWindowState(windowState() | Qt::WindowMinimized); });
   connect(titleBar_, &GameTitleBar::hideClicked, this, [this] { tray_->HideToTray(); });
-  connect(titleBar_, &GameTitleBar::refreshClicked, this, [this] { browser_->Refresh(); });
+  connect(titleBar_, &GameTitleBar::refreshClicked, this, [this] { browser_->Reload(); });
   connect(titleBar_, &GameTitleBar::changeServerClicked, this, [this] { onChangeServerClicked(); });
   browserPanel_ = new QWidget(this);
   browserPanel_->setObjectName(QStringLiteral("browserPanel"));
@@ -111,21 +103,18 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   // Tab: the game page, which keeps the keys (Tab included) until it hands the focus on, then
   // the title bar from left to right.
   const std::array<QWidget*, 6> buttons = titleBar_->ButtonsLeftToRight();
-  tabRing_ = widgets::TabRing{browser_->view(), buttons[0], buttons[1], buttons[2],
-                              buttons[3],       buttons[4], buttons[5]};
+  QWidget* page = browser_->pageWidget();
+  tabRing_ = widgets::TabRing{page,       buttons[0], buttons[1], buttons[2],
+                              buttons[3], buttons[4], buttons[5]};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to the
   // change-server button, and a Space meant for the game would leave it.
-  browser_->view()->setFocus(Qt::OtherFocusReason);
-  connect(browser_, &lv::WebBrowser::documentComplete, this, [this] { onDocumentComplete(); });
-  // A game's own full-screen button: the engine refuses it unless the window takes it.
-  QWebEnginePage* page = browser_->view()->page();
-  page->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-  connect(page, &QWebEnginePage::fullScreenRequested, this,
-          [this](QWebEngineFullScreenRequest request) {
-            request.accept();
-            OnFullScreenEvent(request.toggleOn() ? FullScreenEvent::kPageEnters
-                                                 : FullScreenEvent::kPageLeaves);
-          });
+  page->setFocus(Qt::OtherFocusReason);
+  connect(browser_, &lv::WebBrowser::documentLoaded, this, [this] { onDocumentLoaded(); });
+  // A game's own full-screen button.
+  browser_->AllowPageFullScreen();
+  connect(browser_, &lv::WebBrowser::fullScreenRequested, this, [this](bool on) {
+    OnFullScreenEvent(on ? FullScreenEvent::kPageEnters : FullScreenEvent::kPageLeaves);
+  });
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
 }
@@ -152,7 +141,7 @@ void GameWindow::SetBrowserGrowth(int growth) {
   // A hidden window lays out its children only when it shows, and the window may show only
   // after its page has loaded: the page's view takes its size now, so that the page is laid
   // out for it (a game sizes its canvas from the first size it sees).
-  for (QLayout* layout : {browser_->layout(), browser_->view()->layout()}) {
+  for (QLayout* layout : {browser_->layout(), browser_->pageWidget()->layout()}) {
     if (layout == nullptr) continue;
     layout->invalidate();
     layout->activate();
@@ -202,7 +191,7 @@ void GameWindow::OnFullScreenEvent(FullScreenEvent event) {
     case FullScreenStep::kLeave: LeaveFullScreen(); break;
     case FullScreenStep::kAskPageToLeave:
       // The engine answers with the page's leave, which gives the window back.
-      browser_->view()->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+      browser_->LeavePageFullScreen();
       break;
     case FullScreenStep::kNone: break;
   }
@@ -228,23 +217,23 @@ void GameWindow::LeaveFullScreen() {
 
 void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   // In place of the launcher's application-wide filter, for the rest of the run.
-  lv::SetApplicationMessageHook(
-      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
+  lv::SetApplicationEventFilter(
+      this, [this](QObject* receiver, QEvent* event) { return FilterEvent(receiver, event); });
   // F9 as if it had reached a window: the same decision as every other key-down.
   tray_->HoldRestoreKey([this] {
-    lv::filters::Message f9;
-    f9.kind = lv::filters::MessageKind::kKeyDown;
-    f9.key = lv::filters::Key::kF9;
-    ApplyMessageDecision(lv::filters::DecideGameMessage(f9, FilterState(false)));
+    lv::InputEvent f9;
+    f9.kind = lv::InputKind::kKeyDown;
+    f9.key = lv::Key::kF9;
+    ApplyMessageDecision(lv::game::DecideGameInput(f9, FilterState(false)));
   });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
   grantedOrigin_ = by_publisher_page ? handedOverOrigin_ : std::nullopt;
   // Sized before the page is asked for: the engine gives a new page the size its view has
   // then, and learns of a later change only once the window shows.
-  ApplyWindowMode(AddressRequestsMaximized(View(address)) ? ModeRequest::kMaximized
-                                                          : ModeRequest::kNormal);
-  browser_->Navigate(address);
+  ApplyWindowMode(AddressRequestsMaximized(ToU16View(address)) ? ModeRequest::kMaximized
+                                                               : ModeRequest::kNormal);
+  browser_->Open(address);
   tray_->SetGameRunning(true);
   tray_->SetIconVisible(true);
   server_->StartServer();  // a second hand-off finds it running and leaves it as it is
@@ -261,7 +250,7 @@ void GameWindow::ShowWhenPageLoaded() {
     bound->deleteLater();
     show();
   };
-  *loaded = connect(browser_->view()->page(), &QWebEnginePage::loadFinished, this, show_once);
+  *loaded = connect(browser_, &lv::WebBrowser::loadFinished, this, show_once);
   connect(bound, &QTimer::timeout, this, show_once);
   bound->start(kShowBoundMs);
 }
@@ -285,11 +274,11 @@ void GameWindow::InstallPageInterface() {
   });
 }
 
-void GameWindow::onDocumentComplete() {
+void GameWindow::onDocumentLoaded() {
   if (!tray_->GameRunning()) return;
   // The engine's view has no separate "visible" property of its own: it shows whenever its
   // widget does, so there is nothing to switch on here.
-  browser_->view()->setFocus(Qt::OtherFocusReason);
+  browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
   browser_->RunScript(QStringLiteral("if (document.body) document.body.style.borderWidth = '';"));
   QPointer<GameWindow> self(this);
   browser_->RequestDocumentTitle([self](const QString& title) {
@@ -300,11 +289,11 @@ void GameWindow::onDocumentComplete() {
 }
 
 void GameWindow::RefreshGame() {
-  if (ShouldRefreshOnKey(View(browser_->CurrentAddress()))) browser_->Refresh();
+  if (ShouldRefreshOnKey(ToU16View(browser_->CurrentAddress()))) browser_->Reload();
 }
 
 void GameWindow::onChangeServerClicked() {
-  browser_->Navigate(QStringLiteral("about:blank"));
+  browser_->Open(QStringLiteral("about:blank"));
   hide();
   tray_->SetIconVisible(false);
   emit backToLauncher();
@@ -320,27 +309,27 @@ void GameWindow::SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
   tray_->SetOtherWindows(std::move(windows));
 }
 
-// ---- the application-wide message filter ----
+// ---- the application-wide event filter ----
 
-bool GameWindow::FilterMessage(QObject* receiver, QEvent* event) {
+bool GameWindow::FilterEvent(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
       receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
     QTimer::singleShot(0, this, [this] { tray_->UpdateRestoreKeyGrab(nullptr); });
   }
-  const lv::filters::Message message = lv::TranslateEvent(receiver, event, browser_);
-  if (message.kind == lv::filters::MessageKind::kOther) return false;
+  const lv::InputEvent input = lv::TranslateEvent(receiver, event, browser_);
+  if (input.kind == lv::InputKind::kOther) return false;
   // Keys go to the focus widget of the window that has the keyboard: a key for one of this
   // window's widgets means that this window is the active one.
   const bool for_this_window =
       isVisible() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == this;
-  const auto decision = lv::filters::DecideGameMessage(message, FilterState(for_this_window));
+  const auto decision = lv::game::DecideGameInput(input, FilterState(for_this_window));
   ApplyMessageDecision(decision);
   return decision.handled;
 }
 
-lv::filters::GameFilterState GameWindow::FilterState(bool window_active) const {
-  lv::filters::GameFilterState state;
+lv::game::GameFilterState GameWindow::FilterState(bool window_active) const {
+  lv::game::GameFilterState state;
   state.game_loaded = tray_->GameRunning();
   state.game_window_visible = isVisible();
   state.full_screen = fullScreen_ != FullScreen::kOff;
@@ -349,19 +338,19 @@ lv::filters::GameFilterState GameWindow::FilterState(bool window_active) const {
   return state;
 }
 
-void GameWindow::ApplyMessageDecision(const lv::filters::GameFilterDecision& decision) {
-  if (decision.write_debug_line) lv::DebugOutput(lv::filters::kSystemCommandDebugLine);
+void GameWindow::ApplyMessageDecision(const lv::game::GameFilterDecision& decision) {
+  if (decision.write_debug_line) lv::DebugOutput(lv::game::kWindowCommandDebugLine);
   switch (decision.action) {
-    case lv::filters::GameAction::kRefreshGame: RefreshGame(); break;
-    case lv::filters::GameAction::kHideToTray: tray_->HideToTray(); break;
-    case lv::filters::GameAction::kRestoreFromTray: tray_->RestoreFromTray(); break;
-    case lv::filters::GameAction::kFullScreenKey:
+    case lv::game::GameAction::kRefreshGame: RefreshGame(); break;
+    case lv::game::GameAction::kHideToTray: tray_->HideToTray(); break;
+    case lv::game::GameAction::kRestoreFromTray: tray_->RestoreFromTray(); break;
+    case lv::game::GameAction::kFullScreenKey:
       OnFullScreenEvent(FullScreenEvent::kToggleKey);
       break;
-    case lv::filters::GameAction::kFullScreenEscape:
+    case lv::game::GameAction::kFullScreenEscape:
       OnFullScreenEvent(FullScreenEvent::kEscapeKey);
       break;
-    case lv::filters::GameAction::kNone: break;
+    case lv::game::GameAction::kNone: break;
   }
 }
 
@@ -385,7 +374,7 @@ void GameWindow::onCloseClicked() {
   steps.stop_browser = [this] { browser_->Stop(); };
   // Not the main window: closing only hides it.
   steps.close_window = [this] { close(); };
-  steps.navigate_blank = [this] { browser_->Navigate(QStringLiteral("about:blank")); };
+  steps.navigate_blank = [this] { browser_->Open(QStringLiteral("about:blank")); };
   steps.hide_tray_icon = [this] { tray_->SetIconVisible(false); };
   steps.stop_server = [this] { server_->StopServer(); };
   // Nothing may react any more while the process ends: no timer, page or window signal.

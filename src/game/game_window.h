@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "core/full_screen.h"
-#include "core/game_page_rules.h"
-#include "core/game_window_geometry.h"
-#include "core/message_filters.h"
-#include "core/page_access.h"
-#include "core/port_probe.h"
+#include "core/game/full_screen.h"
+#include "core/game/game_input_rules.h"
+#include "core/game/game_page_rules.h"
+#include "core/game/game_window_geometry.h"
+#include "core/page/page_access.h"
+#include "core/protocol/port_probe.h"
 #include "widgets/tab_ring.h"
 
 class QTimer;
@@ -41,7 +41,8 @@ class GameWindow : public QWidget {
   // Always a top-level window without owner window, so that it has its own taskbar entry
   // beside the launcher's. Its page lives in profile, which outlives the window; its control
   // server listens from server_port up once a game starts.
-  explicit GameWindow(QWebEngineProfile* profile, std::uint16_t server_port = lv::kGamePortStart);
+  explicit GameWindow(QWebEngineProfile* profile,
+                      std::uint16_t server_port = lv::protocol::kGamePortStart);
   ~GameWindow() override;
 
   // Takes over from the launcher: opens the game address, sizes the window by it and shows
@@ -68,7 +69,7 @@ class GameWindow : public QWidget {
   FullScreen FullScreenState() const { return fullScreen_; }
 
  signals:
-  // The title label took a document's title (once per document-complete event after the first
+  // The title label took a document's title (once per document-loaded event after the first
   // StartGame).
   void titleApplied(const QString& title);
   // The change-server button: the game page is gone and the launcher's start page is wanted.
@@ -92,17 +93,17 @@ class GameWindow : public QWidget {
   void SetWindowSize(int width, int height);
   // The reload key: reloads unless the browser shows the blank page.
   void RefreshGame();
-  void onDocumentComplete();
+  void onDocumentLoaded();
   void onChangeServerClicked();
   // The close button: the confirmation, then the way out (core/exit_flow).
   void onCloseClicked();
   void onExitTimer();
   // Decides on one event on its way through the application; true stops it there.
-  bool FilterMessage(QObject* receiver, QEvent* event);
+  bool FilterEvent(QObject* receiver, QEvent* event);
   // What the input filter decides by; window_active: the event is for this window, which
   // shows and has the keyboard.
-  lv::filters::GameFilterState FilterState(bool window_active) const;
-  void ApplyMessageDecision(const lv::filters::GameFilterDecision& decision);
+  lv::game::GameFilterState FilterState(bool window_active) const;
+  void ApplyMessageDecision(const lv::game::GameFilterDecision& decision);
   // A request into or out of full screen (core/full_screen) and what it leads to.
   void OnFullScreenEvent(FullScreenEvent event);
   void EnterFullScreen();

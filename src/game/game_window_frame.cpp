@@ -43,7 +43,7 @@ HitArea GameWindowFrame::HitAreaAt(QPoint local) const {
 bool GameWindowFrame::Press(const QMouseEvent& press) {
   if (press.button() != Qt::LeftButton) return false;
   const HitArea area = HitAreaAt(press.position().toPoint());
-  if (area == HitArea::kCaption) {
+  if (area == HitArea::kTitleBar) {
     drag_.ArmMove(press);
     return true;
   }

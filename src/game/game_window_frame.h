@@ -8,7 +8,7 @@
 #include <QPoint>
 
 #include "adapters/frameless_drag.h"
-#include "core/game_window_geometry.h"
+#include "core/game/game_window_geometry.h"
 
 class QMouseEvent;
 class QWidget;

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "control/server_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/server_debug_lines.h"
 #include "platform/debug_output.h"
 
 namespace lv::launcher {
@@ -44,8 +44,8 @@ LauncherServer::LauncherServer(std::uint16_t port,
 LauncherServer::~LauncherServer() = default;
 
 bool LauncherServer::StartServer() {
-  const lv::ProbeResult result = lv::control::StartServer(*server_, port_);
-  if (!result.started) lv::DebugOutput(lv::ListenExceptionLine(result.last_error));
+  const lv::protocol::ProbeResult result = lv::control::StartServer(*server_, port_);
+  if (!result.started) lv::DebugOutput(lv::protocol::ListenExceptionLine(result.last_error));
   return result.started;
 }
 

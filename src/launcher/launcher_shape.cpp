@@ -1,13 +1,14 @@
 #include "launcher/launcher_shape.h"
 
-#include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/launcher/colour_key_cut.h"
 #include "core/skin_scale.h"
 
 namespace lv::launcher {
@@ -24,35 +25,46 @@ SkinLayout LauncherSkinLayout(int scale) {
           QRect(600, 573, 339, 37), QColor(kLauncherKey), scale};
 }
 
+namespace {
+
+// The pictures laid over the key colour, in the surface's device pixels; `background` and
+// `notice` become what shows of them.
+KeyedSurface LayOverKey(const SkinLayout& layout, QImage& background, QImage& notice) {
+  KeyedSurface surface(layout.window.width() * layout.scale, layout.window.height() * layout.scale);
+  for (const auto& [image, place] :
+       {std::pair{&background, layout.background}, std::pair{&notice, layout.notice}}) {
+    if (image->isNull()) continue;
+    // Premultiplied and of its own: the cut writes into it.
+    *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto* pixels = reinterpret_cast<PremultipliedPixel*>(image->bits());
+    // Cut off at the picture's place, as its control shows it.
+    const int width = std::min(image->width(), place.width() * layout.scale);
+    const int height = std::min(image->height(), place.height() * layout.scale);
+    surface.Lay(pixels, width, height, static_cast<std::size_t>(image->bytesPerLine() / 4),
+                place.x() * layout.scale, place.y() * layout.scale);
+  }
+  return surface;
+}
+
+}  // namespace
+
+KeyedPictures PicturesOverKey(const SkinLayout& layout, const QImage& background,
+                              const QImage& notice) {
+  KeyedPictures pictures{background, notice};
+  LayOverKey(layout, pictures.background, pictures.notice);
+  return pictures;
+}
+
 QRegion ShapeOfPictures(const SkinLayout& layout, const QImage& background, const QImage& notice) {
-  // The surface is opaque, so it is painted without alpha: no conversion before the colour
-  // test. It is painted as densely as the pictures are (twice the size on a high-density
-  // screen) and then brought back to the logical pixels that the window's shape is made of.
-  QImage surface(layout.window * layout.scale, QImage::Format_RGB32);
-  surface.setDevicePixelRatio(layout.scale);
-  surface.fill(layout.key);
-  {
-    QPainter painter(&surface);
-    for (const auto& [image, place] :
-         {std::pair{&background, layout.background}, std::pair{&notice, layout.notice}}) {
-      if (image->isNull()) continue;
-      painter.setClipRect(place);
-      painter.drawImage(place.topLeft(), *image);
-    }
-  }
-  const QRgb key = layout.key.rgb();
-  const auto width = static_cast<std::size_t>(surface.width());
-  std::vector<std::uint8_t> cut(width * static_cast<std::size_t>(surface.height()));
-  for (int y = 0; y < surface.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
-    std::uint8_t* out = &cut[static_cast<std::size_t>(y) * width];
-    for (std::size_t x = 0; x < width; ++x) out[x] = line[x] == key ? 1 : 0;
-  }
+  QImage background_shown = background;
+  QImage notice_shown = notice;
+  const KeyedSurface surface = LayOverKey(layout, background_shown, notice_shown);
+  // Brought back to the logical pixels that the window's shape is made of.
   const int logical_width = layout.window.width();
   const int logical_height = layout.window.height();
-  const std::vector<skins::ShapeRect> kept =
-      skins::KeptRectangles(skins::LogicalCut(cut, logical_width, logical_height, layout.scale),
-                            logical_width, logical_height);
+  const std::vector<skins::ShapeRect> kept = skins::KeptRectangles(
+      skins::LogicalCut(surface.Cut(), logical_width, logical_height, layout.scale), logical_width,
+      logical_height);
   std::vector<QRect> rects;
   rects.reserve(kept.size());
   for (const skins::ShapeRect& r : kept) rects.emplace_back(r.x, r.y, r.width, r.height);

@@ -1,7 +1,7 @@
 // The launcher's skin layout and the shape its pictures give the window: the logical pixels
-// that stay once whatever shows exactly the key colour is cut out. The shape depends only on
-// the pictures the program carries, so the build works it out (baker/launcher_shape_baker) and
-// the program reads it; this file also serves that build step, so it needs no skin resources.
+// where the pictures cover at least half (see core/launcher/colour_key_cut.h). The shape depends
+// only on the pictures the program carries, so the build works it out (baker/launcher_shape_baker)
+// and the program reads it; this file also serves that build step, so it needs no skin resources.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ namespace lv::launcher {
 
 inline constexpr int kLauncherWidth = 1127;
 inline constexpr int kLauncherHeight = 621;
-// The colour key: every pixel of exactly this colour is cut out of the window.
+// The colour key: the window's surface, cut out wherever no picture stays over it.
 inline constexpr QRgb kLauncherKey = qRgb(255, 0, 255);
 
 // Sizes and places in logical pixels.
@@ -23,7 +23,7 @@ struct SkinLayout {
   QSize window;
   QRect background;
   QRect notice;
-  // Every pixel of exactly this colour is cut out.
+  // The colour of the window's own surface, which is cut out wherever it would show.
   QColor key;
   // The pictures' painting, from skins::PictureScale.
   int scale = 1;
@@ -32,8 +32,18 @@ struct SkinLayout {
 // The launcher's own layout, with its pictures painted at `scale` (1 or 2).
 SkinLayout LauncherSkinLayout(int scale);
 
-// The window's surface as it shows, the key colour with the pictures over it (each at its own
-// device pixel ratio), cut where it is still exactly the key colour; in logical pixels.
+// The pictures as they show where the window system draws the screen itself: each pixel either
+// clear (cut out) or kept, a kept edge in the picture's own colour at full strength, so that the
+// key colour beneath never blends into what is seen. Each keeps its device pixel ratio.
+struct KeyedPictures {
+  QImage background;
+  QImage notice;
+};
+KeyedPictures PicturesOverKey(const SkinLayout& layout, const QImage& background,
+                              const QImage& notice);
+
+// The window's shape from its pictures (each at its own device pixel ratio): the logical pixels
+// where any device pixel stays by the pictures' coverage.
 QRegion ShapeOfPictures(const SkinLayout& layout, const QImage& background, const QImage& notice);
 
 // A shape as the program carries it: the magic "LVRS", the rectangle count, then each

@@ -12,8 +12,9 @@
 
 namespace lv::launcher {
 
-void OpenLinkPage(lv::LinkPage page) {
-  lv::OpenInDefaultBrowser(QString::fromStdString(lv::NextLinkAddress(page, lv::ThreadRandom())));
+void OpenLinkPage(lv::launcher::LinkPage page) {
+  lv::OpenInDefaultBrowser(
+      QString::fromStdString(lv::launcher::NextLinkAddress(page, lv::ThreadRandom())));
 }
 
 void ConfirmAndClearCache(QWidget* window, QWebEngineProfile* profile) {

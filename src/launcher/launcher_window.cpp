@@ -1,6 +1,6 @@
 #include "launcher/launcher_window.h"
 
-#include <QBitmap>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QCoreApplication>
@@ -14,26 +14,31 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
-#include <QWebEngineView>
 #include <QWindow>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <utility>
+#include <vector>
 
-#include "adapters/app_message_hook.h"
+#include "adapters/app_event_filter.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
+#include "adapters/qt_text.h"
 #include "adapters/web_browser.h"
 #include "adapters/when_painted.h"
 #include "adapters/window_shape.h"
 #include "adapters/x11_compositing.h"
 #include "core/display_platform.h"
-#include "core/launcher_hit_test.h"
-#include "core/message_filters.h"
-#include "core/page_access.h"
-#include "core/page_handoff.h"
+#include "core/launcher/colour_key_cut.h"
+#include "core/launcher/launcher_hit_test.h"
+#include "core/launcher/launcher_input_rules.h"
+#include "core/launcher/page_handoff.h"
+#include "core/launcher/start_page.h"
+#include "core/page/page_access.h"
+#include "core/protocol/server_debug_lines.h"
 #include "core/random_generator.h"
-#include "core/server_debug_lines.h"
-#include "core/start_page.h"
+#include "core/skin_scale.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_server.h"
 #include "launcher/launcher_side_actions.h"
@@ -53,10 +58,6 @@ QFont LauncherFont() {
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   return font;
-}
-
-QString ToQString(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 QLabel* NewPicture(QWidget* parent, const char* name, const QImage& picture, QRect geometry) {
@@ -96,7 +97,7 @@ LauncherWindow::LauncherWindow(QWebEngineProfile* profile, const LauncherSetting
       settings_(settings),
       profile_(profile) {
   server_ = new LauncherServer(
-      settings_.serverPort, [this](const QString& address) { browser_->Navigate(address); }, this);
+      settings_.serverPort, [this](const QString& address) { browser_->Open(address); }, this);
   CreateControls();
   Initialize();
 }
@@ -135,13 +136,21 @@ void LauncherWindow::CreateControls() {
   // Larger than its panel: the panel cuts off where the scroll bars would be.
   browser_->setGeometry(0, 0, 630, 400);
   browser_->setFocusPolicy(Qt::ClickFocus);
-  connect(browser_, &lv::WebBrowser::navigateComplete, this, &LauncherWindow::onNavigateComplete);
+  connect(browser_, &lv::WebBrowser::addressReached, this, &LauncherWindow::onAddressReached);
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
   const lv::launcher::SkinLayout layout =
       lv::launcher::LauncherSkinLayout(lv::skins::PictureScale());
-  const lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
+  lv::launcher::LauncherSkin pictures = lv::launcher::MakeLauncherSkin(layout);
   pictureShape_ = pictures.shape;
+  if (!transparent) {
+    // The surface beneath is the key colour: soft edges drawn over it would show as a pink
+    // fringe, so the pictures show as the cut keeps them.
+    lv::launcher::KeyedPictures shown =
+        lv::launcher::PicturesOverKey(layout, pictures.background, pictures.notice);
+    pictures.background = std::move(shown.background);
+    pictures.notice = std::move(shown.notice);
+  }
 
   backgroundImage_ = NewPicture(this, "backgroundImage", pictures.background, layout.background);
 
@@ -170,8 +179,7 @@ void LauncherWindow::CreateControls() {
   goButton_ = new QPushButton(QStringLiteral("GO"), this);
   goButton_->setObjectName(QStringLiteral("goButton"));
   goButton_->setGeometry(471, 585, 75, 25);
-  connect(goButton_, &QPushButton::clicked, this,
-          [this] { browser_->Navigate(addressBox_->text()); });
+  connect(goButton_, &QPushButton::clicked, this, [this] { browser_->Open(addressBox_->text()); });
 
   // The four link buttons, left to right; the fourth panel is a pixel taller than its button.
   struct Link {
@@ -180,21 +188,21 @@ void LauncherWindow::CreateControls() {
     const char* buttonName;
     QRect place;
     int pictures;
-    lv::LinkPage page;
+    lv::launcher::LinkPage page;
     const char16_t* spoken;
     const char16_t* description;
   };
   const Link links[] = {
       {&LauncherWindow::officialSitePanel_, "officialSitePanel", "officialSiteButton",
-       QRect(490, 204, 128, 35), 1, lv::LinkPage::kOfficialSite, u"官方网站",
+       QRect(490, 204, 128, 35), 1, lv::launcher::LinkPage::kOfficialSite, u"官方网站",
        u"在浏览器中打开官方网站"},
       {&LauncherWindow::topUpPanel_, "topUpPanel", "topUpButton", QRect(620, 204, 128, 35), 2,
-       lv::LinkPage::kTopUp, u"充值", u"在浏览器中打开充值页面"},
+       lv::launcher::LinkPage::kTopUp, u"充值", u"在浏览器中打开充值页面"},
       {&LauncherWindow::customerServicePanel_, "customerServicePanel", "customerServiceButton",
-       QRect(750, 204, 128, 35), 3, lv::LinkPage::kCustomerService, u"客服中心",
+       QRect(750, 204, 128, 35), 3, lv::launcher::LinkPage::kCustomerService, u"客服中心",
        u"在浏览器中打开客服中心"},
       {&LauncherWindow::gameCentrePanel_, "gameCentrePanel", "gameCentreButton",
-       QRect(880, 204, 128, 36), 4, lv::LinkPage::kGameCentre, u"游戏中心",
+       QRect(880, 204, 128, 36), 4, lv::launcher::LinkPage::kGameCentre, u"游戏中心",
        u"在浏览器中打开游戏中心"},
   };
   for (const Link& link : links) {
@@ -203,7 +211,8 @@ void LauncherWindow::CreateControls() {
     auto* button =
         NewButton(this->*link.panel, link.buttonName, QSize(128, 35),
                   pictures + QStringLiteral("normal"), pictures + QStringLiteral("down"));
-    button->SetOnClick([page = link.page](widgets::SkinnedButton*) { OpenLinkPage(page); });
+    connect(button, &widgets::SkinnedButton::clicked, button,
+            [page = link.page] { OpenLinkPage(page); });
     button->SetAccessibleTexts(QString::fromUtf16(link.spoken),
                                QString::fromUtf16(link.description));
   }
@@ -211,7 +220,7 @@ void LauncherWindow::CreateControls() {
   closePanel_ = NewPanel(this, "closePanel", QRect(1064, 143, 31, 33));
   auto* closeButton = NewButton(closePanel_, "closeButton", QSize(31, 33),
                                 QStringLiteral("launcher/close"), QStringLiteral("launcher/close"));
-  closeButton->SetOnClick([this](widgets::SkinnedButton*) {
+  connect(closeButton, &widgets::SkinnedButton::clicked, this, [this] {
     server_->StopForGood();
     close();
   });
@@ -223,15 +232,15 @@ void LauncherWindow::CreateControls() {
   auto* minimizeButton =
       NewButton(minimizePanel_, "minimizeButton", QSize(31, 33),
                 QStringLiteral("launcher/minimize"), QStringLiteral("launcher/minimize"));
-  minimizeButton->SetOnClick(
-      [this](widgets::SkinnedButton*) { setWindowState(windowState() | Qt::WindowMinimized); });
+  connect(minimizeButton, &widgets::SkinnedButton::clicked, this,
+          [this] { setWindowState(windowState() | Qt::WindowMinimized); });
 
   clearCachePanel_ = NewPanel(this, "clearCachePanel", QRect(1002, 570, 88, 21));
   auto* clearCacheButton =
       NewButton(clearCachePanel_, "clearCacheButton", QSize(88, 21),
                 QStringLiteral("launcher/clear_cache"), QStringLiteral("launcher/clear_cache"));
-  clearCacheButton->SetOnClick(
-      [this](widgets::SkinnedButton*) { ConfirmAndClearCache(this, profile_); });
+  connect(clearCacheButton, &widgets::SkinnedButton::clicked, this,
+          [this] { ConfirmAndClearCache(this, profile_); });
 
   closeButton->SetAccessibleTexts(QStringLiteral("关闭"), QStringLiteral("关闭登录器"));
   minimizeButton->SetAccessibleTexts(QStringLiteral("最小化"), QStringLiteral("最小化登录器窗口"));
@@ -240,11 +249,11 @@ void LauncherWindow::CreateControls() {
   // window's own buttons and the debug address box. The four link buttons lie under the page:
   // as the pointer cannot reach them, neither does Tab; assistive technology still finds them
   // by name.
-  tabRing_ = widgets::TabRing{browser_->view(), minimizeButton, closeButton,
-                              clearCacheButton, addressBox_,    goButton_};
+  tabRing_ = widgets::TabRing{browser_->pageWidget(), minimizeButton, closeButton,
+                              clearCacheButton,       addressBox_,    goButton_};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to a link
   // button hidden under the page.
-  browser_->view()->setFocus(Qt::OtherFocusReason);
+  browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
 
   // Centred on the screen when first shown.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -256,11 +265,11 @@ void LauncherWindow::CreateControls() {
 
 void LauncherWindow::Initialize() {
   // The launcher's application-wide filter, until the first hand-off replaces it.
-  lv::SetApplicationMessageHook(
-      this, [this](QObject* receiver, QEvent* event) { return FilterMessage(receiver, event); });
+  lv::SetApplicationEventFilter(
+      this, [this](QObject* receiver, QEvent* event) { return FilterEvent(receiver, event); });
   // The blank page first: once it is there it becomes the loading page, and a start page asked
   // for before it would cancel it.
-  browser_->Navigate(QStringLiteral("about:blank"));
+  browser_->Open(QStringLiteral("about:blank"));
   // The debug address box and its button only show in debug mode (LoadStartPage shows them).
   addressBox_->hide();
   goButton_->hide();
@@ -274,7 +283,7 @@ void LauncherWindow::Initialize() {
 
 void LauncherWindow::LoadStartPage() {
   if (IsDebugChannel(Channel())) {
-    browser_->Navigate(QStringLiteral("about:blank"));
+    browser_->Open(QStringLiteral("about:blank"));
     addressBox_->show();
     goButton_->show();
     UpdateShape();
@@ -283,7 +292,7 @@ void LauncherWindow::LoadStartPage() {
   const std::string address =
       NextStartPageAddress(lv::ThreadRandom(), static_cast<std::int64_t>(std::time(nullptr)),
                            StartPageHost().toStdString(), Channel());
-  browser_->Navigate(QString::fromStdString(address));
+  browser_->Open(QString::fromStdString(address));
 }
 
 QList<QWidget*> LauncherWindow::KeptChildren() const {
@@ -314,9 +323,10 @@ void LauncherWindow::ApplyDeviceShape() {
   if (window == nullptr || window->handle() == nullptr) return;
   const qreal ratio = window->devicePixelRatio();
   if (ratio == 1.0) return;
-  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)), QImage::Format_RGB32);
+  QImage surface(QSize(qRound(width() * ratio), qRound(height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
   surface.setDevicePixelRatio(ratio);
-  surface.fill(kKeyColour);
+  surface.fill(Qt::transparent);
   {
     // Each picture paints itself, as it does on the screen: at a fractional scale the same code
     // path picks the same pixels of the picture.
@@ -327,9 +337,17 @@ void LauncherWindow::ApplyDeviceShape() {
     }
     for (QWidget* child : KeptChildren()) painter.fillRect(child->geometry(), Qt::black);
   }
-  QImage drawn = surface.createMaskFromColor(kKeyColour.rgb(), Qt::MaskInColor);
-  drawn.setDevicePixelRatio(1.0);
-  lv::SetDeviceShape(window, QRegion(QBitmap::fromImage(drawn)));
+  // Cut by the same rule as the carried shape: what the pictures cover at least half stays.
+  lv::launcher::KeyedSurface keyed(surface.width(), surface.height());
+  keyed.Lay(reinterpret_cast<lv::launcher::PremultipliedPixel*>(surface.bits()), surface.width(),
+            surface.height(), static_cast<std::size_t>(surface.bytesPerLine() / 4), 0, 0);
+  std::vector<QRect> rects;
+  for (const lv::skins::ShapeRect& r :
+       lv::skins::KeptRectangles(keyed.Cut(), surface.width(), surface.height()))
+    rects.emplace_back(r.x, r.y, r.width, r.height);
+  QRegion device_shape;
+  if (!rects.empty()) device_shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  lv::SetDeviceShape(window, device_shape);
 }
 
 void LauncherWindow::showEvent(QShowEvent* event) {
@@ -349,7 +367,7 @@ void LauncherWindow::mousePressEvent(QMouseEvent* event) {
   const QRect outer = frameGeometry();
   // Sizing strips do nothing on press: the window's size is fixed.
   if (LauncherHitTest({global.x(), global.y()}, outer.x(), outer.y(), outer.width(),
-                      outer.height()) == LauncherHit::kCaption)
+                      outer.height()) == LauncherHit::kTitleBar)
     drag_.ArmMove(*event);
 }
 
@@ -362,7 +380,7 @@ void LauncherWindow::mouseMoveEvent(QMouseEvent* event) {
     case LauncherHit::kBottomRight: setCursor(Qt::SizeFDiagCursor); break;
     case LauncherHit::kRight: setCursor(Qt::SizeHorCursor); break;
     case LauncherHit::kBottom: setCursor(Qt::SizeVerCursor); break;
-    case LauncherHit::kCaption:
+    case LauncherHit::kTitleBar:
     case LauncherHit::kOutside: unsetCursor(); break;
   }
 }
@@ -378,7 +396,8 @@ bool LauncherWindow::focusNextPrevChild(bool next) {
 void LauncherWindow::StartServer() {
   // Also when the server was running already.
   if (server_->StartServer())
-    addressBox_->setText(QString::fromStdU16String(std::u16string(lv::kServerStartStatus)));
+    addressBox_->setText(
+        QString::fromStdU16String(std::u16string(lv::protocol::kServerStartStatus)));
 }
 
 void LauncherWindow::StopServer() { server_->StopServer(); }
@@ -392,7 +411,7 @@ void LauncherWindow::InstallPageInterface() {
   wiring.client_count = [this] { return server_->ClientCount(); };
   // Not tied to the server's minute: the page's own interface outlives it.
   wiring.jump_to = [this](const std::u16string& address, const QString& handing_document) {
-    browser_->Navigate(ToQString(address), handing_document);
+    browser_->Open(ToQString(address), handing_document);
   };
   lv::InstallPageInterface(*browser_, std::move(wiring));
   browser_->SetSoundRule(
@@ -401,7 +420,7 @@ void LauncherWindow::InstallPageInterface() {
       });
 }
 
-void LauncherWindow::onNavigateComplete(const QString& url) {
+void LauncherWindow::onAddressReached(const QString& url) {
   // Read now: the browser knows it only while it reports.
   const QString handing_document = browser_->HandingDocument();
   // The page's address before the hand-off blanks it.
@@ -409,7 +428,7 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
   LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { browser_->RunScript(ToQString(script)); };
   steps.stop_server = [this] { StopServer(); };
-  steps.navigate = [this](std::u16string_view address) { browser_->Navigate(ToQString(address)); };
+  steps.navigate = [this](std::u16string_view address) { browser_->Open(ToQString(address)); };
   steps.stop_browser = [this] { browser_->Stop(); };
   steps.hide_launcher = [this] { LeaveForSuccessor(); };
   // Whoever takes the game (start-up connects the game window) shows its window with it.
@@ -428,8 +447,8 @@ void LauncherWindow::onNavigateComplete(const QString& url) {
     addressBox_->setText(ToQString(text));
   };
   steps.write_line = [](const std::u16string& line) { lv::DebugOutput(line); };
-  OnNavigateComplete(url.toStdU16String(), firstBlankPage_,
-                     lv::codepage::ToAnsi(StartPageHost().toStdU16String()), steps);
+  OnAddressReached(url.toStdU16String(), firstBlankPage_,
+                   lv::codepage::ToGbk(StartPageHost().toStdU16String()), steps);
   // The blank page a hand-off leaves behind: nothing shows it until the player comes back, so
   // its renderer need not stay beside the game's.
   if (!isVisible() && url == QLatin1String("about:blank")) browser_->ReleasePage();
@@ -454,8 +473,8 @@ void LauncherWindow::LeaveForSuccessor() {
   lv::WhenPainted(successor_, this, leave, kSuccessorPaintBoundMs);
 }
 
-bool LauncherWindow::FilterMessage(QObject* receiver, QEvent* event) {
-  return lv::filters::LauncherFilterHandles(lv::TranslateEvent(receiver, event, browser_));
+bool LauncherWindow::FilterEvent(QObject* receiver, QEvent* event) {
+  return lv::launcher::LauncherFilterHandles(lv::TranslateEvent(receiver, event, browser_));
 }
 
 }  // namespace lv::launcher

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "adapters/frameless_drag.h"
-#include "core/port_probe.h"
+#include "core/protocol/port_probe.h"
 #include "lanternvale/build_config.h"
 #include "launcher/launcher_shape.h"
 #include "widgets/tab_ring.h"
@@ -42,7 +42,7 @@ struct LauncherSettings {
   QString startPageHost = QString::fromUtf8(
       lv::config::kStartPageHost.data(), static_cast<qsizetype>(lv::config::kStartPageHost.size()));
   // The first port the control server tries.
-  std::uint16_t serverPort = lv::kLauncherPortStart;
+  std::uint16_t serverPort = lv::protocol::kLauncherPortStart;
 };
 
 class LauncherWindow : public QWidget {
@@ -74,7 +74,7 @@ class LauncherWindow : public QWidget {
   // at once.
   void SetSuccessor(QWidget* window) { successor_ = window; }
   // The launcher's application-wide filter: true stops the event there.
-  bool FilterMessage(QObject* receiver, QEvent* event);
+  bool FilterEvent(QObject* receiver, QEvent* event);
 
  signals:
   // The page handed the player over to the game at this address: the game window is wanted on
@@ -99,7 +99,7 @@ class LauncherWindow : public QWidget {
   // The start page's interface to the launcher, on its browser.
   void InstallPageInterface();
   // The page hand-off and the loading page (core/page_handoff).
-  void onNavigateComplete(const QString& url);
+  void onAddressReached(const QString& url);
   // Hides the launcher at a hand-off, after its successor has been painted (at most this long).
   void LeaveForSuccessor();
   static constexpr int kSuccessorPaintBoundMs = 2000;

@@ -9,11 +9,11 @@ namespace lv::codepage {
 
 // UTF-16 to code page 936. A character the code page lacks becomes '?' (a surrogate pair
 // counts as one character, and so does a lone surrogate), as the system conversion does.
-std::string ToAnsi(std::u16string_view text);
+std::string ToGbk(std::u16string_view text);
 
 // Code page 936 to UTF-16. A byte sequence that is not valid in the code page yields one '?'
 // per offending byte; a lead byte cut off at the end yields one '?'.
-std::u16string FromAnsi(std::string_view bytes);
+std::u16string FromGbk(std::string_view bytes);
 
 // UTF-8 <-> UTF-16 helpers for our own sources and the Linux debug channel.
 std::u16string FromUtf8(std::string_view utf8);

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -91,8 +92,10 @@ void SkinnedButton::SetSkins(const QPixmap& normal, const QPixmap& over, const Q
 
 void SkinnedButton::NormalPictureChanged() { update(); }
 
-void SkinnedButton::Activate() {
-  if (onClick_) onClick_(this);
+void SkinnedButton::Activate() { emit clicked(); }
+
+bool SkinnedButton::HasClickReceiver() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&SkinnedButton::clicked));
 }
 
 void SkinnedButton::SetAccessibleTexts(const QString& name, const QString& description) {
@@ -159,9 +162,9 @@ void SkinnedButton::mouseReleaseEvent(QMouseEvent* event) {
   // The area in logical pixels, as the release position: a picture painted at twice the size
   // for a high-density screen covers the same area as its own painting.
   const QSize area = skinNormal_.deviceIndependentSize().toSize();
-  if (lv::button::ReleaseClicks(button, static_cast<bool>(onClick_), at.x(), at.y(), area.width(),
+  if (lv::button::ReleaseClicks(button, HasClickReceiver(), at.x(), at.y(), area.width(),
                                 area.height())) {
-    onClick_(this);
+    emit clicked();
   }
 }
 

@@ -17,9 +17,8 @@ class SkinnedButton : public QWidget {
   Q_OBJECT
 
  public:
-  using ClickHandler = std::function<void(SkinnedButton* sender)>;
-
-  // An empty button at 0, 0, 50 x 50; the window sets place, size, pictures and OnClick.
+  // An empty button at 0, 0, 50 x 50; the window sets place, size and pictures, and connects
+  // to clicked().
   explicit SkinnedButton(QWidget* owner = nullptr);
   ~SkinnedButton() override;
 
@@ -39,9 +38,6 @@ class SkinnedButton : public QWidget {
   const QPixmap& SkinOver() const { return skinOver_; }
   const QPixmap& SkinDown() const { return skinDown_; }
 
-  void SetOnClick(ClickHandler value) { onClick_ = std::move(value); }
-  const ClickHandler& OnClick() const { return onClick_; }
-
   // The click as a screen reader's press action or the keyboard asks for it.
   void Activate();
   // The words a screen reader speaks: setAccessibleName and setAccessibleDescription.
@@ -49,6 +45,10 @@ class SkinnedButton : public QWidget {
 
   // Which picture shows now (what was drawn last).
   lv::button::Picture ShownPicture() const { return shown_; }
+
+ signals:
+  // A release that counts as a click, a screen reader's press action or Space/Enter.
+  void clicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,11 +65,12 @@ class SkinnedButton : public QWidget {
   void DrawPicture(lv::button::Picture picture);
   void NormalPictureChanged();
   const QPixmap* PictureOf(lv::button::Picture picture) const;
+  // Something listens to clicked(): a button nobody listens to only redraws on a release.
+  bool HasClickReceiver() const;
 
   QPixmap skinNormal_;
   QPixmap skinOver_;
   QPixmap skinDown_;
-  ClickHandler onClick_;
   lv::button::Picture shown_ = lv::button::Picture::kNormal;
   // The picture that the next paint event draws instead of the normal one (set by DrawPicture).
   lv::button::Picture pending_ = lv::button::Picture::kNone;

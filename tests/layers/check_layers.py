@@ -3,7 +3,8 @@
 
 Each folder of src/ belongs to one layer (one library); a file may include its own folder, the
 folders its layer may use (below it), the generated build settings and system or toolkit
-headers (angle brackets). Arrows go one way: application -> windows -> widgets, skins,
+headers (angle brackets). Inside core/, the rooms follow a table of their own (CORE_ROOMS).
+Arrows go one way: application -> windows -> widgets, skins,
 pictures, Qt adapters -> control servers -> system services and logic. The windows do not
 include each other: only the application knows more than one of them. The loopback client
 that lvctl, the benchmark and the tests share (tools/loopback_client) stands on the logic alone.
@@ -32,6 +33,16 @@ ALLOWED = {
 # Libraries outside src/ that programs beside the client link: folder under TOOLS_DIR -> the
 # src/ folders it may include.
 TOOL_LIBRARIES = {"loopback_client": {"core", "platform"}}
+# The logic's rooms (folders of core/): room -> the other rooms it may include. Every room may
+# include what they all share (the files directly in core/); that shared logic includes no room.
+# The game's and the launcher's logic never include each other: the windows they serve are
+# joined only by start-up.
+CORE_ROOMS = {
+    "game": set(),
+    "launcher": {"page"},
+    "page": set(),
+    "protocol": {"page"},
+}
 # Written by the build from the publisher's settings; every layer may read it.
 GENERATED = {"lanternvale"}
 
@@ -61,9 +72,42 @@ def check(root: pathlib.Path, table: dict, folders_only: bool, failures: list) -
     return checked
 
 
+def core_room(parts: tuple) -> str:
+    """The room of a path under core/ ("" for the shared logic directly in core/)."""
+    return parts[1] if len(parts) > 2 else ""
+
+
+def check_core_rooms(core: pathlib.Path, failures: list) -> int:
+    checked = 0
+    for path in sorted(core.rglob("*")):
+        if path.suffix not in {".h", ".cpp"}:
+            continue
+        parts = path.relative_to(core.parent).parts
+        room = core_room(parts)
+        if room and room not in CORE_ROOMS:
+            failures.append(f"{path.relative_to(core.parent)}: room '{room}' is not in the room table")
+            continue
+        text = path.read_text(encoding="utf-8")
+        for match in INCLUDE.finditer(text):
+            target = tuple(match.group(1).split("/"))
+            if target[0] != "core":
+                continue
+            checked += 1
+            target_room = core_room(target)
+            if target_room in {"", room}:
+                continue
+            if not room or target_room not in CORE_ROOMS[room]:
+                line = text.count("\n", 0, match.start()) + 1
+                what = f"core/{room}" if room else "the shared logic in core/"
+                failures.append(f"{path.relative_to(core.parent)}:{line}: {what} may not include "
+                                f"{match.group(1)}")
+    return checked
+
+
 def main() -> int:
     failures = []
     checked = check(pathlib.Path(sys.argv[1]).resolve(), ALLOWED, False, failures)
+    checked += check_core_rooms(pathlib.Path(sys.argv[1]).resolve() / "core", failures)
     if len(sys.argv) > 2:
         checked += check(pathlib.Path(sys.argv[2]).resolve(), TOOL_LIBRARIES, True, failures)
     for failure in failures:

@@ -8,7 +8,7 @@
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/server_debug_lines.h"
 #include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
 #include "support/sanitizers.h"
@@ -62,8 +62,8 @@ TEST(AcceptFailure, NoMemoryToTakeAClientCostsThatClientOnly) {
   }
   EXPECT_EQ(g_failures_left.load(), 0);
   g_failures_left = 0;
-  ASSERT_TRUE(
-      lvtest::WaitFor([&] { return lines.CountStarting(lv::kListenExceptionPrefix) == 1; }, 20s));
+  ASSERT_TRUE(lvtest::WaitFor(
+      [&] { return lines.CountStarting(lv::protocol::kListenExceptionPrefix) == 1; }, 20s));
 
   EXPECT_TRUE(server.Active());
   lv::loopback::LoopbackClient next(server.ListeningPort());

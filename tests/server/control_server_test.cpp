@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "control/server_protocol.h"
-#include "core/control_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/server_debug_lines.h"
 #include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
@@ -98,8 +98,8 @@ class ServerTest : public ::testing::Test {
     return tips_;
   }
   std::u16string DisconnectPrefix() const {
-    return std::u16string(kind_ == ServerKind::kLauncher ? lv::kLauncherDisconnectPrefix
-                                                         : lv::kGameDisconnectPrefix);
+    return std::u16string(kind_ == ServerKind::kLauncher ? lv::protocol::kLauncherDisconnectPrefix
+                                                         : lv::protocol::kGameDisconnectPrefix);
   }
   // A command the client sends; the reply it waits for proves that the ones before are done.
   void ExpectCount(Client& client, std::size_t n) {
@@ -111,7 +111,7 @@ class ServerTest : public ::testing::Test {
   ControlServer server_;
   ServerKind kind_ = ServerKind::kLauncher;
   std::uint16_t port_ = 0;
-  lv::ProbeResult probe_;
+  lv::protocol::ProbeResult probe_;
   std::mutex ui_mutex_;
   std::vector<std::u16string> jumps_;
   std::vector<lv::protocol::BalloonRequest> tips_;
@@ -149,7 +149,7 @@ TEST_F(ServerTest, PolicyRequestIsAnsweredOnlyAsSingleByteTextAndThenClosed) {
       // Single-byte text opens no command connection: the echo of whatever UTF-16LE pairs it
       // makes, then the end.
       const std::string expected =
-          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(c.request));
+          kPrefix + lv::codepage::ToGbk(lv::protocol::DecodeCommandText(c.request));
       EXPECT_EQ(client.ReadUntilClosed(), expected);
     }
   }
@@ -171,7 +171,7 @@ TEST_F(ServerTest, CheckCountsTheConnectedClients) {
   // Letter case matters: "CHECK" is echoed.
   EXPECT_EQ(third.Exchange(Utf16(u"CHECK"), kPrefix.size() + 5), kPrefix + "CHECK");
   // "check" as five single bytes forms two UTF-16 characters; the fifth byte is dropped.
-  const std::string expected = kPrefix + lv::codepage::ToAnsi(u"\x6863\x6365");
+  const std::string expected = kPrefix + lv::codepage::ToGbk(u"\x6863\x6365");
   EXPECT_EQ(first.Exchange("check", expected.size()), expected);
   ExpectCount(first, 3);
 }
@@ -187,7 +187,7 @@ TEST_F(ServerTest, EchoesAnythingElseInTheCodePage) {
   // The game server has no "jumpto".
   const std::u16string jump = u"jumpto#client://loadgame|http://127.0.0.1/";
   EXPECT_EQ(client.Exchange(Utf16(jump), kPrefix.size() + jump.size()),
-            kPrefix + lv::codepage::ToAnsi(jump));
+            kPrefix + lv::codepage::ToGbk(jump));
   EXPECT_TRUE(Jumps().empty());
 }
 
@@ -235,27 +235,33 @@ TEST_F(ServerTest, ShowTipHandsTheBalloonOverAndABadKindEndsTheConnection) {
   // A title of two unquoted words pushes the text into field 3, which is no integer.
   ASSERT_TRUE(client.SendCommand(u"showTip#Two words#Text#1"));
   EXPECT_EQ(client.ReadUntilClosed(), "");
-  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::protocol::kExceptionPrefix) == 1; }));
   EXPECT_EQ(Tips().size(), 2u);
 }
 
 TEST_F(ServerTest, MessagesWithoutAFieldEndTheConnection) {
   Start(ServerKind::kLauncher);
   std::size_t expected_lines = 0;
-  for (const std::string& message : {std::string(2, '\0'), std::string("x"), Utf16(u"  \r\n")}) {
-    Client client(port());
-    ExpectCount(client, 1);  // a command connection first
-    ASSERT_TRUE(client.Send(message));
-    EXPECT_EQ(client.ReadUntilClosed(), "");
-    // Lines of different clients may interleave: one client at a time keeps the order readable.
-    expected_lines += 2;
-    ASSERT_TRUE(WaitFor([&] { return lines_.Count() == expected_lines; }));
+  // Each after a command, and each as the connection's very first message: the two bytes
+  // 00 00 there are no outside protocol to echo but a command text without a field.
+  for (const bool first : {false, true}) {
+    for (const std::string& message :
+         {std::string(2, '\0'), std::string("\0\0\0\0", 4), std::string("x"), Utf16(u"  \r\n")}) {
+      SCOPED_TRACE(::testing::PrintToString(message) + (first ? " first" : " after a command"));
+      Client client(port());
+      if (!first) ExpectCount(client, 1);
+      ASSERT_TRUE(client.Send(message));
+      EXPECT_EQ(client.ReadUntilClosed(), "");
+      // Lines of different clients may interleave: one client at a time keeps the order
+      // readable.
+      expected_lines += 2;
+      ASSERT_TRUE(WaitFor([&] { return lines_.Count() == expected_lines; }));
+      const auto lines = lines_.All();
+      EXPECT_TRUE(lines[expected_lines - 2].starts_with(lv::protocol::kLauncherDisconnectPrefix));
+      EXPECT_TRUE(lines[expected_lines - 1].starts_with(lv::protocol::kExceptionPrefix));
+    }
   }
-  const auto lines = lines_.All();
-  for (std::size_t i = 0; i < 6; i += 2) {
-    EXPECT_TRUE(lines[i].starts_with(lv::kLauncherDisconnectPrefix));
-    EXPECT_TRUE(lines[i + 1].starts_with(lv::kExceptionPrefix));
-  }
+  EXPECT_TRUE(server_.Active());
 }
 
 TEST_F(ServerTest, AFailingClientLeavesTheOthersWorking) {
@@ -284,14 +290,15 @@ TEST_F(ServerTest, GameServerTakesOneClientAtATime) {
   }
   ExpectCount(*first, 1);
   ASSERT_TRUE(WaitFor([&] { return lines_.Count() == 2; }));
-  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0)) << "the first refusal writes a line";
+  EXPECT_EQ(lines_.All()[1], lv::protocol::RefusedLine(1, 0)) << "the first refusal writes a line";
 
   first.reset();
-  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return lines_.CountStarting(lv::protocol::kGameDisconnectPrefix) == 1; }));
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   Client third(port());
   ExpectCount(third, 1);
-  EXPECT_EQ(lines_.CountStarting(lv::kGameConnectPrefix), 2u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kGameConnectPrefix), 2u);
 }
 
 TEST_F(ServerTest, AFloodAtTheGameServerWritesALineASecond) {
@@ -304,9 +311,10 @@ TEST_F(ServerTest, AFloodAtTheGameServerWritesALineASecond) {
     EXPECT_EQ(extra.ReadUntilClosed(), "");
   }
   // Twenty refusals in well under a second: the first is told, the rest wait for the next line.
-  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
-  EXPECT_LE(lines_.CountStarting(lv::kListenExceptionPrefix), 2u);
-  EXPECT_EQ(lines_.All()[1], lv::RefusedLine(1, 0));
+  ASSERT_TRUE(
+      WaitFor([&] { return lines_.CountStarting(lv::protocol::kListenExceptionPrefix) >= 1; }));
+  EXPECT_LE(lines_.CountStarting(lv::protocol::kListenExceptionPrefix), 2u);
+  EXPECT_EQ(lines_.All()[1], lv::protocol::RefusedLine(1, 0));
   ExpectCount(page, 1);
 }
 
@@ -338,14 +346,15 @@ TEST_F(ServerTest, AClientLeavesTheListBeforeItsLastLineIsWritten) {
   const bool left = WaitFor([&] { return server_.ClientCount() == 0; });
   Client second(port());
   if (left) ExpectCount(second, 1);
-  EXPECT_EQ(lines_.CountStarting(lv::kListenExceptionPrefix), 0u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kListenExceptionPrefix), 0u);
   {
     std::lock_guard lock(gate->mutex);
     gate->open = true;
   }
   gate->opened.notify_all();
   EXPECT_TRUE(left) << "the closed client was still counted";
-  EXPECT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kGameDisconnectPrefix) == 1; }));
+  EXPECT_TRUE(
+      WaitFor([&] { return lines_.CountStarting(lv::protocol::kGameDisconnectPrefix) == 1; }));
 }
 
 TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
@@ -363,7 +372,7 @@ TEST_F(ServerTest, EveryShapeOfAnOutsideProtocolIsEchoedOnceAndClosed) {
     SCOPED_TRACE(::testing::PrintToString(shape));
     Client client(port());
     ASSERT_TRUE(client.Send(shape));
-    const std::string echo = kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(shape));
+    const std::string echo = kPrefix + lv::codepage::ToGbk(lv::protocol::DecodeCommandText(shape));
     EXPECT_EQ(client.Read(echo.size()), echo);
     // What follows (the rest of a request, a body that is a command) finds the door shut.
     client.Send("ST / HTTP/1.1\r\n\r\n");
@@ -396,9 +405,10 @@ TEST_F(ServerTest, TheLauncherTakesAtMostItsLimitAndSaysSoOnceASecond) {
     EXPECT_EQ(extra.ReadUntilClosed(), "");
   }
   // Twenty refusals in well under a second: one line for the first.
-  ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
-  EXPECT_LE(lines_.CountStarting(lv::kListenExceptionPrefix), 2u);
-  EXPECT_EQ(lines_.All()[0], lv::RefusedLine(lv::control::kLauncherMaxClients, 0));
+  ASSERT_TRUE(
+      WaitFor([&] { return lines_.CountStarting(lv::protocol::kListenExceptionPrefix) >= 1; }));
+  EXPECT_LE(lines_.CountStarting(lv::protocol::kListenExceptionPrefix), 2u);
+  EXPECT_EQ(lines_.All()[0], lv::protocol::RefusedLine(lv::control::kLauncherMaxClients, 0));
   ExpectCount(*clients.back(), lv::control::kLauncherMaxClients);
   // One leaves, one more may come.
   clients.front().reset();
@@ -420,7 +430,7 @@ TEST_F(ServerTest, StopServerClosesEveryClientAndReturns) {
   EXPECT_FALSE(server_.Active());
   EXPECT_EQ(server_.ClientCount(), 0u);
   // Every client thread has ended when StopServer returns: all three lines are there.
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 3u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix), 3u);
   EXPECT_EQ(lines_.Count(), 3u);
   for (auto& client : clients) EXPECT_EQ(client->ReadUntilClosed(), "");
 

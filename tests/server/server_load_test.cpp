@@ -27,8 +27,8 @@
 
 #include "control/control_server.h"
 #include "control/server_protocol.h"
-#include "core/control_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/server_debug_lines.h"
 #include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
 #include "support/debug_lines.h"
@@ -174,7 +174,7 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
             break;
           case 3:  // the launcher has no "showTip": echoed, quotes and all
             command = u"showTip#\"" + tag + u" x\"#text#1";
-            expected = kPrefix + lv::codepage::ToAnsi(command);
+            expected = kPrefix + lv::codepage::ToGbk(command);
             break;
           case 4:  // an odd length: the last byte is dropped
             command = u"check#" + tag;
@@ -226,11 +226,11 @@ TEST_F(ServerLoadTest, SixtyFourClientsGetEveryReplyOfTheirOwn) {
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   // The debug channel delivers its lines on its own thread, after the clients have gone.
   EXPECT_TRUE(WaitFor([&] {
-    return lines_.CountStarting(lv::kLauncherDisconnectPrefix) ==
+    return lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix) ==
            static_cast<std::size_t>(kClients);
-  })) << lines_.CountStarting(lv::kLauncherDisconnectPrefix)
+  })) << lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix)
       << " disconnect lines";
-  EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kExceptionPrefix), 0u);
   std::printf("%d clients x %d commands in %.1f s\n", kClients, kCommands,
               std::chrono::duration<double>(elapsed).count());
 }
@@ -276,7 +276,7 @@ TEST_F(ServerLoadTest, StopServerWhileSixtyFourClientsSendEndsEveryThread) {
   EXPECT_FALSE(server_.Active());
   EXPECT_EQ(server_.ClientCount(), 0u);
   // Every client thread has written its line before StopServer returned.
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix),
             static_cast<std::size_t>(kClients));
 
   ASSERT_TRUE(JoinAll(threads, done)) << "a client was never disconnected";
@@ -303,7 +303,7 @@ TEST_F(ServerLoadTest, TwoHundredStartsAndStopsLeaveNothingBehind) {
       ASSERT_FALSE(server_.Active());
       ASSERT_EQ(client.ReadUntilClosed(), "") << "cycle " << cycle;
     }
-    ASSERT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix),
+    ASSERT_EQ(lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix),
               static_cast<std::size_t>(cycle + 1));
   }
   EXPECT_EQ(ThreadCount(), threads_before);
@@ -351,9 +351,10 @@ TEST_F(ServerLoadTest, NoDescriptorLeftIsReportedWithoutSpinningAndTheClientIsTa
     const auto start = std::chrono::steady_clock::now();
     client.emplace(port());
     ASSERT_TRUE(client->connected());  // the system takes it; the server cannot
-    ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kListenExceptionPrefix) >= 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return lines_.CountStarting(lv::protocol::kListenExceptionPrefix) >= 1; }));
     std::this_thread::sleep_for(500ms);
-    reported = lines_.CountStarting(lv::kListenExceptionPrefix);
+    reported = lines_.CountStarting(lv::protocol::kListenExceptionPrefix);
     failing = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
   }
@@ -379,7 +380,7 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
     ASSERT_EQ(units.Read(kPrefix.size() + 1), kPrefix + static_cast<char>(letter));
     const std::u16string text = u"busy" + std::u16string(1, u'0' + i % 10);
     ASSERT_TRUE(busy.SendCommand(text));
-    ASSERT_EQ(busy.Read(kPrefix.size() + 5), kPrefix + lv::codepage::ToAnsi(text));
+    ASSERT_EQ(busy.Read(kPrefix.size() + 5), kPrefix + lv::codepage::ToGbk(text));
   }
 
   // A byte at a time: a lone byte is no UTF-16 text, so the server ends that connection at
@@ -388,7 +389,7 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
     Client bytes(port());
     ASSERT_TRUE(bytes.Send("c"));
     EXPECT_EQ(bytes.ReadUntilClosed(), "");
-    ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::kExceptionPrefix) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return lines_.CountStarting(lv::protocol::kExceptionPrefix) == 1; }));
   }
   ASSERT_TRUE(busy.SendCommand(u"check"));
   EXPECT_EQ(busy.Read(7), "count:3");
@@ -396,7 +397,7 @@ TEST_F(ServerLoadTest, IdleAndTricklingClientsHoldUpNeitherOthersNorTheStop) {
   // The stop does not wait for the idle client to speak.
   auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
   ASSERT_EQ(stop.wait_for(kDeadline), std::future_status::ready) << "StopServer hangs";
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 4u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix), 4u);
   EXPECT_EQ(idle.ReadUntilClosed(), "");
   EXPECT_EQ(units.ReadUntilClosed(), "");
   EXPECT_EQ(busy.ReadUntilClosed(), "");
@@ -426,7 +427,7 @@ TEST_F(ServerLoadTest, AClientThatNeverReadsHoldsUpNeitherOthersNorTheStop) {
 
   auto stop = std::async(std::launch::async, [&] { lv::control::StopServer(server_); });
   ASSERT_EQ(stop.wait_for(kDeadline), std::future_status::ready) << "StopServer hangs";
-  EXPECT_EQ(lines_.CountStarting(lv::kLauncherDisconnectPrefix), 2u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kLauncherDisconnectPrefix), 2u);
   EXPECT_EQ(other.ReadUntilClosed(), "");
 }
 
@@ -464,7 +465,7 @@ TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
       Client client(port());
       ASSERT_TRUE(client.Send(request));
       const std::string expected =
-          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(request));
+          kPrefix + lv::codepage::ToGbk(lv::protocol::DecodeCommandText(request));
       EXPECT_EQ(client.ReadUntilClosed(), expected);
     }
     // A larger body goes out after the headers, so it can arrive as a message of its own: the
@@ -474,7 +475,7 @@ TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
       Client client(port());
       ASSERT_TRUE(client.Send(headers));
       const std::string expected =
-          kPrefix + lv::codepage::ToAnsi(lv::protocol::DecodeCommandText(headers));
+          kPrefix + lv::codepage::ToGbk(lv::protocol::DecodeCommandText(headers));
       EXPECT_EQ(client.Read(expected.size()), expected);
       client.Send(body);  // may fail: the server has closed
       EXPECT_EQ(client.ReadUntilClosed(), "");
@@ -483,7 +484,7 @@ TEST_F(ServerLoadTest, ABrowsersHttpRequestIsOnlyEchoed) {
   // The server handles a connection's messages in order, and each has ended its connection
   // before its body could be read: no address can have been handed over.
   EXPECT_TRUE(Jumps().empty());
-  EXPECT_EQ(lines_.CountStarting(lv::kExceptionPrefix), 0u);
+  EXPECT_EQ(lines_.CountStarting(lv::protocol::kExceptionPrefix), 0u);
   ASSERT_TRUE(WaitFor([&] { return server_.ClientCount() == 0; }));
   Client client(port());
   ASSERT_TRUE(client.SendCommand(u"check"));

@@ -333,7 +333,7 @@ class ExitKeepsStorageTest : public QObject {
       lv::WebBrowser browser(profile->Profile());
       browser.resize(400, 300);
       browser.show();
-      browser.Navigate(server_.Url(kStartPath));
+      browser.Open(server_.Url(kStartPath));
       QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("stored"), 60000);
     }
     const std::string folder = QFile::encodeName(storage.path()).toStdString();

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "adapters/tray_icon.h"
-#include "core/control_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/server_debug_lines.h"
 #include "game/game_window.h"
 #include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
@@ -34,22 +34,22 @@ class GameServerTest : public QObject {
     Client client(lvtest::Part<lv::game::GameServer>(form, "gameServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"showTip#\"Server news\"#\x4F60\x597D#2"));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), 1,
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->MessageRequests(), 1,
                               20000);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().title,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().title,
              QStringLiteral("Server news"));
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().text,
              QString::fromUtf16(u"\x4F60\x597D"));
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().flags,
-             lv::TrayIcon::BalloonFlags::kWarning);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().icon,
+             lv::TrayIcon::MessageIcon::kWarning);
 
     // 7 names no kind: the warning icon stays.
     QVERIFY(client.SendCommand(u"showTip#again#" + std::u16string(300, u'x') + u"#7"));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), 2,
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->MessageRequests(), 2,
                               20000);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().flags,
-             lv::TrayIcon::BalloonFlags::kWarning);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text.size(), 255);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().icon,
+             lv::TrayIcon::MessageIcon::kWarning);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().text.size(), 255);
 
     // One client at a time: a second one is closed at once with nothing sent.
     {
@@ -73,8 +73,8 @@ class GameServerTest : public QObject {
     lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
     QVERIFY(!lvtest::Part<lv::game::GameServer>(form, "gameServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
-    lvtest::Part<lv::game::GameServer>(form, "gameServer")
-        ->StopServer();  // inactive: nothing happens
+    // Stopped already: a second stop does nothing.
+    lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
   }
 
   // A page that sends balloons in a loop gets one a second, the last word wins, markup shows as
@@ -86,7 +86,7 @@ class GameServerTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     QList<qint64> shown_at;
-    connect(lvtest::Part<lv::TrayIcon>(form, "trayIcon"), &lv::TrayIcon::balloonRequested, this,
+    connect(lvtest::Part<lv::TrayIcon>(form, "trayIcon"), &lv::TrayIcon::messageRequested, this,
             [&] { shown_at.append(clock.elapsed()); });
     // One connection per balloon, each read to its end (its disconnect line) before the next:
     // the bytes of two commands on one connection may arrive as one message.
@@ -98,19 +98,20 @@ class GameServerTest : public QObject {
         if (!client.SendCommand(command)) return false;
       }  // closed: the server reads the command, then the end
       ++sent;
-      return lvtest::WaitFor([&] { return lines.CountStarting(lv::kGameDisconnectPrefix) == sent; },
-                             std::chrono::seconds(20));
+      return lvtest::WaitFor(
+          [&] { return lines.CountStarting(lv::protocol::kGameDisconnectPrefix) == sent; },
+          std::chrono::seconds(20));
     };
     const char16_t* texts[] = {u"one", u"two", u"three", u"<a href='http://x'>four</a>"};
     for (const char16_t* text : texts) {
       QVERIFY(send_alone(u"showTip#t#" + lv::protocol::QuoteField(text) + u"#1"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(
-        lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastBalloon().text,
+        lvtest::Part<lv::TrayIcon>(form, "trayIcon")->LastMessage().text,
         QString::fromUtf16(u"\uFF1Ca href='http://x'\uFF1Efour\uFF1C/a\uFF1E"), 20000);
     QTest::qWait(1500);
     // However the sends fell in time: never two within a second, and the last one is shown.
-    const int shown = lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests();
+    const int shown = lvtest::Part<lv::TrayIcon>(form, "trayIcon")->MessageRequests();
     QVERIFY(shown >= 2 && shown <= 4);
     QCOMPARE(shown_at.size(), shown);
     for (int i = 1; i < shown_at.size(); ++i) QVERIFY(shown_at[i] - shown_at[i - 1] >= 990);
@@ -119,7 +120,7 @@ class GameServerTest : public QObject {
     QVERIFY(send_alone(u"showTip#late#text#3"));
     lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
     QTest::qWait(1500);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->BalloonRequests(), shown);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->MessageRequests(), shown);
   }
 };
 

@@ -238,12 +238,12 @@ class GameWindowTest : public QObject {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Lanternvale"));
   }
 
-  void documentCompleteBeforeStartGameChangesNothing() {
+  void documentLoadedBeforeStartGameChangesNothing() {
     GameWindow waiting(lvtest::Profile());
     QSignalSpy completed(lvtest::Part<lv::WebBrowser>(waiting, "browser"),
-                         &lv::WebBrowser::documentComplete);
+                         &lv::WebBrowser::documentLoaded);
     QSignalSpy titles(&waiting, &GameWindow::titleApplied);
-    lvtest::Part<lv::WebBrowser>(waiting, "browser")->Navigate(pages_.Url("/titled"));
+    lvtest::Part<lv::WebBrowser>(waiting, "browser")->Open(pages_.Url("/titled"));
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, kLongWait);
     QTest::qWait(200);  // give any (wrong) title request time to come back
     QCOMPARE(titles.count(), 0);
@@ -295,19 +295,19 @@ class GameWindowTest : public QObject {
   }
 
   void titleFollowsPagesAndEmptiesWithoutOne() {
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/other"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/other"));
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
                               QStringLiteral("Second Title"), kLongWait);
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/untitled"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/untitled"));
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QString(),
                               kLongWait);
   }
 
   void framesPageSetsTheTopTitleOncePerDocument() {
     QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
-                         &lv::WebBrowser::documentComplete);
+                         &lv::WebBrowser::documentLoaded);
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/frames"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/frames"));
     // The set and both frames: three documents.
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(),
                              kLongWait);
@@ -487,9 +487,9 @@ class GameWindowTest : public QObject {
 
   void refreshKeyAndButton() {
     QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
-                         &lv::WebBrowser::documentComplete);
+                         &lv::WebBrowser::documentLoaded);
     int served = pages_.Count("/titled");
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Navigate(pages_.Url("/titled?n=1"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
                              kLongWait);
     QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
@@ -497,8 +497,7 @@ class GameWindowTest : public QObject {
                              kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
-    lvtest::Part<lv::WebBrowser>(form_, "browser")
-        ->Navigate(pages_.Url("/titled?back=about:blank"));
+    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/titled?back=about:blank"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3,
                              kLongWait);
     QVERIFY(lvtest::Part<lv::WebBrowser>(form_, "browser")
@@ -529,18 +528,18 @@ class GameWindowTest : public QObject {
     QVERIFY2(docked, "the tray icon's window is not inside the tray host");
 
     const QRect place = form_->geometry();
-    const int requests = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
+    const int requests = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
                       {}, QPoint(5, 5));
     QVERIFY(!form_->isVisible());
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().title,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().title,
              QStringLiteral("游戏已经最小化"));
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().text,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().text,
              QStringLiteral("恢复请双击右下角游戏图标。"));
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().flags ==
-            lv::TrayIcon::BalloonFlags::kNone);
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().shown);
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().icon ==
+            lv::TrayIcon::MessageIcon::kNone);
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().shown);
     QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
     const QStringList texts = LabelTexts(VisibleBalloon());
     QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
@@ -551,7 +550,7 @@ class GameWindowTest : public QObject {
 
     // Hiding a hidden window does nothing, balloon included.
     Tray()->HideToTray();
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), requests + 1);
 
     // A single click on this kind of tray is no request: the game stays hidden.
     const QPoint centre = icon->geometry().center();
@@ -587,16 +586,15 @@ class GameWindowTest : public QObject {
 
   void balloonIconKindPersistsIntoTheHideBalloon() {
     lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
-        ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kWarning);
+        ->SetMessageIcon(lv::TrayIcon::MessageIcon::kWarning);
     Tray()->HideToTray();
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().flags ==
-            lv::TrayIcon::BalloonFlags::kWarning);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().title,
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().icon ==
+            lv::TrayIcon::MessageIcon::kWarning);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().title,
              QStringLiteral("游戏已经最小化"));
     Tray()->RestoreFromTray();
     QVERIFY(form_->isVisible());
-    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
-        ->SetBalloonFlags(lv::TrayIcon::BalloonFlags::kNone);
+    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->SetMessageIcon(lv::TrayIcon::MessageIcon::kNone);
     QVERIFY(WaitForGeometry(normal_));
   }
 

@@ -102,7 +102,7 @@ class InputMethodTest : public QObject {
     browser.show();
     browser.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&browser, 10000));
-    browser.Navigate(server_.Url(QStringLiteral("/field.html")));
+    browser.Open(server_.Url(QStringLiteral("/field.html")));
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("focused"), 60000);
     // The pinyin engine is loaded on demand, once a field takes the focus; keys that come
     // before it is there are lost.

@@ -1,7 +1,7 @@
 // xsession: wm tray
 // The launcher's completed navigations with the real engine: the dark loading page, the
-// hand-off to the game window (by the scheme, from a frame, by the game index page), the
-// address box, and the launcher's filter on the window's own widgets.
+// hand-off to the game window (by the scheme, from a frame, by a server's redirect, by the game
+// index page), the address box, and the launcher's filter on the window's own widgets.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -30,6 +30,13 @@ using lv::launcher::LauncherWindow;
 
 namespace {
 
+constexpr int kRedirectStatuses[] = {301, 302, 303, 307, 308};
+
+QString RedirectedGame(const lvtest::PageServer& publisher, int status, const char* in) {
+  return publisher.Url(
+      QStringLiteral("/game?redirect=%1&in=%2").arg(status).arg(QLatin1String(in)));
+}
+
 // The game pages and the game index page; the start page (any other path) is never answered,
 // so the loading page stays in view.
 void AddPublisherPages(lvtest::PageServer& publisher) {
@@ -51,6 +58,18 @@ void AddPublisherPages(lvtest::PageServer& publisher) {
                     "<html><body><script>onload = () => location.href = "
                     "'client://loadgame|http://127.0.0.1:' + location.port + '/game?from=frame';"
                     "</script></body></html>");
+  // Every kind of redirect to a hand-off address, of the page itself and of a frame:
+  // /redirect/<status>/top and /redirect/<status>/frame, and /redirect/<status>/framed, a page
+  // that holds the latter in a frame. Each hands off /game?redirect=<status>&in=<top|frame>.
+  for (const int status : kRedirectStatuses) {
+    const QString base = QStringLiteral("/redirect/%1/").arg(status);
+    for (const char* in : {"top", "frame"}) {
+      publisher.AddRedirect(base + QLatin1String(in), status,
+                            "client://loadgame|" + RedirectedGame(publisher, status, in).toUtf8());
+    }
+    publisher.AddPage(base + QStringLiteral("framed"),
+                      "<html><body><iframe src=\"frame\"></iframe></body></html>");
+  }
 }
 
 bool Near(QRgb a, QColor b, int tolerance = 6) {
@@ -178,7 +197,7 @@ class LauncherHandoffTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString game = publisher_.Url(QStringLiteral("/game?server=1"));
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(QStringLiteral("client://loadgame|") + game);
+        ->Open(QStringLiteral("client://loadgame|") + game);
     ExpectHandOffTo(game);
 
     // The hidden launcher lets its blank page go; coming back revives it, and it hands off again.
@@ -192,7 +211,7 @@ class LauncherHandoffTest : public QObject {
     QCOMPARE(launcher_page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     const QString again = publisher_.Url(QStringLiteral("/game?server=2"));
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(QStringLiteral("client://loadgame|") + again);
+        ->Open(QStringLiteral("client://loadgame|") + again);
     ExpectHandOffTo(again);
   }
 
@@ -200,15 +219,39 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     lvtest::Part<lv::WebBrowser>(launcher_, "browser")
-        ->Navigate(publisher_.Url(QStringLiteral("/framed")));
+        ->Open(publisher_.Url(QStringLiteral("/framed")));
     ExpectHandOffTo(publisher_.Url(QStringLiteral("/game?from=frame")));
+  }
+
+  // A server that answers with a redirect to a hand-off address hands off as a link to it
+  // does: the page's own request and a frame's, with every redirect status.
+  void redirectToAHandOffAddressHandsOff_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("in");
+    for (const int status : kRedirectStatuses) {
+      for (const char* in : {"top", "frame"}) {
+        QTest::addRow("%d %s", status, in) << status << QString::fromLatin1(in);
+      }
+    }
+  }
+  void redirectToAHandOffAddressHandsOff() {
+    QFETCH(int, status);
+    QFETCH(QString, in);
+    CreateWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
+    const QString base = QStringLiteral("/redirect/%1/").arg(status);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")
+        ->Open(publisher_.Url(base + (in == QLatin1String("top") ? QStringLiteral("top")
+                                                                 : QStringLiteral("framed"))));
+    ExpectHandOffTo(RedirectedGame(publisher_, status, in.toLatin1().constData()));
+    QCOMPARE(publisher_.Count(base + in), 1);
   }
 
   void gameIndexPageHandsOffWhole() {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString index = publisher_.Url(QStringLiteral("/index.html?server=3"));
-    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(index);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Open(index);
     ExpectHandOffTo(index);
   }
 
@@ -216,7 +259,7 @@ class LauncherHandoffTest : public QObject {
     CreateWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->IsFirstBlankPage(), 20000);
     const QString other = publisher_.Url(QStringLiteral("/game/elsewhere"));
-    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Navigate(other);
+    lvtest::Part<lv::WebBrowser>(launcher_, "browser")->Open(other);
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLineEdit>(launcher_, "addressBox")->text(), other,
                               20000);
     QVERIFY(launcher_->isVisible());
@@ -235,15 +278,15 @@ class LauncherHandoffTest : public QObject {
     QMouseEvent left(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
-    QVERIFY(launcher_->FilterMessage(page_widget, &right));
-    QVERIFY(launcher_->FilterMessage(page_widget, &menu));
-    QVERIFY(!launcher_->FilterMessage(page_widget, &left));
-    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLabel>(launcher_, "backgroundImage"), &right));
+    QVERIFY(launcher_->FilterEvent(page_widget, &right));
+    QVERIFY(launcher_->FilterEvent(page_widget, &menu));
+    QVERIFY(!launcher_->FilterEvent(page_widget, &left));
+    QVERIFY(!launcher_->FilterEvent(lvtest::Part<QLabel>(launcher_, "backgroundImage"), &right));
     QKeyEvent ctrl_n(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
     QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
-    QVERIFY(launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &ctrl_n));
-    QVERIFY(launcher_->FilterMessage(page_widget, &ctrl_n));
-    QVERIFY(!launcher_->FilterMessage(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &n));
+    QVERIFY(launcher_->FilterEvent(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &ctrl_n));
+    QVERIFY(launcher_->FilterEvent(page_widget, &ctrl_n));
+    QVERIFY(!launcher_->FilterEvent(lvtest::Part<QLineEdit>(launcher_, "addressBox"), &n));
   }
 };
 

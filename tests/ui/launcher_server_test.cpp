@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "adapters/web_browser.h"
-#include "core/control_protocol.h"
-#include "core/server_debug_lines.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/server_debug_lines.h"
 #include "launcher/launcher_window.h"
 #include "loopback_client/loopback_client.h"
 #include "support/debug_lines.h"
@@ -87,7 +87,7 @@ class LauncherServerTest : public QObject {
     LauncherWindow form(lvtest::Profile());
     form.show();
     QSignalSpy navigations(lvtest::Part<lv::WebBrowser>(form, "browser"),
-                           &lv::WebBrowser::navigateComplete);
+                           &lv::WebBrowser::addressReached);
     Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
     const std::u16string refused[] = {
         u"javascript:document.title='pwned'",
@@ -102,7 +102,8 @@ class LauncherServerTest : public QObject {
                                  lv::protocol::QuoteField(u"client://loadgame|" + address)));
       // One refusal line each, written before the next command goes out (one read each).
       ++expected_lines;
-      QTRY_COMPARE_WITH_TIMEOUT(lines.CountStarting(lv::kExceptionPrefix), expected_lines, 20000);
+      QTRY_COMPARE_WITH_TIMEOUT(lines.CountStarting(lv::protocol::kExceptionPrefix), expected_lines,
+                                20000);
     }
     QVERIFY(client.SendCommand(u"check"));  // the connection stays open
     QCOMPARE(client.Read(7), std::string("count:1"));
@@ -159,8 +160,8 @@ class LauncherServerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!lvtest::Part<QTimer>(form, "serverTimer")->isActive(), 20000);
     QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));  // closed
-    QCOMPARE(lines.CountStarting(lv::kLauncherDisconnectPrefix), std::size_t{1});
-    QCOMPARE(lines.CountStarting(lv::kExceptionPrefix), std::size_t{0});
+    QCOMPARE(lines.CountStarting(lv::protocol::kLauncherDisconnectPrefix), std::size_t{1});
+    QCOMPARE(lines.CountStarting(lv::protocol::kExceptionPrefix), std::size_t{0});
     // Nothing starts it again.
     QTest::qWait(0);
     QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());

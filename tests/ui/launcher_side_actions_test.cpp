@@ -107,8 +107,7 @@ class LauncherSideActionsTest : public QObject {
           lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"),
           lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"),
           lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton")}) {
-      QVERIFY(button->OnClick());
-      button->OnClick()(button);
+      button->Activate();
     }
     QStringList wanted;
     for (int type : {3, 3, 1, 2, 4})

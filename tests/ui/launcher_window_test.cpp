@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "adapters/web_browser.h"
+#include "core/launcher/colour_key_cut.h"
 #include "skins/skins.h"
 #include "support/page_server.h"
 #include "support/window_parts.h"
@@ -158,13 +159,16 @@ class LauncherWindowTest : public QObject {
           continue;
         }
         if (QRect(600, 573, 339, 37).contains(p)) continue;  // the notice may cover cut-out parts
+        // A pixel the skin covers less than half is cut, soft edges included: kept, it would
+        // show the key colour blended in.
         const int alpha = qAlpha(skin.pixel(p));
-        if (alpha == 0) {
+        if (alpha < lv::launcher::kKeptCoverage) {
           QVERIFY2(!shape.contains(p),
-                   qPrintable(QStringLiteral("%1,%2 is transparent").arg(x).arg(y)));
+                   qPrintable(QStringLiteral("%1,%2 is mostly clear").arg(x).arg(y)));
           ++cut;
         } else {
-          QVERIFY2(shape.contains(p), qPrintable(QStringLiteral("%1,%2 is drawn").arg(x).arg(y)));
+          QVERIFY2(shape.contains(p),
+                   qPrintable(QStringLiteral("%1,%2 is mostly drawn").arg(x).arg(y)));
           ++kept;
         }
       }
@@ -176,8 +180,7 @@ class LauncherWindowTest : public QObject {
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
     LauncherWindow form(lvtest::Profile(), settings_);
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
-                   &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -210,8 +213,7 @@ class LauncherWindowTest : public QObject {
     LauncherWindow form(lvtest::Profile(), debug);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"),
-                   &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
     form.LoadStartPage();
     QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isVisible());
     QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isVisible());

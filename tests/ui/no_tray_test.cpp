@@ -127,7 +127,7 @@ class NoTrayTest : public QObject {
   // notification that points to the taskbar, and the taskbar's activation brings it back as it was.
   void hideMinimizesAndTheTaskbarBringsItBack() {
     const QRect before = form_->geometry();
-    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
+    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
                       {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
@@ -136,7 +136,7 @@ class NoTrayTest : public QObject {
     QCOMPARE(receiver_.received[0].body, QStringLiteral("恢复请点击任务栏上的游戏窗口。"));
     QCOMPARE(receiver_.received[0].replaces_id, 0u);
     QCOMPARE(receiver_.received[0].expire_timeout, 10000);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(),
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(),
              balloons);  // nothing went to the missing tray
 
     // What a taskbar does on a click on the window's entry.
@@ -195,11 +195,11 @@ class NoTrayTest : public QObject {
     QVERIFY(trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     receiver_.received.clear();
-    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests();
+    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
     Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), balloons + 1);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().text,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().text,
              QStringLiteral("恢复请双击右下角游戏图标。"));
     Tray()->RestoreFromTray();
     QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
@@ -211,7 +211,7 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1},
                               kLongWait);  // the tray's balloon was none
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->BalloonRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), balloons + 1);
   }
 
   void cleanupTestCase() { form_.reset(); }

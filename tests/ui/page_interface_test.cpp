@@ -208,25 +208,25 @@ class PageInterfaceTest : public QObject {
                 .startsWith(QStringLiteral("error:jumpTo is not offered")));
     QCOMPARE(Await(game, QStringLiteral("lanternvale.showTip('News <b>#1</b>', 'A\u00A0B', 2)")),
              QStringLiteral("ok:undefined"));
-    QTRY_COMPARE_WITH_TIMEOUT(Tray()->BalloonRequests(), 1, 10000);
-    QCOMPARE(Tray()->LastBalloon().title, QStringLiteral("News \uFF1Cb\uFF1E#1\uFF1C/b\uFF1E"));
-    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::kWarning);
+    QTRY_COMPARE_WITH_TIMEOUT(Tray()->MessageRequests(), 1, 10000);
+    QCOMPARE(Tray()->LastMessage().title, QStringLiteral("News \uFF1Cb\uFF1E#1\uFF1C/b\uFF1E"));
+    QCOMPARE(Tray()->LastMessage().icon, lv::TrayIcon::MessageIcon::kWarning);
     QVERIFY(Await(game, QStringLiteral("lanternvale.showTip('t', 'x', 'two')"))
                 .startsWith(QStringLiteral("error:")));
     // Paced like the server's balloons: at most one a second, the latest waiting one wins.
     QCOMPARE(Await(game, QStringLiteral("Promise.all([lanternvale.showTip('second', '', 0),"
                                         " lanternvale.showTip('third', '', 3)])")),
              QStringLiteral("ok:,"));
-    QCOMPARE(Tray()->BalloonRequests(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Tray()->BalloonRequests(), 2, 10000);
-    QCOMPARE(Tray()->LastBalloon().title, QStringLiteral("third"));
-    QCOMPARE(Tray()->LastBalloon().flags, lv::TrayIcon::BalloonFlags::kError);
+    QCOMPARE(Tray()->MessageRequests(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Tray()->MessageRequests(), 2, 10000);
+    QCOMPARE(Tray()->LastMessage().title, QStringLiteral("third"));
+    QCOMPARE(Tray()->LastMessage().icon, lv::TrayIcon::MessageIcon::kError);
   }
 
   void crossOriginFrameAndItsGameGetNothing() {
     CreateWindows();
     lv::WebBrowser* browser = LauncherBrowser();
-    browser->Navigate(publisher_.Url(QStringLiteral("/with-frame")));
+    browser->Open(publisher_.Url(QStringLiteral("/with-frame")));
     QVERIFY(WaitSeen(QStringLiteral("/saw?who=frame")));
     QCOMPARE(publisher_.Requests().filter(QStringLiteral("/saw?who=frame")).value(0),
              QStringLiteral("/saw?who=frame&own=none&parent=denied&event=denied&message=sent"));
@@ -235,7 +235,7 @@ class PageInterfaceTest : public QObject {
     QVERIFY(WaitSeen(QStringLiteral("/probe-result?who=frame")));
     QCOMPARE(publisher_.Requests().filter(QStringLiteral("/probe-result?who=frame")).value(0),
              QStringLiteral("/probe-result?who=frame&ready=denied"));
-    QCOMPARE(Tray()->BalloonRequests(), 0);
+    QCOMPARE(Tray()->MessageRequests(), 0);
     QCOMPARE(Seen(QStringLiteral("/reached?from=frame")), 0);
 
     // The control: the same page at the top of the launcher reaches the interface, and the game
@@ -244,14 +244,14 @@ class PageInterfaceTest : public QObject {
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "changeServerButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(lvtest::WaitForLoadedDocument(browser->view(), kStartPath, 20000));
-    browser->Navigate(publisher_.Url(QStringLiteral("/attacker?who=top&try=own")));
+    browser->Open(publisher_.Url(QStringLiteral("/attacker?who=top&try=own")));
     QVERIFY(WaitSeen(QStringLiteral("/reached?from=top-own")));
     QCOMPARE(Seen(QStringLiteral("/reached?from=frame")), 0);
-    browser->Navigate(publisher_.Url(QStringLiteral("/attacker?who=tophandoff&handoff=1")));
+    browser->Open(publisher_.Url(QStringLiteral("/attacker?who=tophandoff&handoff=1")));
     QVERIFY(WaitSeen(QStringLiteral("/probe-result?who=tophandoff")));
     QCOMPARE(publisher_.Requests().filter(QStringLiteral("/probe-result?who=tophandoff")).value(0),
              QStringLiteral("/probe-result?who=tophandoff&ready=ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(Tray()->LastBalloon().title, QStringLiteral("from tophandoff"),
+    QTRY_COMPARE_WITH_TIMEOUT(Tray()->LastMessage().title, QStringLiteral("from tophandoff"),
                               10000);
   }
 

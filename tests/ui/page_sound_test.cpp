@@ -79,7 +79,7 @@ class PageSoundTest : public QObject {
 
     // The same server under another host name is another host.
     const QString other = QStringLiteral("http://localhost:%1/other").arg(publisher.Port());
-    browser->Navigate(other);
+    browser->Open(other);
     QVERIFY(lvtest::WaitForLoadedDocument(browser->view(), other, 20000));
     QCOMPARE(SoundState(browser), QStringLiteral("NotAllowedError"));
 
@@ -92,7 +92,7 @@ class PageSoundTest : public QObject {
     QVERIFY(lvtest::WaitForLoadedDocument(game_browser->view(), game_address, 20000));
     QCOMPARE(SoundState(game_browser), QStringLiteral("playing"));
     // (127.0.0.1 at this port is no host of the build's own settings either.)
-    game_browser->Navigate(publisher.Url(QStringLiteral("/game")));
+    game_browser->Open(publisher.Url(QStringLiteral("/game")));
     QVERIFY(lvtest::WaitForLoadedDocument(game_browser->view(),
                                           publisher.Url(QStringLiteral("/game")), 20000));
     QCOMPARE(SoundState(game_browser), QStringLiteral("NotAllowedError"));

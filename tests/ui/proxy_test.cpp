@@ -39,12 +39,12 @@ class ProxyTest : public QObject {
     lv::WebBrowser browser(lvtest::Profile());
     browser.resize(400, 300);
     browser.show();
-    browser.Navigate(proxied_);
+    browser.Open(proxied_);
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("through the proxy"), 60000);
     QVERIFY2(proxy_.Requests().contains(proxied_), qPrintable(proxy_.Requests().join(u' ')));
 
     // A loopback address goes past it: the same server answers it as a plain web server.
-    browser.Navigate(proxy_.Url(QStringLiteral("/direct.html")));
+    browser.Open(proxy_.Url(QStringLiteral("/direct.html")));
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QStringLiteral("direct"), 60000);
     QVERIFY2(proxy_.Requests().contains(QStringLiteral("/direct.html")),
              qPrintable(proxy_.Requests().join(u' ')));

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_window_geometry.h"
+#include "core/game/game_window_geometry.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/window_manager_drag.h"

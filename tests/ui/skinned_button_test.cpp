@@ -66,10 +66,7 @@ class SkinnedButtonTest : public QObject {
       button->SetSkins(Solid(size.width(), size.height(), Qt::red),
                        Solid(size.width(), size.height(), Qt::green),
                        Solid(size.width(), size.height(), Qt::blue));
-      button->SetOnClick([this](SkinnedButton* sender) {
-        QCOMPARE(sender, button);
-        ++clicks;
-      });
+      QObject::connect(button, &SkinnedButton::clicked, &panel, [this] { ++clicks; });
       panel.show();
       QVERIFY(QTest::qWaitForWindowExposed(&panel));
     }
@@ -80,7 +77,6 @@ class SkinnedButtonTest : public QObject {
     SkinnedButton button;
     QCOMPARE(button.geometry(), QRect(0, 0, 50, 50));
     QVERIFY(button.SkinNormal().isNull());
-    QVERIFY(!button.OnClick());
   }
 
   void releaseClicksInsideTheNormalPictureBothBoundsIncluded_data() {
@@ -129,7 +125,7 @@ class SkinnedButtonTest : public QObject {
 
   void withoutHandlerAReleaseOnlyRedraws() {
     Fixture f;
-    f.button->SetOnClick(nullptr);
+    QObject::disconnect(f.button, &SkinnedButton::clicked, nullptr, nullptr);
     QTest::mouseClick(f.button, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(f.button->ShownPicture(), Picture::kOver);
   }
@@ -194,7 +190,7 @@ class SkinnedButtonTest : public QObject {
     panel.setPalette(palette);
     auto* button = new SkinnedButton(&panel);
     int clicks = 0;
-    button->SetOnClick([&](SkinnedButton*) { ++clicks; });
+    QObject::connect(button, &SkinnedButton::clicked, &panel, [&] { ++clicks; });
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QCOMPARE(panel.grab().toImage().pixelColor(20, 20), QColor(Qt::white));

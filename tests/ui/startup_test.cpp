@@ -52,8 +52,7 @@ int Main(int argc, char** argv, const QByteArray& mode) {
   options.started = [&](const lv::app::Windows& made) {
     windows = made;
     QObject::connect(lvtest::Part<lv::WebBrowser>(windows.launcher, "browser"),
-                     &lv::WebBrowser::navigateComplete, windows.launcher,
-                     [urls](const QString& url) {
+                     &lv::WebBrowser::addressReached, windows.launcher, [urls](const QString& url) {
                        urls->append(url);
                        Say(QStringLiteral("navigated ") + url);
                      });

@@ -124,7 +124,7 @@ class StatusNotifierTrayTest : public QObject {
     Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastBalloon().shown);
+    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().shown);
 
     QCOMPARE(host_.Command(QStringLiteral("activate"), QStringLiteral("activated")),
              QStringLiteral("activated"));

@@ -66,7 +66,7 @@ int Main(int argc, char** argv) {
     GameWindow* game = windows.game;
     auto navigations = std::make_shared<int>(0);
     QObject::connect(lvtest::Part<lv::WebBrowser>(launcher, "browser"),
-                     &lv::WebBrowser::navigateComplete, launcher,
+                     &lv::WebBrowser::addressReached, launcher,
                      [navigations](const QString&) { ++*navigations; });
     auto step = std::make_shared<int>(0);
     auto* poll = new QTimer(launcher);
@@ -100,7 +100,7 @@ int Main(int argc, char** argv) {
         Say(QStringLiteral("hidden minimized %1 visible %2 balloons %3")
                 .arg(game->windowState().testFlag(Qt::WindowMinimized) ? 1 : 0)
                 .arg(game->isVisible() ? 1 : 0)
-                .arg(lvtest::Part<lv::TrayIcon>(game, "trayIcon")->BalloonRequests()));
+                .arg(lvtest::Part<lv::TrayIcon>(game, "trayIcon")->MessageRequests()));
         *step = 3;
       } else if (*step == 3 && Exposed(launcher)) {
         Say(QStringLiteral("launcher back"));

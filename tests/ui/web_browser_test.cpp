@@ -53,12 +53,12 @@ class WebBrowserTest : public QObject {
     lv::WebBrowser browser(lvtest::Profile());
     browser.resize(630, 400);
     browser.show();
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
-    QSignalSpy documents(&browser, &lv::WebBrowser::documentComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
+    QSignalSpy documents(&browser, &lv::WebBrowser::documentLoaded);
     const QString page = server_.Url(QStringLiteral("/plain.html?type=0&ver=12345"));
     // Asked for back to back, the blank page must still complete first.
-    browser.Navigate(QStringLiteral("about:blank"));
-    browser.Navigate(page);
+    browser.Open(QStringLiteral("about:blank"));
+    browser.Open(page);
     QVERIFY(WaitFor(spy, page));
     QCOMPARE(Urls(spy), (QStringList{QStringLiteral("about:blank"), page}));
     QVERIFY(documents.count() >= 2);
@@ -71,9 +71,9 @@ class WebBrowserTest : public QObject {
 
   void untitledPageHasAnEmptyTitleAndScriptsRun() {
     lv::WebBrowser browser(lvtest::Profile());
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
     const QString page = server_.Url(QStringLiteral("/untitled.html"));
-    browser.Navigate(page);
+    browser.Open(page);
     QVERIFY(WaitFor(spy, page));
     QString title = QStringLiteral("unset");
     browser.RequestDocumentTitle([&](const QString& t) { title = t; });
@@ -87,9 +87,9 @@ class WebBrowserTest : public QObject {
     lv::WebBrowser browser(lvtest::Profile());
     browser.resize(630, 400);
     browser.show();
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
     const QString start = server_.Url(QStringLiteral("/start.html"));
-    browser.Navigate(start);
+    browser.Open(start);
     QVERIFY(WaitFor(spy, start));
     // The frame's own document counts as a completed navigation too.
     QVERIFY(WaitFor(spy, server_.Url(QStringLiteral("/frame.html"))));
@@ -113,36 +113,36 @@ class WebBrowserTest : public QObject {
   void navigateWithAnAddressQUrlRejectsIsReportedExactly() {
     QFETCH(bool, from_blank);
     lv::WebBrowser browser(lvtest::Profile());
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
     const QString first =
         from_blank ? QStringLiteral("about:blank") : server_.Url(QStringLiteral("/plain.html"));
-    browser.Navigate(first);
+    browser.Open(first);
     QVERIFY(WaitFor(spy, first));
     const QString hand_off =
         QStringLiteral("client://loadgame|") + game_ + QStringLiteral("&q=\"'\\</script>");
     QVERIFY(!QUrl(hand_off, QUrl::StrictMode).isValid() || QUrl(hand_off).toString() != hand_off);
-    browser.Navigate(hand_off);
+    browser.Open(hand_off);
     QVERIFY2(WaitFor(spy, hand_off), qPrintable(Urls(spy).join(QStringLiteral(" | "))));
     QCOMPARE(browser.CurrentAddress(), first);
   }
 
   void anAddressWithoutSchemeGoesThroughThePageAndResolvesAgainstIt() {
     lv::WebBrowser browser(lvtest::Profile());
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
-    browser.Navigate(page);
+    browser.Open(page);
     QVERIFY(WaitFor(spy, page));
-    browser.Navigate(QStringLiteral("untitled.html?x=1"));
+    browser.Open(QStringLiteral("untitled.html?x=1"));
     QVERIFY(WaitFor(spy, server_.Url(QStringLiteral("/untitled.html?x=1"))));
   }
 
   void stopAfterBlankStillEndsOnTheBlankPage() {
     lv::WebBrowser browser(lvtest::Profile());
-    QSignalSpy spy(&browser, &lv::WebBrowser::navigateComplete);
+    QSignalSpy spy(&browser, &lv::WebBrowser::addressReached);
     const QString page = server_.Url(QStringLiteral("/plain.html"));
-    browser.Navigate(page);
+    browser.Open(page);
     QVERIFY(WaitFor(spy, page));
-    browser.Navigate(QStringLiteral("about:blank"));
+    browser.Open(QStringLiteral("about:blank"));
     browser.Stop();
     QVERIFY(WaitFor(spy, QStringLiteral("about:blank")));
     QCOMPARE(browser.CurrentAddress(), QStringLiteral("about:blank"));

@@ -10,8 +10,8 @@
 
 namespace {
 
-using lv::codepage::FromAnsi;
-using lv::codepage::ToAnsi;
+using lv::codepage::FromGbk;
+using lv::codepage::ToGbk;
 
 bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
@@ -44,7 +44,7 @@ TEST(CodePageTable, EncodingOfEveryBasicPlaneCharacterMatchesTheReference) {
   for (char32_t c = 0; c < 0x10000; ++c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || IsPrivateUse(c)) continue;
     const std::u16string text(1, static_cast<char16_t>(c));
-    const std::string bytes = ToAnsi(text);
+    const std::string bytes = ToGbk(text);
     if (bytes == "?" && c != u'?') ++unmappable;
     digest.Add(text);
     digest.Add(bytes);
@@ -58,13 +58,13 @@ TEST(CodePageTable, DecodingOfEveryByteAndBytePairMatchesTheReference) {
   for (int b = 0; b < 0x100; ++b) {
     const std::string bytes(1, static_cast<char>(b));
     digest.Add(bytes);
-    digest.Add(FromAnsi(bytes));
+    digest.Add(FromGbk(bytes));
   }
   int decoded = 0;
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x00; trail <= 0xFF; ++trail) {
       const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
-      const std::u16string text = FromAnsi(bytes);
+      const std::u16string text = FromGbk(bytes);
       // Pairs outside the shared table (invalid, or private use on Windows) only count as
       // "not a shared character"; their exact fallback is checked elsewhere.
       const bool shared = text.size() == 1 && text != u"?" && !IsPrivateUse(text[0]);

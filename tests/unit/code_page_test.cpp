@@ -4,8 +4,8 @@
 
 namespace {
 
-using lv::codepage::FromAnsi;
-using lv::codepage::ToAnsi;
+using lv::codepage::FromGbk;
+using lv::codepage::ToGbk;
 
 TEST(CodePage, ToAnsiTable) {
   struct Case {
@@ -24,7 +24,7 @@ TEST(CodePage, ToAnsiTable) {
       {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ToAnsi(c.text), c.bytes);
+    EXPECT_EQ(ToGbk(c.text), c.bytes);
   }
 }
 
@@ -44,7 +44,7 @@ TEST(CodePage, FromAnsiTable) {
       {std::string("a\0", 2), std::u16string(u"a\0", 2)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FromAnsi(c.bytes), c.text);
+    EXPECT_EQ(FromGbk(c.bytes), c.text);
   }
 }
 
@@ -54,9 +54,9 @@ TEST(CodePage, RoundTripsEveryTwoByteCharacterOfTheCodePage) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
       std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
-      std::u16string text = FromAnsi(bytes);
+      std::u16string text = FromGbk(bytes);
       if (text.size() != 1 || text == u"?") continue;  // unassigned positions
-      ASSERT_EQ(ToAnsi(text), bytes) << std::hex << lead << " " << trail;
+      ASSERT_EQ(ToGbk(text), bytes) << std::hex << lead << " " << trail;
       ++checked;
     }
   }

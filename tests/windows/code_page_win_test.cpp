@@ -9,8 +9,8 @@
 
 namespace {
 
-using lv::codepage::FromAnsi;
-using lv::codepage::ToAnsi;
+using lv::codepage::FromGbk;
+using lv::codepage::ToGbk;
 
 TEST(WindowsCodePage, UserDefinedAreasRoundTripThroughThePrivateUseArea) {
   struct Case {
@@ -24,8 +24,8 @@ TEST(WindowsCodePage, UserDefinedAreasRoundTripThroughThePrivateUseArea) {
       {"\xFE\x50", u'\uE815'},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FromAnsi(c.bytes), std::u16string(1, c.character));
-    EXPECT_EQ(ToAnsi(std::u16string(1, c.character)), c.bytes);
+    EXPECT_EQ(FromGbk(c.bytes), std::u16string(1, c.character));
+    EXPECT_EQ(ToGbk(std::u16string(1, c.character)), c.bytes);
   }
 }
 
@@ -33,14 +33,14 @@ TEST(WindowsCodePage, TheProcessCodePageDoesNotChangeTheBytes) {
   // The conversion names 936 itself; whatever the locale made the ANSI code page, the bytes of
   // the control protocol's echo prefix stay the same.
   SCOPED_TRACE(testing::Message() << "ANSI code page " << GetACP());
-  EXPECT_EQ(ToAnsi(u"\u670D\u52A1\u5668\uFF1A"), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA");
-  EXPECT_EQ(FromAnsi("\xB5\xF7\xCA\xD4"), u"\u8C03\u8BD5");
+  EXPECT_EQ(ToGbk(u"\u670D\u52A1\u5668\uFF1A"), "\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xBA");
+  EXPECT_EQ(FromGbk("\xB5\xF7\xCA\xD4"), u"\u8C03\u8BD5");
 }
 
 TEST(WindowsCodePage, MissingCharactersBecomeOneQuestionMarkEach) {
   // No best fit: the system would otherwise pick look-alikes for some of these.
-  EXPECT_EQ(ToAnsi(u"\u2122|\u0151|\u0107|\U0001F600|\xD800|\uFFFD"), "?|?|?|?|?|?");
-  EXPECT_EQ(FromAnsi("\xFF\x80\xA1"), u"?\u20AC?");
+  EXPECT_EQ(ToGbk(u"\u2122|\u0151|\u0107|\U0001F600|\xD800|\uFFFD"), "?|?|?|?|?|?");
+  EXPECT_EQ(FromGbk("\xFF\x80\xA1"), u"?\u20AC?");
 }
 
 TEST(WindowsCodePage, LongTextsConvertWhole) {
@@ -52,11 +52,11 @@ TEST(WindowsCodePage, LongTextsConvertWhole) {
         "\xB7\xFE"
         "a?";
   }
-  EXPECT_EQ(ToAnsi(text), bytes);
+  EXPECT_EQ(ToGbk(text), bytes);
   bytes.back() = '\xB7';  // now cut off after a lead byte
-  std::u16string expected = FromAnsi(bytes.substr(0, bytes.size() - 1));
+  std::u16string expected = FromGbk(bytes.substr(0, bytes.size() - 1));
   expected += u'?';
-  EXPECT_EQ(FromAnsi(bytes), expected);
+  EXPECT_EQ(FromGbk(bytes), expected);
 }
 
 }  // namespace

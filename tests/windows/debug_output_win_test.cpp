@@ -67,7 +67,7 @@ class DebugChannel : public testing::Test {
     expected.pop_back();
     EXPECT_EQ(got.bytes, expected);
     if (GetACP() == 936) {
-      EXPECT_EQ(got.bytes, lv::codepage::ToAnsi(line));
+      EXPECT_EQ(got.bytes, lv::codepage::ToGbk(line));
     }
   }
 
@@ -122,7 +122,7 @@ TEST_F(DebugChannel, LinesFromManyThreadsArriveWhole) {
   ASSERT_EQ(got.size(), static_cast<size_t>(kThreads * kLines));
   int per_thread[kThreads] = {};
   for (const auto& line : got) {
-    const std::u16string text = line.wide ? line.text : lv::codepage::FromAnsi(line.bytes);
+    const std::u16string text = line.wide ? line.text : lv::codepage::FromGbk(line.bytes);
     const char16_t last = text.empty() ? u'?' : text.back();
     ASSERT_TRUE(last >= u'A' && last < u'A' + kThreads) << lv::codepage::ToUtf8(text);
     ++per_thread[last - u'A'];

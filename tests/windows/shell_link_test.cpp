@@ -27,7 +27,7 @@ constexpr wchar_t kShellFolders[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
 std::string Ansi(const std::wstring& text) {
-  return lv::codepage::ToAnsi(std::u16string(text.begin(), text.end()));
+  return lv::codepage::ToGbk(std::u16string(text.begin(), text.end()));
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/control_protocol.h"
+#include "core/protocol/control_protocol.h"
 
 namespace lv::loopback {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/control_protocol.h"
-#include "core/port_probe.h"
+#include "core/protocol/control_protocol.h"
+#include "core/protocol/port_probe.h"
 #include "loopback_client/loopback_client.h"
 #include "platform/code_page.h"
 
@@ -95,7 +95,7 @@ struct Request {
 constexpr unsigned long kMaxWaitMs = 60000;
 
 struct Options {
-  std::uint16_t port = lv::kLauncherPortStart;
+  std::uint16_t port = lv::protocol::kLauncherPortStart;
   std::chrono::milliseconds wait{500};
   std::vector<Request> requests;
   bool help = false;
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("< %zu bytes: %s\n", reply.size(), Hex(reply).c_str());
       std::printf("  as code page 936: %s\n",
-                  Printable(lv::codepage::ToUtf8(lv::codepage::FromAnsi(reply))).c_str());
+                  Printable(lv::codepage::ToUtf8(lv::codepage::FromGbk(reply))).c_str());
     }
     std::printf("  connection %s\n", client.eof() ? "closed by the server" : "open");
   }

@@ -59,7 +59,7 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
-std::string ToAnsi(std::u16string_view text) {
+std::string ToGbk(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
@@ -97,7 +97,7 @@ std::string ToAnsi(std::u16string_view text) {
   return out;
 }
 
-std::u16string FromAnsi(std::string_view bytes) {
+std::u16string FromGbk(std::string_view bytes) {
   std::string utf16;
   utf16.reserve(bytes.size() * 2);
   const char* in = bytes.data();

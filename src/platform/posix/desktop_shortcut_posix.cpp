@@ -21,7 +21,7 @@ namespace {
 
 // The shell's 8-bit texts back to the file system's UTF-8.
 std::string ToSystemPath(const std::string& ansi) {
-  return codepage::ToUtf8(codepage::FromAnsi(ansi));
+  return codepage::ToUtf8(codepage::FromGbk(ansi));
 }
 
 std::string EnvironmentValue(const char* name) {
@@ -117,7 +117,7 @@ std::string ProgramFile() {
 class DesktopEntryWriter final : public DesktopShortcutWriter {
  public:
   std::string DesktopFolder() override {
-    return codepage::ToAnsi(codepage::FromUtf8(DesktopDirectory()));
+    return codepage::ToGbk(codepage::FromUtf8(DesktopDirectory()));
   }
   char Separator() const override { return '/'; }
   std::string Extension() const override { return ".desktop"; }

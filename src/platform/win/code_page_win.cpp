@@ -47,7 +47,7 @@ bool ConvertStrict(std::string_view bytes, std::u16string& out) {
 
 }  // namespace
 
-std::string ToAnsi(std::u16string_view text) {
+std::string ToGbk(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t run_start = 0;
@@ -70,7 +70,7 @@ std::string ToAnsi(std::u16string_view text) {
   return out;
 }
 
-std::u16string FromAnsi(std::string_view bytes) {
+std::u16string FromGbk(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   if (ConvertStrict(bytes, out)) return out;

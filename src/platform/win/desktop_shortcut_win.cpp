@@ -13,7 +13,7 @@ namespace lv {
 namespace {
 
 std::wstring Wide(std::string_view ansi) {
-  const std::u16string text = codepage::FromAnsi(ansi);
+  const std::u16string text = codepage::FromGbk(ansi);
   return std::wstring(text.begin(), text.end());
 }
 
@@ -84,7 +84,7 @@ bool WriteShellLink(const std::wstring& path, const std::string& target,
 
 class ShellLinkWriter final : public DesktopShortcutWriter {
  public:
-  std::string DesktopFolder() override { return codepage::ToAnsi(SpecialFolder(CSIDL_DESKTOP)); }
+  std::string DesktopFolder() override { return codepage::ToGbk(SpecialFolder(CSIDL_DESKTOP)); }
   char Separator() const override { return '\\'; }
   std::string Extension() const override { return ".lnk"; }
   bool Exists(const std::string& path) override { return FileExists(Wide(path)); }

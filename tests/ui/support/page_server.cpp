@@ -29,6 +29,17 @@ void PageServer::AddPage(const QString& path, const QByteArray& body, const QByt
   pages_.insert(path, {type, body, headers});
 }
 
+void PageServer::AddRedirect(const QString& path, int status, const QByteArray& location) {
+  static const QHash<int, QByteArray> reasons = {{301, "Moved Permanently"},
+                                                 {302, "Found"},
+                                                 {303, "See Other"},
+                                                 {307, "Temporary Redirect"},
+                                                 {308, "Permanent Redirect"}};
+  pages_.insert(path, {"text/plain", QByteArray(),
+                       "Cache-Control: no-store\r\nLocation: " + location + "\r\n",
+                       QByteArray::number(status) + ' ' + reasons.value(status, "Redirect")});
+}
+
 QStringList PageServer::Requests() const {
   QStringList targets;
   for (const Request& request : log_) targets.append(request.target);
@@ -70,7 +81,7 @@ void PageServer::Serve(QTcpSocket* socket) {
   bool found = false;
   if (pages_.contains(path)) {
     const Page& page = pages_[path];
-    status = "200 OK";
+    status = page.status;
     type = page.type;
     body = page.body;
     headers = page.headers;

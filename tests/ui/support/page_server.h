@@ -37,6 +37,9 @@ class PageServer : public QObject {
   void AddPage(const QString& path, const QByteArray& body,
                const QByteArray& type = "text/html; charset=utf-8",
                const QByteArray& headers = "Cache-Control: no-store\r\n");
+  // Answers requests for path (query ignored) with `status` (301, 302, 303, 307 or 308) and
+  // `location` as the Location header, without a body.
+  void AddRedirect(const QString& path, int status, const QByteArray& location);
   // Serves the files under root for paths that have no page of their own.
   void SetRoot(const QString& root) { root_ = root; }
   // Leaves requests for paths it has nothing for unanswered (a page that never loads).
@@ -56,6 +59,7 @@ class PageServer : public QObject {
     QByteArray type;
     QByteArray body;
     QByteArray headers;
+    QByteArray status = "200 OK";
   };
   void Serve(QTcpSocket* socket);
 
