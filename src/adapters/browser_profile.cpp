@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "adapters/browser_cache_clearer.h"
 #include "adapters/web_browser.h"
 #include "platform/open_files.h"
 
@@ -17,6 +18,9 @@ QWebEngineProfile* BrowserProfile::Make(QObject* owner) {
   auto* profile = new QWebEngineProfile(QStringLiteral("lanternvale"), owner);
   profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
   WebBrowser::PrepareProfile(profile);
+  // Clearing the cache keeps every cookie, session cookies too: the clearer watches them from
+  // before the profile's first page, whichever window clears.
+  BrowserCacheClearer::ForProfile(profile);
   return profile;
 }
 

@@ -22,7 +22,8 @@ class BrowserProfile {
   BrowserProfile& operator=(const BrowserProfile&) = delete;
 
   QWebEngineProfile* Profile() const { return profile_; }
-  // The profile as the program's pages need it, owned by owner (or the caller, without one).
+  // The profile as the program's pages need it, owned by owner (or the caller, without one),
+  // with its cache clearer (BrowserCacheClearer::ForProfile) already watching its cookies.
   static QWebEngineProfile* Make(QObject* owner);
 
   static constexpr std::chrono::milliseconds kStoresClosedBound{2000};

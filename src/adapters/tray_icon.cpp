@@ -94,10 +94,12 @@ void TrayIcon::SetMenu(QMenu* menu) { icon_->setContextMenu(menu); }
 
 void TrayIcon::ShowMessage(const QString& title, const QString& text) {
   const bool shown = icon_->isVisible();
-  if (shown) icon_->showMessage(title, text, ToMessageIcon(messageIcon_), kBalloonTimeoutMs);
+  // Told before the tray shows it: the first balloon's window takes a while to make, and the
+  // moment of the request is the one that the pacing of balloons counts from.
   ++messageRequests_;
   lastMessage_ = {title, text, messageIcon_, shown};
   emit messageRequested(title, text, static_cast<int>(messageIcon_), shown);
+  if (shown) icon_->showMessage(title, text, ToMessageIcon(messageIcon_), kBalloonTimeoutMs);
 }
 
 }  // namespace lv

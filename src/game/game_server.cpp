@@ -51,9 +51,11 @@ void GameServer::OfferBalloon(lv::protocol::BalloonRequest balloon) {
   const auto now = lv::protocol::BalloonPacer::Clock::now();
   if (auto due = balloonPacer_.Offer(std::move(balloon), now)) {
     tray_.ShowProtocolBalloon(*due);
-  } else if (!balloonTimer_->isActive()) {
-    balloonTimer_->start(TimeUntilWaitingBalloon());
+    return;
   }
+  // The kind counts from its arrival: a hide balloon shown while this one waits carries it.
+  if (const auto icon = balloonPacer_.WaitingIcon()) tray_.SetMessageIcon(*icon);
+  if (!balloonTimer_->isActive()) balloonTimer_->start(TimeUntilWaitingBalloon());
 }
 
 int GameServer::TimeUntilWaitingBalloon() const {

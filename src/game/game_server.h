@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "control/control_server.h"
 #include "core/protocol/balloon_pacer.h"
@@ -37,10 +36,6 @@ class GameServer : public QObject {
   std::uint16_t ListeningPort() const { return server_->ListeningPort(); }
   // Connected clients; none while stopped.
   std::size_t ClientCount() { return server_->Active() ? server_->ClientCount() : 0; }
-  // The icon kind of a balloon still waiting for its turn, which the hide balloon carries.
-  std::optional<lv::protocol::BalloonIcon> WaitingBalloonIcon() const {
-    return balloonPacer_.WaitingIcon();
-  }
   // A balloon from the server or the page, to the pacer, which shows it now or later.
   void OfferBalloon(lv::protocol::BalloonRequest balloon);
 

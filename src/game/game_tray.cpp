@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "adapters/desktop_notifier.h"
+#include "adapters/program_settings.h"
 #include "adapters/qt_text.h"
 #include "adapters/restore_key_grab.h"
 #include "adapters/tray_icon.h"
@@ -31,6 +33,11 @@ GameTray::GameTray(QWidget* window)
   notifier_->setObjectName(QStringLiteral("notifier"));
   connect(trayIcon_, &lv::TrayIcon::openRequested, this, [this] { RestoreFromTray(); });
   CreateMenu();
+  // The choice of the last run.
+  soundChoice_ = lv::LoadGameSoundChoice();
+  muteAction_->setChecked(soundChoice_.muted);
+  muteWhileHiddenAction_->setChecked(soundChoice_.mute_while_hidden);
+  window_->installEventFilter(this);
 }
 
 void GameTray::CreateMenu() {
@@ -42,8 +49,7 @@ void GameTray::CreateMenu() {
   for (QAction* sound : {muteAction_, muteWhileHiddenAction_}) {
     sound->setCheckable(true);
     menu_->addAction(sound);
-    connect(sound, &QAction::triggered, this,
-            [this] { emit soundChoiceChanged(SoundChoiceShown()); });
+    connect(sound, &QAction::triggered, this, [this] { onSoundEntryChanged(); });
   }
   muteAction_->setObjectName(QStringLiteral("muteAction"));
   muteWhileHiddenAction_->setObjectName(QStringLiteral("muteWhileHiddenAction"));
@@ -57,26 +63,28 @@ void GameTray::CreateMenu() {
   trayIcon_->SetMenu(menu_);
 }
 
-void GameTray::ShowSoundChoice(const lv::game::GameSoundChoice& choice) {
-  muteAction_->setChecked(choice.muted);
-  muteWhileHiddenAction_->setChecked(choice.mute_while_hidden);
+void GameTray::onSoundEntryChanged() {
+  soundChoice_ = {muteAction_->isChecked(), muteWhileHiddenAction_->isChecked()};
+  lv::SaveGameSoundChoice(soundChoice_);
+  emit pageMutedChanged(PageMuted());
 }
 
-lv::game::GameSoundChoice GameTray::SoundChoiceShown() const {
-  return {muteAction_->isChecked(), muteWhileHiddenAction_->isChecked()};
+bool GameTray::PageMuted() const { return GamePageMuted(soundChoice_, !window_->isVisible()); }
+
+bool GameTray::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    emit pageMutedChanged(PageMuted());
+  return QObject::eventFilter(watched, event);
 }
 
 GameTray::~GameTray() = default;
 
 void GameTray::SetIconVisible(bool visible) { trayIcon_->SetVisible(visible); }
 
-void GameTray::HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon) {
+void GameTray::HideToTray() {
   if (!ShouldHideToTray(window_->isVisible())) return;
   const HideDecision decision =
       DecideHide(DesktopNow(), trayIcon_->Visible() ? GameIcon::kShown : GameIcon::kHidden);
-  // The hide balloon carries the kind that the latest showTip set, also one still waiting.
-  if (waiting_icon)
-    trayIcon_->SetMessageIcon(static_cast<lv::TrayIcon::MessageIcon>(*waiting_icon));
   if (decision.way == HideWay::kHideToTray) {
     // The grab goes out before the unmap on the same display connection, so an F9 pressed as
     // soon as the window is gone already finds it.
@@ -104,10 +112,12 @@ void GameTray::RestoreFromTray() {
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
+void GameTray::SetMessageIcon(lv::protocol::BalloonIcon icon) {
+  trayIcon_->SetMessageIcon(static_cast<lv::TrayIcon::MessageIcon>(icon));
+}
+
 void GameTray::ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon) {
-  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) {
-    trayIcon_->SetMessageIcon(static_cast<lv::TrayIcon::MessageIcon>(*icon));
-  }
+  if (const auto icon = lv::protocol::BalloonIconFromKind(balloon.kind)) SetMessageIcon(*icon);
   // Back at the launcher the game's icon is hidden: no balloon, not even a notification.
   if (!trayIcon_->Visible()) return;
   ShowBalloon(DecideBalloonWay(DesktopNow(), GameIcon::kShown), ToQString(balloon.title),

@@ -1,13 +1,13 @@
 // The game window's way into the notification area: its tray icon and balloons (or desktop
-// notifications where no tray is shown), hiding the window there and bringing it back, and F9
-// held for the program while none of its windows is shown.
+// notifications where no tray is shown), hiding the window there and bringing it back, F9
+// held for the program while none of its windows is shown, and the player's sound choice from
+// the icon's menu (kept across runs).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "core/game/tray_rules.h"
@@ -40,11 +40,15 @@ class GameTray : public QObject {
     otherWindows_ = std::move(windows);
   }
 
-  // waiting_icon: the kind of a protocol balloon still waiting, which the hide balloon carries.
-  void HideToTray(std::optional<lv::protocol::BalloonIcon> waiting_icon);
+  void HideToTray();
   void RestoreFromTray();
-  // The sound entries of the icon's menu show this choice.
-  void ShowSoundChoice(const lv::game::GameSoundChoice& choice);
+  // The player's sound choice, as the icon's menu shows it.
+  lv::game::GameSoundChoice SoundChoice() const { return soundChoice_; }
+  // Whether the game page is to be silent now: by the choice and whether the window shows.
+  bool PageMuted() const;
+  // The icon kind of a protocol balloon that waits for its turn: the next balloon, a hide
+  // balloon too, carries it.
+  void SetMessageIcon(lv::protocol::BalloonIcon icon);
   // A balloon asked for by the control protocol, where the desktop allows it.
   void ShowProtocolBalloon(const lv::protocol::BalloonRequest& balloon);
 
@@ -54,20 +58,26 @@ class GameTray : public QObject {
   // Holds or lets go of F9 as the windows show now; leaving: a window about to be hidden,
   // counted as hidden already.
   void UpdateRestoreKeyGrab(const QWidget* leaving);
+  // A game has been started (and stays so after a return to the launcher).
   bool GameRunning() const { return gameRunning_; }
   void SetGameRunning(bool running) { gameRunning_ = running; }
 
  signals:
   // The menu's 退出游戏: the exit flow, with its question.
   void exitRequested();
-  // The menu's 静音 or 隐藏时静音 changed the player's choice.
-  void soundChoiceChanged(lv::game::GameSoundChoice choice);
+  // PageMuted() changed: the player's choice did, or the window was shown or hidden.
+  void pageMutedChanged(bool muted);
+
+ protected:
+  // The window's showing and hiding, for the sound.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // What the desktop offers right now; asked at every hide and balloon.
   DesktopOffer DesktopNow() const;
   void CreateMenu();
-  lv::game::GameSoundChoice SoundChoiceShown() const;
+  // The menu's 静音 or 隐藏时静音 was changed: kept for the next run.
+  void onSoundEntryChanged();
   // Shows a balloon the way the desktop allows.
   void ShowBalloon(BalloonWay way, const QString& title, const QString& text);
   // One of the program's windows is shown, leaving aside one about to be hidden.
@@ -85,6 +95,7 @@ class GameTray : public QObject {
   lv::RestoreKeyGrab* restoreKeyGrab_ = nullptr;
   std::vector<QPointer<QWidget>> otherWindows_;
   bool gameRunning_ = false;
+  lv::game::GameSoundChoice soundChoice_;
 };
 
 }  // namespace lv::game

@@ -3,82 +3,36 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <string_view>
 
 #include "adapters/app_event_filter.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
-#include "adapters/program_settings.h"
 #include "adapters/qt_text.h"
 #include "adapters/web_browser.h"
 #include "core/game/exit_flow.h"
 #include "core/game/game_page_rules.h"
 #include "game/game_server.h"
+#include "game/game_title_bar.h"
 #include "game/game_tray.h"
+#include "game/game_window_frame.h"
 #include "lanternvale/build_config.h"
 #include "platform/debug_output.h"
 #include "skins/skins.h"
-#include "widgets/skinned_button.h"
 
 namespace lv::game {
 namespace {
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.width, r.height); }
-
-QWidget* MakePanel(QWidget* parent, const char* name, const QColor& colour) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  QPalette palette = panel->palette();
-  palette.setColor(QPalette::Window, colour);
-  panel->setPalette(palette);
-  panel->setAutoFillBackground(true);
-  return panel;
-}
-
-QLabel* MakeImage(QWidget* parent, const char* name, const char* skin, bool stretch) {
-  auto* image = new QLabel(parent);
-  image->setObjectName(QString::fromLatin1(name));
-  image->setPixmap(lv::skins::Load(QString::fromLatin1(skin)));
-  image->setScaledContents(stretch);
-  image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return image;
-}
-
-// A title-bar button with what a screen reader says of it.
-widgets::SkinnedButton* MakeButton(QWidget* parent, const char* name, const char* skin, QRect place,
-                                   const QString& spoken, const QString& description) {
-  auto* button = new widgets::SkinnedButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->SetAccessibleTexts(spoken, description);
-  const QString base = QStringLiteral("game/") + QString::fromLatin1(skin);
-  button->SetSkinNormal(lv::skins::Load(base + QStringLiteral("_normal")));
-  button->SetSkinOver(lv::skins::Load(base + QStringLiteral("_over")));
-  button->SetSkinDown(lv::skins::Load(base + QStringLiteral("_down")));
-  button->setGeometry(place);
-  return button;
-}
-
-Qt::Edges ToQtEdges(Edges edges) {
-  Qt::Edges result;
-  if (edges.left) result |= Qt::LeftEdge;
-  if (edges.top) result |= Qt::TopEdge;
-  if (edges.right) result |= Qt::RightEdge;
-  if (edges.bottom) result |= Qt::BottomEdge;
-  return result;
-}
-
-// The smallest window a drag of its edges can leave: the title bar's button strip plus frame.
-constexpr Size kMinimumDragSize{kButtonStripWidth + 2 * kPadding, kTitleBarHeight + 2 * kPadding};
 
 }  // namespace
 
@@ -99,16 +53,13 @@ GameWindow::GameWindow(QWebEngineProfile* profile, std::uint16_t server_port)
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(11);
   setFont(font);
-  setMouseTracking(true);  // the frame shows the sizing cursors
+  frame_ = new GameWindowFrame(this);
   CreateControls(profile);
   resize(1208, 700);
-  // The tray's menu: the player's sound choice from the last run, and the way out.
-  soundChoice_ = lv::LoadGameSoundChoice();
-  tray_->ShowSoundChoice(soundChoice_);
-  connect(tray_, &GameTray::soundChoiceChanged, this,
-          [this](GameSoundChoice choice) { SetSoundChoice(choice); });
+  // The tray's menu: the player's sound choice, and the way out.
+  browser_->SetMuted(tray_->PageMuted());
+  connect(tray_, &GameTray::pageMutedChanged, browser_, &lv::WebBrowser::SetMuted);
   connect(tray_, &GameTray::exitRequested, this, [this] { onCloseClicked(); });
-  ApplySound();
 
   QScreen* screen = QGuiApplication::primaryScreen();
   workArea_ = screen ? screen->availableGeometry().size() : QSize(1208, 700);
@@ -128,71 +79,36 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::CreateControls(QWebEngineProfile* profile) {
-  titleBar_ = MakePanel(this, "titleBar", Qt::black);
-  // Created bottom first: later pieces lie on top of earlier ones.
-  titleImage_ = MakeImage(titleBar_, "titleImage", "game/title_texture", true);
-  titleLabel_ = new QLabel(QStringLiteral("       "), titleBar_);
-  titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-  {
-    QFont font(QStringLiteral("Microsoft YaHei UI Light"));
-    font.setPixelSize(17);
-    font.setBold(true);
-    titleLabel_->setFont(font);
-    QPalette palette = titleLabel_->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
-    titleLabel_->setPalette(palette);
-    titleLabel_->setAutoFillBackground(true);
-    titleLabel_->move(383, 9);
-    titleLabel_->adjustSize();
-  }
-  titleFigure_ = MakeImage(titleBar_, "titleFigure", "game/title_figure", false);
-  titleFigure_->setGeometry(0, 0, 110, 45);
-  titleLogo_ = MakeImage(titleBar_, "titleLogo", "game/title_logo", false);
-  titleLogo_->setGeometry(74, 2, 101, 45);
-  // The logo pieces have no events: a press there neither moves the window nor reaches the frame.
-  titleFigure_->setAttribute(Qt::WA_NoMousePropagation);
-  titleLogo_->setAttribute(Qt::WA_NoMousePropagation);
-
-  buttonStrip_ = MakePanel(titleBar_, "buttonStrip", Qt::black);
-  buttonStripImage_ = MakeImage(buttonStrip_, "buttonStripImage", "game/buttons_texture", false);
-  closeButton_ = MakeButton(buttonStrip_, "closeButton", "close", QRect(358, 2, 57, 24),
-                            QStringLiteral("关闭"), QStringLiteral("退出游戏"));
-  maximizeButton_ =
-      MakeButton(buttonStrip_, "maximizeButton", "maximize", QRect(329, 2, 29, 24),
-                 QStringLiteral("最大化"), QStringLiteral("在最大化和普通大小之间切换"));
-  minimizeButton_ = MakeButton(buttonStrip_, "minimizeButton", "minimize", QRect(300, 2, 29, 24),
-                               QStringLiteral("最小化"), QStringLiteral("最小化游戏窗口"));
-  hideButton_ =
-      MakeButton(buttonStrip_, "hideButton", "hide", QRect(170, 18, 81, 24),
-                 QStringLiteral("隐藏到托盘"), QStringLiteral("隐藏游戏窗口，按 F9 恢复"));
-  refreshButton_ = MakeButton(buttonStrip_, "refreshButton", "refresh", QRect(85, 18, 81, 24),
-                              QStringLiteral("刷新"), QStringLiteral("重新载入游戏页面"));
-  changeServerButton_ =
-      MakeButton(buttonStrip_, "changeServerButton", "change_server", QRect(0, 18, 81, 24),
-                 QStringLiteral("换服"), QStringLiteral("回到登录器选择服务器"));
-  connect(closeButton_, &widgets::SkinnedButton::clicked, this, [this] { onCloseClicked(); });
+  titleBar_ = new GameTitleBar(this);
+  connect(titleBar_, &GameTitleBar::closeClicked, this, [this] { onCloseClicked(); });
   // The maximize button and a double-click on the title bar toggle the window mode.
-  connect(maximizeButton_, &widgets::SkinnedButton::clicked, this,
+  connect(titleBar_, &GameTitleBar::modeToggleRequested, this,
           [this] { ApplyWindowMode(ModeRequest::kToggle); });
-  connect(minimizeButton_, &widgets::SkinnedButton::clicked, this,
+  connect(titleBar_, &GameTitleBar::minimizeClicked, this,
           [this] { setWindowState(windowState() | Qt::WindowMinimized); });
-  connect(hideButton_, &widgets::SkinnedButton::clicked, this, [this] { HideToTray(); });
-  connect(refreshButton_, &widgets::SkinnedButton::clicked, this, [this] { browser_->Reload(); });
-  connect(changeServerButton_, &widgets::SkinnedButton::clicked, this,
-          [this] { onChangeServerClicked(); });
-  browserPanel_ = MakePanel(this, "browserPanel", QColor(0x80, 0x00, 0x80));
+  connect(titleBar_, &GameTitleBar::hideClicked, this, [this] { tray_->HideToTray(); });
+  connect(titleBar_, &GameTitleBar::refreshClicked, this, [this] { browser_->Reload(); });
+  connect(titleBar_, &GameTitleBar::changeServerClicked, this, [this] { onChangeServerClicked(); });
+  browserPanel_ = new QWidget(this);
+  browserPanel_->setObjectName(QStringLiteral("browserPanel"));
+  {
+    QPalette palette = browserPanel_->palette();
+    palette.setColor(QPalette::Window, QColor(0x80, 0x00, 0x80));
+    browserPanel_->setPalette(palette);
+    browserPanel_->setAutoFillBackground(true);
+  }
   browser_ = new lv::WebBrowser(profile, browserPanel_);
   browser_->setObjectName(QStringLiteral("browser"));
   browser_->setGeometry(kBrowserOffset.x, kBrowserOffset.y, 911, 560);
   // Tab: the game page, which keeps the keys (Tab included) until it hands the focus on, then
   // the title bar from left to right.
-  tabRing_ =
-      widgets::TabRing{browser_->pageWidget(), changeServerButton_, refreshButton_, hideButton_,
-                       minimizeButton_,        maximizeButton_,     closeButton_};
+  const std::array<QWidget*, 6> buttons = titleBar_->ButtonsLeftToRight();
+  QWidget* page = browser_->pageWidget();
+  tabRing_ = widgets::TabRing{page,       buttons[0], buttons[1], buttons[2],
+                              buttons[3], buttons[4], buttons[5]};
   // Kept for the window's activation; otherwise Qt's chain would give the first focus to the
   // change-server button, and a Space meant for the game would leave it.
-  browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
+  page->setFocus(Qt::OtherFocusReason);
   connect(browser_, &lv::WebBrowser::documentLoaded, this, [this] { onDocumentLoaded(); });
   // A game's own full-screen button.
   browser_->AllowPageFullScreen();
@@ -201,10 +117,6 @@ void GameWindow::CreateControls(QWebEngineProfile* profile) {
   });
   InstallPageInterface();
   new lv::FailedPageCover(browser_);
-
-  for (QWidget* w : {static_cast<QWidget*>(titleImage_), static_cast<QWidget*>(buttonStripImage_),
-                     static_cast<QWidget*>(titleLabel_)})
-    w->installEventFilter(this);
 }
 
 // ---- layout and window modes ----
@@ -218,10 +130,7 @@ void GameWindow::LayOutChildren() {
     return;
   }
   const Layout l = ComputeLayout({width(), height()});
-  titleBar_->setGeometry(ToQRect(l.title_bar));
-  titleImage_->setGeometry(ToQRect(l.title_image));
-  buttonStrip_->setGeometry(ToQRect(l.button_strip));
-  buttonStripImage_->setGeometry(0, 0, l.button_strip.width, l.button_strip.height);
+  titleBar_->LayOut(l);
   browserPanel_->setGeometry(ToQRect(l.browser_panel));
 }
 
@@ -260,6 +169,9 @@ void GameWindow::ApplyWindowMode(ModeRequest request) {
   const ModePlan plan = PlanWindowMode(request, maximized_, work, scale_);
   if (plan.change != ModeChange::kNone) {
     maximized_ = plan.maximized;
+    // Neither the title bar nor the frame moves or resizes the maximized window.
+    titleBar_->SetMovable(!maximized_);
+    frame_->SetMaximized(maximized_);
     // Width first, then height, each a size change of its own.
     SetWindowSize(plan.size.width, height());
     SetWindowSize(width(), plan.size.height);
@@ -301,96 +213,6 @@ void GameWindow::LeaveFullScreen() {
   ApplyResize();
 }
 
-// ---- sound ----
-
-void GameWindow::SetSoundChoice(const GameSoundChoice& choice) {
-  soundChoice_ = choice;
-  lv::SaveGameSoundChoice(choice);
-  tray_->ShowSoundChoice(choice);
-  ApplySound();
-}
-
-void GameWindow::ApplySound() { browser_->SetMuted(GamePageMuted(soundChoice_, !isVisible())); }
-
-void GameWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  ApplySound();
-}
-
-void GameWindow::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  ApplySound();
-}
-
-// ---- moving and resizing by the frame and the title bar ----
-
-HitArea GameWindow::FrameHitArea(QPoint local) const {
-  // Children cover everything but the two-pixel frame; their pixels are not the frame's.
-  if (!rect().contains(local) || childAt(local) != nullptr) return HitArea::kInherited;
-  const QPoint global = mapToGlobal(local);
-  return HitTest({x(), y(), width(), height()}, {global.x(), global.y()}, maximized_);
-}
-
-void GameWindow::mousePressEvent(QMouseEvent* event) {
-  const HitArea area = FrameHitArea(event->position().toPoint());
-  if (event->button() == Qt::LeftButton) {
-    if (area == HitArea::kTitleBar) {
-      drag_.ArmMove(*event);
-      return;
-    }
-    const Edges edges = ResizeEdges(area);
-    if (edges.any()) {
-      drag_.ArmResize(*event, ToQtEdges(edges), [edges](const QRect& s, QPoint delta) {
-        return ToQRect(ResizeRect({s.x(), s.y(), s.width(), s.height()}, edges,
-                                  {delta.x(), delta.y()}, kMinimumDragSize));
-      });
-      return;
-    }
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void GameWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (drag_.Motion(*event)) return;
-  const Edges edges = ResizeEdges(FrameHitArea(event->position().toPoint()));
-  if (edges.any())
-    setCursor(FramelessDrag::SizingCursor(ToQtEdges(edges)));
-  else
-    unsetCursor();
-  QWidget::mouseMoveEvent(event);
-}
-
-void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (drag_.Release(*event)) return;
-  QWidget::mouseReleaseEvent(event);
-}
-
-bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The title bar's picture, its button strip and its title: press, drag and double-click.
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      const auto* press = static_cast<QMouseEvent*>(event);
-      if (!maximized_ && press->button() == Qt::LeftButton) drag_.ArmMove(*press);
-      return true;
-    }
-    case QEvent::MouseButtonDblClick: ApplyWindowMode(ModeRequest::kToggle); return true;
-    case QEvent::MouseMove:
-      if (drag_.Active()) {
-        drag_.Motion(*static_cast<QMouseEvent*>(event));
-        return true;
-      }
-      break;
-    case QEvent::MouseButtonRelease:
-      if (drag_.Active()) {
-        drag_.Release(*static_cast<QMouseEvent*>(event));
-        return true;
-      }
-      break;
-    default: break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
 // ---- the game page ----
 
 void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
@@ -402,8 +224,7 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
     lv::InputEvent f9;
     f9.kind = lv::InputKind::kKeyDown;
     f9.key = lv::Key::kF9;
-    ApplyMessageDecision(
-        lv::game::DecideGameInput(f9, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff}));
+    ApplyMessageDecision(lv::game::DecideGameInput(f9, FilterState(false)));
   });
   // Each hand-off decides anew which origin has the interface.
   handedOverOrigin_ = lv::page::OriginOf(address.toStdU16String());
@@ -413,10 +234,9 @@ void GameWindow::StartGame(const QString& address, bool by_publisher_page) {
   ApplyWindowMode(AddressRequestsMaximized(ToU16View(address)) ? ModeRequest::kMaximized
                                                                : ModeRequest::kNormal);
   browser_->Open(address);
-  gameLoaded_ = true;
   tray_->SetGameRunning(true);
   tray_->SetIconVisible(true);
-  StartServer();  // a second hand-off finds it running and leaves it as it is
+  server_->StartServer();  // a second hand-off finds it running and leaves it as it is
 }
 
 void GameWindow::ShowWhenPageLoaded() {
@@ -455,7 +275,7 @@ void GameWindow::InstallPageInterface() {
 }
 
 void GameWindow::onDocumentLoaded() {
-  if (!gameLoaded_) return;
+  if (!tray_->GameRunning()) return;
   // The engine's view has no separate "visible" property of its own: it shows whenever its
   // widget does, so there is nothing to switch on here.
   browser_->pageWidget()->setFocus(Qt::OtherFocusReason);
@@ -463,8 +283,7 @@ void GameWindow::onDocumentLoaded() {
   QPointer<GameWindow> self(this);
   browser_->RequestDocumentTitle([self](const QString& title) {
     if (!self) return;
-    self->titleLabel_->setText(title);
-    self->titleLabel_->adjustSize();
+    self->titleBar_->SetTitle(title);
     emit self->titleApplied(title);
   });
 }
@@ -484,21 +303,13 @@ bool GameWindow::focusNextPrevChild(bool next) {
   return tabRing_.Move(focusWidget(), next) || QWidget::focusNextPrevChild(next);
 }
 
-// ---- tray and server, each a class of its own ----
+// ---- the tray ----
 
 void GameWindow::SetOtherWindows(std::vector<QPointer<QWidget>> windows) {
   tray_->SetOtherWindows(std::move(windows));
 }
 
-void GameWindow::HideToTray() { tray_->HideToTray(server_->WaitingBalloonIcon()); }
-
-void GameWindow::RestoreFromTray() { tray_->RestoreFromTray(); }
-
-void GameWindow::StartServer() { server_->StartServer(); }
-
-void GameWindow::StopServer() { server_->StopServer(); }
-
-// ---- the application-wide message filter ----
+// ---- the application-wide event filter ----
 
 bool GameWindow::FilterEvent(QObject* receiver, QEvent* event) {
   if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
@@ -506,20 +317,33 @@ bool GameWindow::FilterEvent(QObject* receiver, QEvent* event) {
     // Once the windows have settled: a return to the launcher hides one and shows another.
     QTimer::singleShot(0, this, [this] { tray_->UpdateRestoreKeyGrab(nullptr); });
   }
-  const lv::InputEvent message = lv::TranslateEvent(receiver, event, browser_);
-  if (message.kind == lv::InputKind::kOther) return false;
-  const auto decision = lv::game::DecideGameInput(
-      message, {gameLoaded_, isVisible(), fullScreen_ != FullScreen::kOff});
+  const lv::InputEvent input = lv::TranslateEvent(receiver, event, browser_);
+  if (input.kind == lv::InputKind::kOther) return false;
+  // Keys go to the focus widget of the window that has the keyboard: a key for one of this
+  // window's widgets means that this window is the active one.
+  const bool for_this_window =
+      isVisible() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == this;
+  const auto decision = lv::game::DecideGameInput(input, FilterState(for_this_window));
   ApplyMessageDecision(decision);
   return decision.handled;
+}
+
+lv::game::GameFilterState GameWindow::FilterState(bool window_active) const {
+  lv::game::GameFilterState state;
+  state.game_loaded = tray_->GameRunning();
+  state.game_window_visible = isVisible();
+  state.full_screen = fullScreen_ != FullScreen::kOff;
+  state.window_active = window_active;
+  state.modal_open = QApplication::activeModalWidget() != nullptr;
+  return state;
 }
 
 void GameWindow::ApplyMessageDecision(const lv::game::GameFilterDecision& decision) {
   if (decision.write_debug_line) lv::DebugOutput(lv::game::kWindowCommandDebugLine);
   switch (decision.action) {
     case lv::game::GameAction::kRefreshGame: RefreshGame(); break;
-    case lv::game::GameAction::kHideToTray: HideToTray(); break;
-    case lv::game::GameAction::kRestoreFromTray: RestoreFromTray(); break;
+    case lv::game::GameAction::kHideToTray: tray_->HideToTray(); break;
+    case lv::game::GameAction::kRestoreFromTray: tray_->RestoreFromTray(); break;
     case lv::game::GameAction::kFullScreenKey:
       OnFullScreenEvent(FullScreenEvent::kToggleKey);
       break;
@@ -552,7 +376,7 @@ void GameWindow::onCloseClicked() {
   steps.close_window = [this] { close(); };
   steps.navigate_blank = [this] { browser_->Open(QStringLiteral("about:blank")); };
   steps.hide_tray_icon = [this] { tray_->SetIconVisible(false); };
-  steps.stop_server = [this] { StopServer(); };
+  steps.stop_server = [this] { server_->StopServer(); };
   // Nothing may react any more while the process ends: no timer, page or window signal.
   steps.mark_destroying = [] {
     for (QWidget* widget : QApplication::allWidgets()) widget->blockSignals(true);

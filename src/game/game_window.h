@@ -1,7 +1,7 @@
 // The game window: a borderless, skinned window that hosts the game page, with its own title
-// bar and two window modes (90 % of the work area, centred, or all of it). Its tray handling is
-// GameTray's, its control server GameServer's, moving and resizing it by the pointer
-// FramelessDrag's.
+// bar and two window modes (90 % of the work area, centred, or all of it). Its title bar is
+// GameTitleBar's, moving and resizing it by its frame GameWindowFrame's, its tray handling and
+// the player's sound choice GameTray's, its control server GameServer's.
 #pragma once
 
 #include <QPointer>
@@ -12,17 +12,14 @@
 #include <optional>
 #include <vector>
 
-#include "adapters/frameless_drag.h"
 #include "core/game/full_screen.h"
 #include "core/game/game_input_rules.h"
 #include "core/game/game_page_rules.h"
 #include "core/game/game_window_geometry.h"
-#include "core/game/tray_rules.h"
 #include "core/page/page_access.h"
 #include "core/protocol/port_probe.h"
 #include "widgets/tab_ring.h"
 
-class QLabel;
 class QTimer;
 class QWebEngineProfile;
 
@@ -30,14 +27,12 @@ namespace lv {
 class WebBrowser;
 }
 
-namespace lv::widgets {
-class SkinnedButton;
-}
-
 namespace lv::game {
 
 class GameServer;
+class GameTitleBar;
 class GameTray;
+class GameWindowFrame;
 
 class GameWindow : public QWidget {
   Q_OBJECT
@@ -64,30 +59,17 @@ class GameWindow : public QWidget {
   static constexpr int kShowBoundMs = 400;
   // The program's other windows: while one of them shows, F9 is left to the desktop.
   void SetOtherWindows(std::vector<QPointer<QWidget>> windows);
-  // The reload key: reloads unless the browser shows the blank page.
-  void RefreshGame();
-  void HideToTray();
-  void RestoreFromTray();
   void ApplyWindowMode(ModeRequest request);
-  // The control server (GameServer). StopServer passes errors on.
-  void StartServer();
-  void StopServer();
-  // Decides on one event on its way through the application; true stops it there.
-  bool FilterEvent(QObject* receiver, QEvent* event);
 
   // The window's own mode (not the window system's state).
   bool InMaximizedMode() const { return maximized_; }
-  // A game has been started (and stays so after a return to the launcher).
-  bool GameLoaded() const { return gameLoaded_; }
   // The screen's work area the modes are sized by, read at construction.
   QSize WorkArea() const { return workArea_; }
   // The window covers the screen, and whose request that was.
   FullScreen FullScreenState() const { return fullScreen_; }
-  // The player's sound choice from the tray's menu (kept across runs).
-  GameSoundChoice SoundChoice() const { return soundChoice_; }
 
  signals:
-  // The title label took a document's title (once per document-complete event after the first
+  // The title label took a document's title (once per document-loaded event after the first
   // StartGame).
   void titleApplied(const QString& title);
   // The change-server button: the game page is gone and the launcher's start page is wanted.
@@ -97,12 +79,6 @@ class GameWindow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:
@@ -115,36 +91,26 @@ class GameWindow : public QWidget {
   // Resizes the window and runs ApplyResize at once, also while hidden (Qt would defer the
   // resize event to the next show).
   void SetWindowSize(int width, int height);
-  // The frame's hit test for a point in window coordinates; only frame pixels answer.
-  HitArea FrameHitArea(QPoint local) const;
+  // The reload key: reloads unless the browser shows the blank page.
+  void RefreshGame();
   void onDocumentLoaded();
   void onChangeServerClicked();
   // The close button: the confirmation, then the way out (core/exit_flow).
   void onCloseClicked();
   void onExitTimer();
+  // Decides on one event on its way through the application; true stops it there.
+  bool FilterEvent(QObject* receiver, QEvent* event);
+  // What the input filter decides by; window_active: the event is for this window, which
+  // shows and has the keyboard.
+  lv::game::GameFilterState FilterState(bool window_active) const;
   void ApplyMessageDecision(const lv::game::GameFilterDecision& decision);
   // A request into or out of full screen (core/full_screen) and what it leads to.
   void OnFullScreenEvent(FullScreenEvent event);
   void EnterFullScreen();
   void LeaveFullScreen();
-  void SetSoundChoice(const GameSoundChoice& choice);
-  // Mutes or unmutes the page by the player's choice and whether the window shows.
-  void ApplySound();
 
   // Controls, top to bottom of the window.
-  QWidget* titleBar_ = nullptr;
-  QLabel* titleImage_ = nullptr;
-  QLabel* titleLabel_ = nullptr;
-  QLabel* titleFigure_ = nullptr;
-  QLabel* titleLogo_ = nullptr;
-  QWidget* buttonStrip_ = nullptr;
-  QLabel* buttonStripImage_ = nullptr;
-  widgets::SkinnedButton* closeButton_ = nullptr;
-  widgets::SkinnedButton* maximizeButton_ = nullptr;
-  widgets::SkinnedButton* minimizeButton_ = nullptr;
-  widgets::SkinnedButton* hideButton_ = nullptr;
-  widgets::SkinnedButton* refreshButton_ = nullptr;
-  widgets::SkinnedButton* changeServerButton_ = nullptr;
+  GameTitleBar* titleBar_ = nullptr;
   QWidget* browserPanel_ = nullptr;
   lv::WebBrowser* browser_ = nullptr;
   widgets::TabRing tabRing_;
@@ -152,7 +118,6 @@ class GameWindow : public QWidget {
   QSize workArea_;
   float scale_ = kNormalScale;
   bool maximized_ = false;
-  bool gameLoaded_ = false;
   // The origin whose pages may use the page interface; none unless the start page handed it.
   std::optional<lv::page::Origin> grantedOrigin_;
   // The origin of the game address handed over last: its pages play sound without a click.
@@ -162,14 +127,13 @@ class GameWindow : public QWidget {
   // What leaving full screen gives back.
   QRect geometryBeforeFullScreen_;
   Qt::WindowStates stateBeforeFullScreen_;
-  GameSoundChoice soundChoice_;
-  FramelessDrag drag_{this};
 
   // The exit timer: 500 ms, never started by the program; it would lead to the close-countdown
   // window after exitTicks_ more ticks.
   QTimer* exitTimer_ = nullptr;
   int exitTicks_ = 2;
 
+  GameWindowFrame* frame_ = nullptr;
   GameTray* tray_ = nullptr;
   // Deleted first of all (in the destructor): its threads end before anything else goes.
   GameServer* server_ = nullptr;

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "adapters/app_event_filter.h"
-#include "adapters/browser_cache_clearer.h"
 #include "adapters/failed_page_cover.h"
 #include "adapters/page_interface.h"
 #include "adapters/qt_text.h"
@@ -210,8 +209,6 @@ void LauncherWindow::Initialize() {
   // The launcher's application-wide filter, until the first hand-off replaces it.
   lv::SetApplicationEventFilter(
       this, [this](QObject* receiver, QEvent* event) { return FilterEvent(receiver, event); });
-  // The cache button keeps every cookie: watch them from before the first page.
-  lv::BrowserCacheClearer::ForProfile(profile_);
   // The blank page first: once it is there it becomes the loading page, and a start page asked
   // for before it would cancel it.
   browser_->Open(QStringLiteral("about:blank"));

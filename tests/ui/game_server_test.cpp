@@ -70,10 +70,11 @@ class GameServerTest : public QObject {
     // A balloon still in flight to the user-interface thread does not hold up the stop: the
     // client's thread only posted it.
     QVERIFY(client.SendCommand(u"showTip#late#text#3"));
-    form.StopServer();
+    lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
     QVERIFY(!lvtest::Part<lv::game::GameServer>(form, "gameServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
-    form.StopServer();  // inactive: nothing happens
+    // Stopped already: a second stop does nothing.
+    lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
   }
 
   // A page that sends balloons in a loop gets one a second, the last word wins, markup shows as
@@ -117,7 +118,7 @@ class GameServerTest : public QObject {
 
     // Read and posted before the stop, run after it: not shown.
     QVERIFY(send_alone(u"showTip#late#text#3"));
-    form.StopServer();
+    lvtest::Part<lv::game::GameServer>(form, "gameServer")->StopServer();
     QTest::qWait(1500);
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form, "trayIcon")->MessageRequests(), shown);
   }

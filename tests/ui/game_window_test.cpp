@@ -21,6 +21,7 @@
 #include "adapters/tray_icon.h"
 #include "adapters/web_browser.h"
 #include "app/startup.h"
+#include "game/game_tray.h"
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
@@ -58,11 +59,12 @@ QList<qulonglong> AncestorIds(WId window) {
   return ids;
 }
 
-// Double-click at a point with a person's timing: the button is held for a moment each time.
-bool DoubleClickAt(QPoint p) {
-  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", "1",
-              "sleep", "0.05", "mouseup", "1", "sleep", "0.08", "mousedown", "1", "sleep", "0.05",
-              "mouseup", "1"});
+// Double-click at a point with a person's timing: the button (xdotool's number: 1 left,
+// 2 middle, 3 right) is held for a moment each time.
+bool DoubleClickAt(QPoint p, const QString& button = QStringLiteral("1")) {
+  return Xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "mousedown", button,
+              "sleep", "0.05", "mouseup", button, "sleep", "0.08", "mousedown", button, "sleep",
+              "0.05", "mouseup", button});
 }
 
 // The normal size that nine tenths in single precision gives for a work area side.
@@ -133,6 +135,8 @@ class GameWindowTest : public QObject {
   lvtest::PageServer pages_;
   std::unique_ptr<LauncherWindow> launcher_;
   std::unique_ptr<GameWindow> form_;
+  // The window's tray part, found by its name as the rest.
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
   QRect work_;
   QRect normal_;
 
@@ -225,7 +229,7 @@ class GameWindowTest : public QObject {
     QCOMPARE(form_->size(), normal_.size());
     if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
     QVERIFY(!form_->InMaximizedMode());
-    QVERIFY(!form_->GameLoaded());
+    QVERIFY(!Tray()->GameRunning());
     QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
     // Its own top-level window, with its own taskbar entry.
     QVERIFY(form_->isWindow());
@@ -261,7 +265,7 @@ class GameWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
     QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
     form_->StartGame(pages_.Url("/titled?sid=7"));
-    QVERIFY(form_->GameLoaded());
+    QVERIFY(Tray()->GameRunning());
     QVERIFY(!form_->InMaximizedMode());
     QCOMPARE(form_->geometry(), normal_);
     if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
@@ -447,6 +451,40 @@ class GameWindowTest : public QObject {
     QVERIFY(WaitForGeometry(normal_));
   }
 
+  void doubleClickWithOtherButtonsChangesNothing_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("button");
+    // The three pieces of the title bar that take a double-click, at a point of their own.
+    const struct {
+      const char* part;
+      QPoint at;
+    } parts[] = {
+        {"titleImage", {600, 20}}, {"titleLabel", {5, 5}}, {"buttonStripImage", {270, 10}}};
+    for (const auto& p : parts) {
+      QTest::addRow("%s, right", p.part) << p.part << p.at << QStringLiteral("3");
+      QTest::addRow("%s, middle", p.part) << p.part << p.at << QStringLiteral("2");
+    }
+  }
+
+  void doubleClickWithOtherButtonsChangesNothing() {
+    QFETCH(QString, part);
+    QFETCH(QPoint, at);
+    QFETCH(QString, button);
+    const bool maximized = form_->InMaximizedMode();
+    const auto point = [&] {
+      return lvtest::Part<QLabel>(form_, part.toLatin1().constData())->mapToGlobal(at);
+    };
+    QVERIFY(DoubleClickAt(point(), button));
+    // Then the left button's double-click, handled after the other one: it toggles exactly once.
+    QVERIFY(DoubleClickAt(point()));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() != maximized, kLongWait);
+    QVERIFY(WaitForGeometry(maximized ? normal_ : QRect(QPoint(0, 0), work_.size())));
+    QVERIFY(DoubleClickAt(point()));
+    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() == maximized, kLongWait);
+    QVERIFY(WaitForGeometry(maximized ? QRect(QPoint(0, 0), work_.size()) : normal_));
+  }
+
   void refreshKeyAndButton() {
     QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
                          &lv::WebBrowser::documentLoaded);
@@ -454,7 +492,7 @@ class GameWindowTest : public QObject {
     lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
                              kLongWait);
-    form_->RefreshGame();
+    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2,
                              kLongWait);
 
@@ -465,8 +503,8 @@ class GameWindowTest : public QObject {
     QVERIFY(lvtest::Part<lv::WebBrowser>(form_, "browser")
                 ->CurrentAddress()
                 .contains("back=about:blank"));
-    form_->RefreshGame();
-    QTest::qWait(500);  // a reload would have reached the page server by now
+    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
+    QTest::qWait(500);                         // a reload would have reached the page server by now
     QCOMPARE(pages_.Count("/titled"), served + 3);
     QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "refreshButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
@@ -511,7 +549,7 @@ class GameWindowTest : public QObject {
     Snap("game_balloon");
 
     // Hiding a hidden window does nothing, balloon included.
-    form_->HideToTray();
+    Tray()->HideToTray();
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), requests + 1);
 
     // A single click on this kind of tray is no request: the game stays hidden.
@@ -531,7 +569,7 @@ class GameWindowTest : public QObject {
                  "0.2", "click", "1"}));
     QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
     QVERIFY(WaitForGeometry(place));
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
 
     // A double click on the docked icon brings the window back where it was.
@@ -541,7 +579,7 @@ class GameWindowTest : public QObject {
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMaximized));
 
     // Double-clicking while the window is visible changes nothing.
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->isVisible());
     QCOMPARE(form_->geometry(), place);
   }
@@ -549,12 +587,12 @@ class GameWindowTest : public QObject {
   void balloonIconKindPersistsIntoTheHideBalloon() {
     lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
         ->SetMessageIcon(lv::TrayIcon::MessageIcon::kWarning);
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().icon ==
             lv::TrayIcon::MessageIcon::kWarning);
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().title,
              QStringLiteral("游戏已经最小化"));
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->isVisible());
     lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->SetMessageIcon(lv::TrayIcon::MessageIcon::kNone);
     QVERIFY(WaitForGeometry(normal_));
@@ -568,7 +606,7 @@ class GameWindowTest : public QObject {
     QVERIFY(!form_->InMaximizedMode());
     const QString iconified = WaitUntilIconified();
     QVERIFY2(iconified.isEmpty(), qPrintable(iconified));
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(!form_->InMaximizedMode());  // the window's own mode flag is untouched
@@ -594,7 +632,7 @@ class GameWindowTest : public QObject {
                               kLongWait);
     QVERIFY(!form_->isVisible());
     QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
-    QVERIFY(form_->GameLoaded());
+    QVERIFY(Tray()->GameRunning());
     QVERIFY(form_->InMaximizedMode());  // size and mode stay as they were
     QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form_, "browser")->CurrentAddress(),
@@ -612,6 +650,60 @@ class GameWindowTest : public QObject {
     QVERIFY(WaitForGeometry(normal_));
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
                               QStringLiteral("Second Title"), kLongWait);
+  }
+
+  // After a return to the launcher the game's filter is still the application's: the game's
+  // keys go on to the window that has the keyboard, and the hidden game window stays as it is.
+  void f11OverTheLauncherStaysWithTheLauncher() {
+    QWebEngineView* start = lvtest::Part<lv::WebBrowser>(launcher_, "browser")->view();
+    // The launcher loads its start page anew: the listener below goes into the new document.
+    QCOMPARE(lvtest::PageScriptResult(start, "window.earlier = 'yes'", kLongWait),
+             QStringLiteral("yes"));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(launcher_->isVisible());
+    QVERIFY(!form_->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lvtest::PageScriptResult(start, "String(window.earlier) + ' ' + document.readyState",
+                                 kLongWait),
+        QStringLiteral("undefined complete"), kLongWait);
+    launcher_->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher_->isActiveWindow(), kLongWait);
+    QCOMPARE(lvtest::PageScriptResult(start,
+                                      "window.keys = '';"
+                                      "window.addEventListener('keydown',"
+                                      "  e => { window.keys += e.key + ' '; }, true);"
+                                      "'listening'",
+                                      kLongWait),
+             QStringLiteral("listening"));
+    // A click on the page gives it the keyboard, as the player's would.
+    const QPoint page = start->mapToGlobal(QPoint(start->width() / 2, start->height() / 2));
+    QVERIFY(Xdo({"mousemove", QString::number(page.x()), QString::number(page.y()), "click", "1",
+                 "key", "F11"}));
+    QString keys;
+    const bool reached = QTest::qWaitFor(
+        [&] {
+          keys = lvtest::PageScriptResult(start, "window.keys", kLongWait);
+          return keys == QStringLiteral("F11 ");
+        },
+        kLongWait);
+    QVERIFY2(reached, qPrintable(QStringLiteral("the launcher's page saw \"%1\", the game window's "
+                                                "full screen is %2")
+                                     .arg(keys)
+                                     .arg(int(form_->FullScreenState()))));
+    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(!form_->windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(!lvtest::Part<QWidget>(form_, "titleBar")->isHidden());
+
+    // The next hand-off opens the normal window, title bar and all.
+    launcher_->hide();
+    form_->show();
+    form_->StartGame(pages_.Url("/other"));
+    QVERIFY(WaitForGeometry(normal_));
+    QVERIFY(!form_->InMaximizedMode());
+    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(lvtest::Part<QWidget>(form_, "titleBar")->isVisible());
+    QVERIFY(!XWindowState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
   }
 
   void cleanupTestCase() {

@@ -16,6 +16,7 @@
 
 #include "adapters/web_browser.h"
 #include "app/startup.h"
+#include "game/game_tray.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
@@ -136,7 +137,7 @@ class LauncherHandoffTest : public QObject {
     QVERIFY(native_window != 0);
     QTRY_VERIFY_WITH_TIMEOUT(!launcher_->isVisible(), 20000);
     QVERIFY2(watch.gameExposedThen, "the launcher left before the game window was painted");
-    QVERIFY(game_->GameLoaded());
+    QVERIFY(lvtest::Part<lv::game::GameTray>(game_, "gameTray")->GameRunning());
     QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(game_, "browser")->CurrentAddress(),
                               game_address, 20000);
     QCOMPARE(game_->internalWinId(), native_window);

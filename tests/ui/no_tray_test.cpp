@@ -17,6 +17,7 @@
 #include "adapters/desktop_notifier.h"
 #include "adapters/tray_icon.h"
 #include "game/game_server.h"
+#include "game/game_tray.h"
 #include "game/game_window.h"
 #include "loopback_client/loopback_client.h"
 #include "support/window_parts.h"
@@ -103,6 +104,8 @@ class NoTrayTest : public QObject {
  private:
   NotificationReceiver receiver_;
   std::unique_ptr<GameWindow> form_;
+  // The window's tray part, found by its name as the rest.
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
 
   bool Minimized() {
     return form_->isVisible() && form_->windowState().testFlag(Qt::WindowMinimized) &&
@@ -175,7 +178,7 @@ class NoTrayTest : public QObject {
         !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
         kLongWait);
     const int sent = lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent();
-    form_->HideToTray();
+    Tray()->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QCOMPARE(lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent(), sent);
     QVERIFY(receiver_.bus.registerService(kService));
@@ -193,18 +196,18 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     receiver_.received.clear();
     const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), balloons + 1);
     QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().text,
              QStringLiteral("恢复请双击右下角游戏图标。"));
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
     QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
 
     trayer.terminate();
     QVERIFY(trayer.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
-    form_->HideToTray();
+    Tray()->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1},
                               kLongWait);  // the tray's balloon was none

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "adapters/web_browser.h"
+#include "game/game_tray.h"
 #include "game/game_window.h"
 #include "launcher/launcher_window.h"
 #include "support/page_script.h"
@@ -104,6 +105,7 @@ class PageSoundTest : public QObject {
     auto game = std::make_unique<GameWindow>(lvtest::Profile());
     const auto page = [&] { return game->findChild<lv::WebBrowser*>()->view()->page(); };
     const auto action = [&](const char* name) { return lvtest::Part<QAction>(game, name); };
+    const auto tray = [&] { return lvtest::Part<lv::game::GameTray>(game, "gameTray"); };
     // A first run: sound on, silent while hidden.
     QVERIFY(!action("muteAction")->isChecked());
     QVERIFY(action("muteWhileHiddenAction")->isChecked());
@@ -120,20 +122,20 @@ class PageSoundTest : public QObject {
     QVERIFY(!page()->isAudioMuted());
 
     // Hidden in the tray: silent until it comes back.
-    game->HideToTray();
+    tray()->HideToTray();
     QVERIFY(!game->isVisible());
     QVERIFY(page()->isAudioMuted());
-    game->RestoreFromTray();
+    tray()->RestoreFromTray();
     QVERIFY(!page()->isAudioMuted());
     // The player who wants the music while the game is hidden keeps it.
     action("muteWhileHiddenAction")->trigger();
-    game->HideToTray();
+    tray()->HideToTray();
     QVERIFY(!page()->isAudioMuted());
-    game->RestoreFromTray();
+    tray()->RestoreFromTray();
     // The player's own mute stays through a hide and a return.
     action("muteAction")->trigger();
-    game->HideToTray();
-    game->RestoreFromTray();
+    tray()->HideToTray();
+    tray()->RestoreFromTray();
     QVERIFY(page()->isAudioMuted());
 
     // The choice outlives the window: the next run starts muted, with music while hidden.
@@ -141,7 +143,7 @@ class PageSoundTest : public QObject {
     game = std::make_unique<GameWindow>(lvtest::Profile());
     QVERIFY(action("muteAction")->isChecked());
     QVERIFY(!action("muteWhileHiddenAction")->isChecked());
-    QCOMPARE(game->SoundChoice(), (lv::game::GameSoundChoice{true, false}));
+    QCOMPARE(tray()->SoundChoice(), (lv::game::GameSoundChoice{true, false}));
     game->show();
     QVERIFY(page()->isAudioMuted());
   }

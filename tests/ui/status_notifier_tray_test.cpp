@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "adapters/tray_icon.h"
+#include "game/game_tray.h"
 #include "game/game_window.h"
 #include "support/page_server.h"
 #include "support/window_parts.h"
@@ -98,6 +99,8 @@ class StatusNotifierTrayTest : public QObject {
   // Before the window: the toolkit picks the kind of tray once, when the first icon is made.
   Host host_;
   std::unique_ptr<GameWindow> form_;
+  // The window's tray part, found by its name as the rest.
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
 
  private slots:
   void initTestCase() {
@@ -118,7 +121,7 @@ class StatusNotifierTrayTest : public QObject {
     const QRect place = form_->geometry();
     // The panel is a tray: hiding hides, with the balloon that tells the way back.
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
     QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().shown);
@@ -142,14 +145,14 @@ class StatusNotifierTrayTest : public QObject {
       QVERIFY2(!IdOf(entries, QString::fromUtf8(label)).isEmpty(),
                qPrintable(host_.lines_.join('|')));
 
-    form_->HideToTray();
+    Tray()->HideToTray();
     QVERIFY(!form_->isVisible());
     QCOMPARE(host_.Command("click " + IdOf(entries, QStringLiteral("显示游戏")), "clicked"),
              QStringLiteral("clicked"));
     QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
 
     // 退出游戏 asks first; No leaves the game as it was.
-    form_->HideToTray();
+    Tray()->HideToTray();
     bool asked = false;
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [&] {
@@ -165,7 +168,7 @@ class StatusNotifierTrayTest : public QObject {
     answer.stop();
     QVERIFY(!form_->isVisible());
     QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
-    form_->RestoreFromTray();
+    Tray()->RestoreFromTray();
   }
 };
 
