@@ -133,93 +133,93 @@ class AccessibilityTest : public QObject {
                   "<a id=\"second\" href=\"#2\">two</a></body></html>");
     LauncherSettings settings;
     settings.startPageHost = pages.Host();
-    LauncherWindow form(lvtest::Profile(), settings);
+    LauncherWindow launcher(lvtest::Profile(), settings);
     const Expected expected[] = {
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), "最小化",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "minimizeButton"), "最小化",
          "最小化登录器窗口"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭", "关闭登录器"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"), "官方网站",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton"), "关闭", "关闭登录器"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "officialSiteButton"), "官方网站",
          "在浏览器中打开官方网站"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"), "充值",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "topUpButton"), "充值",
          "在浏览器中打开充值页面"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"), "客服中心",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "customerServiceButton"), "客服中心",
          "在浏览器中打开客服中心"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton"), "游戏中心",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "gameCentreButton"), "游戏中心",
          "在浏览器中打开游戏中心"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"), "清除缓存",
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "clearCacheButton"), "清除缓存",
          "清除网页缓存"},
     };
     for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
 
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowActive(&launcher, 20000));
     // Its links are there to walk once the start page's document has loaded.
-    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(form, "browser")->view(),
+    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(launcher, "browser")->view(),
                                           QStringLiteral("jump32"), 20000));
     // The page first (the player picks a server with its links), then the window's buttons that
     // show (the link buttons lie under the page); back in the page, Tab starts again at its first
     // link.
-    QWebEngineView* const page = lvtest::Part<lv::WebBrowser>(form, "browser")->view();
+    QWebEngineView* const page = lvtest::Part<lv::WebBrowser>(launcher, "browser")->view();
     const std::vector<Stop> order{
         {page},
         {page, "first"},
         {page, "second"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton")},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton")}};
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "minimizeButton")},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton")},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "clearCacheButton")}};
     const QString walk = TabWalk(order, {page, "first"});
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
   }
 
   void gameButtonsAreNamedTabbableAndClickByKey() {
-    GameWindow form(lvtest::Profile());
+    GameWindow game(lvtest::Profile());
     const Expected expected[] = {
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "changeServerButton"), "换服",
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "changeServerButton"), "换服",
          "回到登录器选择服务器"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "refreshButton"), "刷新",
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "refreshButton"), "刷新",
          "重新载入游戏页面"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "hideButton"), "隐藏到托盘",
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "hideButton"), "隐藏到托盘",
          "隐藏游戏窗口，按 F9 恢复"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), "最小化",
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "minimizeButton"), "最小化",
          "最小化游戏窗口"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"), "最大化",
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton"), "最大化",
          "在最大化和普通大小之间切换"},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭", "退出游戏"},
+        {lvtest::Part<lv::widgets::SkinnedButton>(game, "closeButton"), "关闭", "退出游戏"},
     };
     for (const Expected& e : expected) QVERIFY2(Mismatch(e).isEmpty(), qPrintable(Mismatch(e)));
 
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form, 20000));
+    game.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game, 20000));
     // The page first (it keeps the game's keys), then the title bar's buttons.
-    std::vector<Stop> order{{lvtest::Part<lv::WebBrowser>(form, "browser")->view()}};
+    std::vector<Stop> order{{lvtest::Part<lv::WebBrowser>(game, "browser")->view()}};
     for (const Expected& e : expected) order.push_back({e.button});
     const QString walk = TabWalk(order, order.front());
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
 
     // Space and Enter click the focused button (the maximize toggle), a mouse click does not move
     // the focus, and a screen reader's press action clicks too.
-    lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton")->setFocus(Qt::TabFocusReason);
-    const bool maximized = form.InMaximizedMode();
-    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"),
+    lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton")->setFocus(Qt::TabFocusReason);
+    const bool maximized = game.InMaximizedMode();
+    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton"),
                     Qt::Key_Space);
-    QCOMPARE(form.InMaximizedMode(), !maximized);
-    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"),
+    QCOMPARE(game.InMaximizedMode(), !maximized);
+    QTest::keyClick(lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton"),
                     Qt::Key_Return);
-    QCOMPARE(form.InMaximizedMode(), maximized);
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "refreshButton"),
+    QCOMPARE(game.InMaximizedMode(), maximized);
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game, "refreshButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(QApplication::focusWidget(),
-             lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"));
+             lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton"));
     QAccessible::queryAccessibleInterface(
-        lvtest::Part<lv::widgets::SkinnedButton>(form, "maximizeButton"))
+        lvtest::Part<lv::widgets::SkinnedButton>(game, "maximizeButton"))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(form.InMaximizedMode(), !maximized);
+    QCOMPARE(game.InMaximizedMode(), !maximized);
   }
 
   void countdownCloseIsNamed() {
-    CloseCountdownWindow form;
-    const Expected close{lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), "关闭",
+    CloseCountdownWindow countdown;
+    const Expected close{lvtest::Part<lv::widgets::SkinnedButton>(countdown, "closeButton"), "关闭",
                          "退出游戏"};
     QVERIFY2(Mismatch(close).isEmpty(), qPrintable(Mismatch(close)));
   }

@@ -41,10 +41,10 @@ class GameFullScreenTest : public QObject {
 
  private:
   lvtest::PageServer pages_;
-  std::unique_ptr<GameWindow> form_;
+  std::unique_ptr<GameWindow> game_;
   QRect screen_;
 
-  QWebEngineView* View() { return lvtest::Part<lv::WebBrowser>(form_, "browser")->view(); }
+  QWebEngineView* View() { return lvtest::Part<lv::WebBrowser>(game_, "browser")->view(); }
   QString Script(const QString& script) {
     return lvtest::PageScriptResult(View(), script, kLongWait);
   }
@@ -53,13 +53,13 @@ class GameFullScreenTest : public QObject {
     return Script(QStringLiteral("String(document.fullscreenElement !== null)"));
   }
   bool Covered() {
-    return form_->geometry() == screen_ && !lvtest::Part<QWidget>(form_, "titleBar")->isVisible() &&
-           NetWmState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+    return game_->geometry() == screen_ && !lvtest::Part<QWidget>(game_, "titleBar")->isVisible() &&
+           NetWmState(game_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
   }
   bool BackAt(const QRect& place) {
-    return form_->geometry() == place && form_->windowHandle()->geometry() == place &&
-           lvtest::Part<QWidget>(form_, "titleBar")->isVisible() &&
-           !NetWmState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
+    return game_->geometry() == place && game_->windowHandle()->geometry() == place &&
+           lvtest::Part<QWidget>(game_, "titleBar")->isVisible() &&
+           !NetWmState(game_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN"));
   }
   bool Key(const char* key) { return lv::test::Xdo({"key", QString::fromLatin1(key)}); }
   // The game's full-screen button fills the page: a real click anywhere on it.
@@ -77,21 +77,21 @@ class GameFullScreenTest : public QObject {
                    "<button id=\"full\" style=\"width:100vw;height:100vh\" "
                    "onclick=\"document.documentElement.requestFullscreen()\">full screen</button>"
                    "</body></html>");
-    form_ = std::make_unique<GameWindow>(lvtest::Profile());
-    form_->StartGame(pages_.Url("/game"));
-    form_->show();
-    form_->activateWindow();
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
+    game_->StartGame(pages_.Url("/game"));
+    game_->show();
+    game_->activateWindow();
     QVERIFY(lvtest::WaitForLoadedDocument(View(), QStringLiteral("/game"), kLongWait));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->windowHandle()->isExposed() && form_->isActiveWindow(),
+    QTRY_VERIFY_WITH_TIMEOUT(game_->windowHandle()->isExposed() && game_->isActiveWindow(),
                              kLongWait);
-    screen_ = form_->screen()->geometry();
+    screen_ = game_->screen()->geometry();
   }
 
   void theGamesButtonCoversTheScreenAndEscGivesTheWindowBack() {
-    const QRect place = form_->geometry();
+    const QRect place = game_->geometry();
     QVERIFY(ClickGameButton());
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
-    QCOMPARE(form_->FullScreenState(), FullScreen::kByPage);
+    QCOMPARE(game_->FullScreenState(), FullScreen::kByPage);
     QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("true"), kLongWait);
     // The page fills the screen, not the window's usual place under the title bar.
     QCOMPARE(View()->mapToGlobal(QPoint(0, 0)), screen_.topLeft());
@@ -99,12 +99,12 @@ class GameFullScreenTest : public QObject {
 
     QVERIFY(Key("Escape"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
-    QCOMPARE(form_->FullScreenState(), FullScreen::kOff);
+    QCOMPARE(game_->FullScreenState(), FullScreen::kOff);
     QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("false"), kLongWait);
   }
 
   void f11AndThePagesOwnExitLeaveThePagesFullScreen() {
-    const QRect place = form_->geometry();
+    const QRect place = game_->geometry();
     QVERIFY(ClickGameButton());
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
     QVERIFY(Key("F11"));
@@ -115,14 +115,14 @@ class GameFullScreenTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
     Script(QStringLiteral("document.exitFullscreen(); 0"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
-    QCOMPARE(form_->FullScreenState(), FullScreen::kOff);
+    QCOMPARE(game_->FullScreenState(), FullScreen::kOff);
   }
 
   void f11EntersAndLeavesWithoutThePage() {
-    const QRect place = form_->geometry();
+    const QRect place = game_->geometry();
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
-    QCOMPARE(form_->FullScreenState(), FullScreen::kByKey);
+    QCOMPARE(game_->FullScreenState(), FullScreen::kByKey);
     QTRY_COMPARE_WITH_TIMEOUT(PageFullScreen(), QStringLiteral("false"), kLongWait);
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(BackAt(place), kLongWait);
@@ -135,12 +135,12 @@ class GameFullScreenTest : public QObject {
   }
 
   void aMaximizedWindowComesBackMaximized() {
-    form_->setWindowState(Qt::WindowMaximized);
+    game_->setWindowState(Qt::WindowMaximized);
     // Maximized as the window manager does it: over the work area, once it has said so.
-    const QRect maximized = form_->screen()->availableGeometry();
+    const QRect maximized = game_->screen()->availableGeometry();
     QTRY_VERIFY_WITH_TIMEOUT(
-        NetWmState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
-            form_->geometry() == maximized && form_->windowHandle()->isExposed(),
+        NetWmState(game_->winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+            game_->geometry() == maximized && game_->windowHandle()->isExposed(),
         kLongWait);
     QVERIFY(Key("F11"));
     QTRY_VERIFY_WITH_TIMEOUT(Covered(), kLongWait);
@@ -151,14 +151,14 @@ class GameFullScreenTest : public QObject {
                             .arg(maximized.y())
                             .arg(maximized.width())
                             .arg(maximized.height())
-                            .arg(form_->x())
-                            .arg(form_->y())
-                            .arg(form_->width())
-                            .arg(form_->height())
-                            .arg(int(form_->windowState()))
-                            .arg(NetWmState(form_->winId()))));
-    QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
-    QVERIFY(NetWmState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
+                            .arg(game_->x())
+                            .arg(game_->y())
+                            .arg(game_->width())
+                            .arg(game_->height())
+                            .arg(int(game_->windowState()))
+                            .arg(NetWmState(game_->winId()))));
+    QVERIFY(game_->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(NetWmState(game_->winId()).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")));
   }
 };
 

@@ -35,7 +35,7 @@ class GameWindowManualDragTest : public QObject {
   static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
  private:
-  std::unique_ptr<GameWindow> form_;
+  std::unique_ptr<GameWindow> game_;
   QRect normal_;
 
   // Press at `from`, move to `to` in a few steps (the window follows each), release.
@@ -52,87 +52,87 @@ class GameWindowManualDragTest : public QObject {
 
  private slots:
   void initTestCase() {
-    form_ = std::make_unique<GameWindow>(lvtest::Profile());
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
-    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
-    normal_ = form_->geometry();
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
+    game_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(game_.get(), kLongWait));
+    game_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
+    normal_ = game_->geometry();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(normal_.size(), QSize(static_cast<int>(work.width() * static_cast<double>(0.9f)),
                                    static_cast<int>(work.height() * static_cast<double>(0.9f))));
   }
 
   void titleBarMovesByHandWithTheLeftButton() {
-    const QRect start = form_->geometry();
-    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    const QRect start = game_->geometry();
+    const QPoint grip = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(-60, 40)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), start.translated(-60, 40), kLongWait);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->windowHandle()->geometry(), start.translated(-60, 40),
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), start.translated(-60, 40), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->windowHandle()->geometry(), start.translated(-60, 40),
                               kLongWait);
 
     // The label moves it too; the right button does not.
-    const QRect moved = form_->geometry();
-    const QPoint label = lvtest::Part<QLabel>(form_, "titleLabel")->mapToGlobal(QPoint(3, 3));
+    const QRect moved = game_->geometry();
+    const QPoint label = lvtest::Part<QLabel>(game_, "titleLabel")->mapToGlobal(QPoint(3, 3));
     QVERIFY(Drag(label, label + QPoint(20, 20)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), moved.translated(20, 20), kLongWait);
-    const QRect before_right = form_->geometry();
-    const QPoint grip2 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), moved.translated(20, 20), kLongWait);
+    const QRect before_right = game_->geometry();
+    const QPoint grip2 = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip2, grip2 + QPoint(50, 50), Qt::RightButton));
     QTest::qWait(300);
-    QCOMPARE(form_->geometry(), before_right);
+    QCOMPARE(game_->geometry(), before_right);
   }
 
   void logoDoesNotMoveTheWindow() {
-    const QRect start = form_->geometry();
-    const QPoint logo = lvtest::Part<QLabel>(form_, "titleLogo")->mapToGlobal(QPoint(30, 20));
+    const QRect start = game_->geometry();
+    const QPoint logo = lvtest::Part<QLabel>(game_, "titleLogo")->mapToGlobal(QPoint(30, 20));
     QVERIFY(Drag(logo, logo + QPoint(40, 40)));
     QTest::qWait(300);
-    QCOMPARE(form_->geometry(), start);
+    QCOMPARE(game_->geometry(), start);
   }
 
   void frameResizesByHand() {
-    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
-    const QRect start = form_->geometry();
-    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    game_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
+    const QRect start = game_->geometry();
+    const QPoint corner = game_->mapToGlobal(QPoint(game_->width() - 1, game_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(120, 60)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(),
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(),
                               QRect(start.topLeft(), start.size() - QSize(120, 60)), kLongWait);
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(6, 6));
 
-    const QRect before = form_->geometry();
-    const QPoint top = form_->mapToGlobal(QPoint(form_->width() / 2, 1));
+    const QRect before = game_->geometry();
+    const QPoint top = game_->mapToGlobal(QPoint(game_->width() / 2, 1));
     QVERIFY(Drag(top, top + QPoint(0, 25)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), before.adjusted(0, 25, 0, 0), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), before.adjusted(0, 25, 0, 0), kLongWait);
 
     // The topmost row between the corners moves the window instead.
-    const QRect before_move = form_->geometry();
-    const QPoint topmost = form_->mapToGlobal(QPoint(form_->width() / 2, 0));
+    const QRect before_move = game_->geometry();
+    const QPoint topmost = game_->mapToGlobal(QPoint(game_->width() / 2, 0));
     QVERIFY(Drag(topmost, topmost + QPoint(10, 10)));
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), before_move.translated(10, 10), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), before_move.translated(10, 10), kLongWait);
   }
 
   void maximizedWindowNeitherMovesNorResizes() {
-    form_->ApplyWindowMode(lv::game::ModeRequest::kMaximized);
-    const QRect full = form_->geometry();
-    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    game_->ApplyWindowMode(lv::game::ModeRequest::kMaximized);
+    const QRect full = game_->geometry();
+    const QPoint grip = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Drag(grip, grip + QPoint(60, 60)));
-    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    const QPoint corner = game_->mapToGlobal(QPoint(game_->width() - 1, game_->height() - 1));
     QVERIFY(Drag(corner, corner - QPoint(100, 100)));
     QTest::qWait(300);
-    QCOMPARE(form_->geometry(), full);
-    QVERIFY(form_->InMaximizedMode());
-    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
-    QCOMPARE(form_->geometry(), normal_);
+    QCOMPARE(game_->geometry(), full);
+    QVERIFY(game_->InMaximizedMode());
+    game_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    QCOMPARE(game_->geometry(), normal_);
   }
 
   void cleanupTestCase() {
     // The last step resized the window: the engine may still be drawing a frame for its page,
     // and this engine build can call into a view that is being destroyed while its compositor
     // delivers one. Hidden, the view draws nothing more.
-    form_->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->windowHandle()->isExposed(), kLongWait);
-    form_.reset();
+    game_->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!game_->windowHandle()->isExposed(), kLongWait);
+    game_.reset();
   }
 };
 

@@ -134,9 +134,9 @@ class GameWindowTest : public QObject {
  private:
   lvtest::PageServer pages_;
   std::unique_ptr<LauncherWindow> launcher_;
-  std::unique_ptr<GameWindow> form_;
+  std::unique_ptr<GameWindow> game_;
   // The window's tray part, found by its name as the rest.
-  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(game_, "gameTray"); }
   QRect work_;
   QRect normal_;
 
@@ -154,9 +154,9 @@ class GameWindowTest : public QObject {
   bool WaitForGeometry(const QRect& expected) {
     return QTest::qWaitFor(
         [&] {
-          return form_->geometry() == expected && form_->windowHandle() &&
-                 form_->windowHandle()->geometry() == expected &&
-                 form_->windowHandle()->isExposed();
+          return game_->geometry() == expected && game_->windowHandle() &&
+                 game_->windowHandle()->geometry() == expected &&
+                 game_->windowHandle()->isExposed();
         },
         kLongWait);
   }
@@ -169,13 +169,13 @@ class GameWindowTest : public QObject {
   QString WaitUntilIconified() {
     QString seen;
     const auto iconified = [&] {
-      const QStringList x_state = XWindowState(form_->winId());
+      const QStringList x_state = XWindowState(game_->winId());
       seen = QStringLiteral("exposed %1, Qt's state %2, the window manager's %3")
-                 .arg(form_->windowHandle()->isExposed())
-                 .arg(int(form_->windowState()))
+                 .arg(game_->windowHandle()->isExposed())
+                 .arg(int(game_->windowState()))
                  .arg(x_state.join(QLatin1Char(' ')));
-      return !form_->windowHandle()->isExposed() &&
-             form_->windowState().testFlag(Qt::WindowMinimized) &&
+      return !game_->windowHandle()->isExposed() &&
+             game_->windowState().testFlag(Qt::WindowMinimized) &&
              x_state.contains(QStringLiteral("iconic")) &&
              x_state.contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
     };
@@ -189,7 +189,7 @@ class GameWindowTest : public QObject {
   // Drags with the real pointer; the window manager moves the window. Empty when the window
   // followed, otherwise what was awaited and seen.
   QString Drag(QPoint from, QPoint to, const std::function<QRect(QPoint offset)>& expected_at) {
-    return lv::test::DragByWindowManager(form_->windowHandle(), from, to, expected_at);
+    return lv::test::DragByWindowManager(game_->windowHandle(), from, to, expected_at);
   }
 
  private slots:
@@ -217,25 +217,25 @@ class GameWindowTest : public QObject {
     LauncherSettings settings;
     settings.startPageHost = QStringLiteral("127.0.0.1:%1").arg(pages_.Port());
     launcher_ = std::make_unique<LauncherWindow>(lvtest::Profile(), settings);
-    form_ = std::make_unique<GameWindow>(lvtest::Profile());
-    lv::app::ConnectWindows(*launcher_, *form_, nullptr);
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
+    lv::app::ConnectWindows(*launcher_, *game_, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html") == 1, kLongWait);
   }
 
   void constructionSizesFromTheWorkAreaAndStaysHidden() {
-    QCOMPARE(form_->WorkArea().width(), work_.width());
-    QCOMPARE(form_->WorkArea().height(), work_.height());
-    QVERIFY(!form_->isVisible());
-    QCOMPARE(form_->size(), normal_.size());
-    if (work_.size() == QSize(1920, 1080)) QCOMPARE(form_->size(), QSize(1727, 971));
-    QVERIFY(!form_->InMaximizedMode());
+    QCOMPARE(game_->WorkArea().width(), work_.width());
+    QCOMPARE(game_->WorkArea().height(), work_.height());
+    QVERIFY(!game_->isVisible());
+    QCOMPARE(game_->size(), normal_.size());
+    if (work_.size() == QSize(1920, 1080)) QCOMPARE(game_->size(), QSize(1727, 971));
+    QVERIFY(!game_->InMaximizedMode());
     QVERIFY(!Tray()->GameRunning());
-    QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    QVERIFY(!lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Visible());
     // Its own top-level window, with its own taskbar entry.
-    QVERIFY(form_->isWindow());
-    QVERIFY(form_->parentWidget() == nullptr);
-    QVERIFY(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("Lanternvale"));
+    QVERIFY(game_->isWindow());
+    QVERIFY(game_->parentWidget() == nullptr);
+    QVERIFY(game_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(game_->windowTitle(), QStringLiteral("Lanternvale"));
   }
 
   void documentLoadedBeforeStartGameChangesNothing() {
@@ -261,53 +261,53 @@ class GameWindowTest : public QObject {
   void startGameOpensNormalWindowAndTakesTheTitle() {
     // The launcher's hand-off hides the launcher and shows the game window before StartGame.
     launcher_->hide();
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
-    QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    form_->StartGame(pages_.Url("/titled?sid=7"));
+    game_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(game_.get(), kLongWait));
+    QSignalSpy titles(game_.get(), &GameWindow::titleApplied);
+    game_->StartGame(pages_.Url("/titled?sid=7"));
     QVERIFY(Tray()->GameRunning());
-    QVERIFY(!form_->InMaximizedMode());
-    QCOMPARE(form_->geometry(), normal_);
-    if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(form_->geometry(), QRect(96, 54, 1727, 971));
+    QVERIFY(!game_->InMaximizedMode());
+    QCOMPARE(game_->geometry(), normal_);
+    if (work_ == QRect(0, 0, 1920, 1080)) QCOMPARE(game_->geometry(), QRect(96, 54, 1727, 971));
     // After a mode change the browser overhangs its panel by four pixels each way.
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->pos(), QPoint(-2, -3));
-    QCOMPARE(lvtest::Part<QWidget>(form_, "browserPanel")->geometry(),
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(4, 4));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->pos(), QPoint(-2, -3));
+    QCOMPARE(lvtest::Part<QWidget>(game_, "browserPanel")->geometry(),
              QRect(2, 47, normal_.width() - 4, normal_.height() - 49));
-    QCOMPARE(lvtest::Part<QWidget>(form_, "buttonStrip")->geometry(),
+    QCOMPARE(lvtest::Part<QWidget>(game_, "buttonStrip")->geometry(),
              QRect(normal_.width() - 4 - 422, 0, 422, 45));
-    QCOMPARE(lvtest::Part<QLabel>(form_, "titleLabel")->pos(), QPoint(383, 9));
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    QCOMPARE(lvtest::Part<QLabel>(game_, "titleLabel")->pos(), QPoint(383, 9));
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Visible());
     QVERIFY(WaitForGeometry(normal_));
 
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(),
                               QStringLiteral("First Title"), kLongWait);
     QCOMPARE(titles.count(), 1);
-    QCOMPARE(PageScriptResult(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+    QCOMPARE(PageScriptResult(lvtest::Part<lv::WebBrowser>(game_, "browser"),
                               "document.body.style.borderWidth"),
              QString());
     QTRY_VERIFY_WITH_TIMEOUT(
-        form_->focusWidget() != nullptr &&
-            lvtest::Part<lv::WebBrowser>(form_, "browser")->isAncestorOf(form_->focusWidget()),
+        game_->focusWidget() != nullptr &&
+            lvtest::Part<lv::WebBrowser>(game_, "browser")->isAncestorOf(game_->focusWidget()),
         kLongWait);
     Snap("game_normal");
   }
 
   void titleFollowsPagesAndEmptiesWithoutOne() {
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/other"));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+    lvtest::Part<lv::WebBrowser>(game_, "browser")->Open(pages_.Url("/other"));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(),
                               QStringLiteral("Second Title"), kLongWait);
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/untitled"));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QString(),
+    lvtest::Part<lv::WebBrowser>(game_, "browser")->Open(pages_.Url("/untitled"));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(), QString(),
                               kLongWait);
   }
 
   void framesPageSetsTheTopTitleOncePerDocument() {
-    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(game_, "browser"),
                          &lv::WebBrowser::documentLoaded);
-    QSignalSpy titles(form_.get(), &GameWindow::titleApplied);
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/frames"));
+    QSignalSpy titles(game_.get(), &GameWindow::titleApplied);
+    lvtest::Part<lv::WebBrowser>(game_, "browser")->Open(pages_.Url("/frames"));
     // The set and both frames: three documents.
     QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 3 && titles.count() == completed.count(),
                              kLongWait);
@@ -315,139 +315,139 @@ class GameWindowTest : public QObject {
     QCOMPARE(completed.count(), 3);
     QCOMPARE(titles.count(), 3);
     for (const auto& args : titles) QCOMPARE(args.at(0).toString(), QStringLiteral("Frame Set"));
-    QCOMPARE(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QStringLiteral("Frame Set"));
+    QCOMPARE(lvtest::Part<QLabel>(game_, "titleLabel")->text(), QStringLiteral("Frame Set"));
   }
 
   void maximizedAddressFillsTheWorkArea() {
-    form_->StartGame(pages_.Url("/titled?sid=7&windowsize=max"));
-    QVERIFY(form_->InMaximizedMode());
-    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    game_->StartGame(pages_.Url("/titled?sid=7&windowsize=max"));
+    QVERIFY(game_->InMaximizedMode());
+    QCOMPARE(game_->geometry(), QRect(QPoint(0, 0), work_.size()));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(4, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(),
                               QStringLiteral("First Title"), kLongWait);
     Snap("game_maximized");
 
     // The test is case-sensitive: other letter case opens the normal window.
-    form_->StartGame(pages_.Url("/titled?WindowSize=MAX"));
-    QVERIFY(!form_->InMaximizedMode());
+    game_->StartGame(pages_.Url("/titled?WindowSize=MAX"));
+    QVERIFY(!game_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void otherModesOnlyResizeTheBrowser() {
-    form_->resize(form_->width() - 10, form_->height() - 10);  // as a drag of an edge would
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
-    const QRect before = form_->geometry();
+    game_->resize(game_->width() - 10, game_->height() - 10);  // as a drag of an edge would
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(6, 6));
+    const QRect before = game_->geometry();
     {
-      form_->ApplyWindowMode(lv::game::ModeRequest::kBrowserOnly);
-      QCOMPARE(form_->geometry(), before);
-      QVERIFY(!form_->InMaximizedMode());
-      QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-               lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
+      game_->ApplyWindowMode(lv::game::ModeRequest::kBrowserOnly);
+      QCOMPARE(game_->geometry(), before);
+      QVERIFY(!game_->InMaximizedMode());
+      QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+               lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(4, 4));
     }
-    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
+    game_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void titleBarMovesWithTheLeftButtonOnly() {
-    const QRect start = form_->geometry();
-    const QPoint grip = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    const QRect start = game_->geometry();
+    const QPoint grip = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     // The window follows the pointer from the first pixel of motion on.
     const QString moved_by_title = Drag(grip, grip + QPoint(-40, -30), [&](QPoint d) {
       return start.translated(d - QPoint(1, 0));
     });
     QVERIFY2(moved_by_title.isEmpty(), qPrintable(moved_by_title));
-    QCOMPARE(form_->size(), start.size());
-    QVERIFY(!form_->InMaximizedMode());
+    QCOMPARE(game_->size(), start.size());
+    QVERIFY(!game_->InMaximizedMode());
 
     // The right button does not move it.
-    const QRect moved = form_->geometry();
-    const QPoint grip2 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    const QRect moved = game_->geometry();
+    const QPoint grip2 = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(Xdo({"mousemove", QString::number(grip2.x()), QString::number(grip2.y()), "mousedown",
                  "3", "mousemove", QString::number(grip2.x() + 50), QString::number(grip2.y() + 50),
                  "mouseup", "3"}));
     QTest::qWait(300);
-    QCOMPARE(form_->geometry(), moved);
+    QCOMPARE(game_->geometry(), moved);
 
     // A double-click on the title bar maximizes; from there the title bar does not move it.
-    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
-    QVERIFY(form_->InMaximizedMode());
+    game_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    QVERIFY(game_->InMaximizedMode());
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint grip3 = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    const QPoint grip3 = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(!Drag(grip3, grip3 + QPoint(60, 60), [&](QPoint d) {
                return QRect(d, work_.size());
              }).isEmpty());
-    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    QCOMPARE(game_->geometry(), QRect(QPoint(0, 0), work_.size()));
     // ...nor do its edges resize it: the corner is not the frame's while maximized.
-    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    const QPoint corner = game_->mapToGlobal(QPoint(game_->width() - 1, game_->height() - 1));
     QVERIFY(!Drag(corner, corner - QPoint(100, 100), [&](QPoint d) {
                return QRect(QPoint(0, 0), work_.size() + QSize(d.x(), d.y()));
              }).isEmpty());
 
     // Toggling back returns to the centred normal window: the dragged place is lost.
-    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
-    QVERIFY(!form_->InMaximizedMode());
+    game_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    QVERIFY(!game_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void edgesResizeAndTheBrowserOverhangsBySix() {
-    const QRect start = form_->geometry();
-    const QPoint corner = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() - 1));
+    const QRect start = game_->geometry();
+    const QPoint corner = game_->mapToGlobal(QPoint(game_->width() - 1, game_->height() - 1));
     // As with the move, the manager takes over after the first pixel of motion.
     const QString resized = Drag(corner, corner - QPoint(100, 80), [&](QPoint d) {
       return QRect(start.topLeft(), start.size() + QSize(d.x() - 1, d.y()));
     });
     QVERIFY2(resized.isEmpty(), qPrintable(resized));
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(6, 6));
-    QCOMPARE(lvtest::Part<QWidget>(form_, "buttonStrip")->x() +
-                 lvtest::Part<QWidget>(form_, "buttonStrip")->width(),
-             lvtest::Part<QWidget>(form_, "titleBar")->width());
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(6, 6));
+    QCOMPARE(lvtest::Part<QWidget>(game_, "buttonStrip")->x() +
+                 lvtest::Part<QWidget>(game_, "buttonStrip")->width(),
+             lvtest::Part<QWidget>(game_, "titleBar")->width());
 
     // The left edge moves the window's left side and keeps its right side.
-    const QRect before = form_->geometry();
-    const QPoint left = form_->mapToGlobal(QPoint(0, form_->height() / 2));
+    const QRect before = game_->geometry();
+    const QPoint left = game_->mapToGlobal(QPoint(0, game_->height() / 2));
     const QString left_moved = Drag(left, left + QPoint(30, 0),
                                     [&](QPoint d) { return before.adjusted(d.x() - 1, 0, 0, 0); });
     QVERIFY2(left_moved.isEmpty(), qPrintable(left_moved));
 
-    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
+    game_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
-    QCOMPARE(lvtest::Part<lv::WebBrowser>(form_, "browser")->size(),
-             lvtest::Part<QWidget>(form_, "browserPanel")->size() + QSize(4, 4));
+    QCOMPARE(lvtest::Part<lv::WebBrowser>(game_, "browser")->size(),
+             lvtest::Part<QWidget>(game_, "browserPanel")->size() + QSize(4, 4));
 
     // A press and release on the frame without motion keeps the pointer with the window: the
     // click right after it reaches the maximize button.
-    const QPoint edge = form_->mapToGlobal(QPoint(form_->width() - 1, form_->height() / 2));
-    const QPoint maximize = lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton")
+    const QPoint edge = game_->mapToGlobal(QPoint(game_->width() - 1, game_->height() / 2));
+    const QPoint maximize = lvtest::Part<lv::widgets::SkinnedButton>(game_, "maximizeButton")
                                 ->mapToGlobal(QPoint(5, 5));
     QVERIFY(Xdo({"mousemove", QString::number(edge.x()), QString::number(edge.y()), "click", "1",
                  "mousemove", QString::number(maximize.x()), QString::number(maximize.y()), "click",
                  "1"}));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    form_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
+    game_->ApplyWindowMode(lv::game::ModeRequest::kToggle);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void doubleClickOnTheTitleBarToggles() {
-    const QPoint title = lvtest::Part<QLabel>(form_, "titleImage")->mapToGlobal(QPoint(600, 20));
+    const QPoint title = lvtest::Part<QLabel>(game_, "titleImage")->mapToGlobal(QPoint(600, 20));
     QVERIFY(DoubleClickAt(title));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    const QPoint label = lvtest::Part<QLabel>(form_, "titleLabel")->mapToGlobal(QPoint(5, 5));
+    const QPoint label = lvtest::Part<QLabel>(game_, "titleLabel")->mapToGlobal(QPoint(5, 5));
     QVERIFY(DoubleClickAt(label));
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->InMaximizedMode(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!game_->InMaximizedMode(), kLongWait);
     QVERIFY(WaitForGeometry(normal_));
     // The maximize button toggles too.
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "maximizeButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form_->InMaximizedMode());
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "maximizeButton"),
+    QVERIFY(game_->InMaximizedMode());
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "maximizeButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!form_->InMaximizedMode());
+    QVERIFY(!game_->InMaximizedMode());
     QVERIFY(WaitForGeometry(normal_));
   }
 
@@ -471,49 +471,49 @@ class GameWindowTest : public QObject {
     QFETCH(QString, part);
     QFETCH(QPoint, at);
     QFETCH(QString, button);
-    const bool maximized = form_->InMaximizedMode();
+    const bool maximized = game_->InMaximizedMode();
     const auto point = [&] {
-      return lvtest::Part<QLabel>(form_, part.toLatin1().constData())->mapToGlobal(at);
+      return lvtest::Part<QLabel>(game_, part.toLatin1().constData())->mapToGlobal(at);
     };
     QVERIFY(DoubleClickAt(point(), button));
     // Then the left button's double-click, handled after the other one: it toggles exactly once.
     QVERIFY(DoubleClickAt(point()));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() != maximized, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->InMaximizedMode() != maximized, kLongWait);
     QVERIFY(WaitForGeometry(maximized ? normal_ : QRect(QPoint(0, 0), work_.size())));
     QVERIFY(DoubleClickAt(point()));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->InMaximizedMode() == maximized, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->InMaximizedMode() == maximized, kLongWait);
     QVERIFY(WaitForGeometry(maximized ? QRect(QPoint(0, 0), work_.size()) : normal_));
   }
 
   void refreshKeyAndButton() {
-    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(form_, "browser"),
+    QSignalSpy completed(lvtest::Part<lv::WebBrowser>(game_, "browser"),
                          &lv::WebBrowser::documentLoaded);
     int served = pages_.Count("/titled");
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/titled?n=1"));
+    lvtest::Part<lv::WebBrowser>(game_, "browser")->Open(pages_.Url("/titled?n=1"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 1 && completed.count() == 1,
                              kLongWait);
-    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
+    QTest::keyClick(game_.get(), Qt::Key_F5);  // the reload key
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 2 && completed.count() == 2,
                              kLongWait);
 
     // An address that mentions the blank page is left alone by the key, not by the button.
-    lvtest::Part<lv::WebBrowser>(form_, "browser")->Open(pages_.Url("/titled?back=about:blank"));
+    lvtest::Part<lv::WebBrowser>(game_, "browser")->Open(pages_.Url("/titled?back=about:blank"));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 3 && completed.count() == 3,
                              kLongWait);
-    QVERIFY(lvtest::Part<lv::WebBrowser>(form_, "browser")
+    QVERIFY(lvtest::Part<lv::WebBrowser>(game_, "browser")
                 ->CurrentAddress()
                 .contains("back=about:blank"));
-    QTest::keyClick(form_.get(), Qt::Key_F5);  // the reload key
+    QTest::keyClick(game_.get(), Qt::Key_F5);  // the reload key
     QTest::qWait(500);                         // a reload would have reached the page server by now
     QCOMPARE(pages_.Count("/titled"), served + 3);
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "refreshButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "refreshButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Count("/titled") == served + 4 && completed.count() == 4,
                              kLongWait);
   }
 
   void hideToTrayShowsTheBalloonAndDoubleClickBringsItBack() {
-    QSystemTrayIcon* icon = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->SystemIcon();
+    QSystemTrayIcon* icon = lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->SystemIcon();
     // The icon is really docked in the tray host: its window is a descendant of trayer's.
     QTRY_VERIFY_WITH_TIMEOUT(icon->geometry().isValid() && !icon->geometry().isEmpty(), kLongWait);
     QWidget* iconWindow = nullptr;
@@ -527,19 +527,19 @@ class GameWindowTest : public QObject {
       docked = docked || ancestors.contains(trayer.toULongLong());
     QVERIFY2(docked, "the tray icon's window is not inside the tray host");
 
-    const QRect place = form_->geometry();
-    const int requests = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
+    const QRect place = game_->geometry();
+    const int requests = lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests();
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "hideButton"), Qt::LeftButton,
                       {}, QPoint(5, 5));
-    QVERIFY(!form_->isVisible());
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), requests + 1);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().title,
+    QVERIFY(!game_->isVisible());
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().title,
              QStringLiteral("游戏已经最小化"));
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().text,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().text,
              QStringLiteral("恢复请双击右下角游戏图标。"));
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().icon ==
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().icon ==
             lv::TrayIcon::MessageIcon::kNone);
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().shown);
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().shown);
     QTRY_VERIFY_WITH_TIMEOUT(VisibleBalloon() != nullptr, kLongWait);
     const QStringList texts = LabelTexts(VisibleBalloon());
     QVERIFY2(texts.contains(QStringLiteral("游戏已经最小化")), qPrintable(texts.join('|')));
@@ -550,105 +550,105 @@ class GameWindowTest : public QObject {
 
     // Hiding a hidden window does nothing, balloon included.
     Tray()->HideToTray();
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), requests + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests(), requests + 1);
 
     // A single click on this kind of tray is no request: the game stays hidden.
     const QPoint centre = icon->geometry().center();
     QVERIFY(
         Xdo({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
     QTest::qWait(800);  // past the double-click interval, and long enough for a restore to show
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!game_->isVisible());
 
     // A right click opens the icon's menu, whose 显示游戏 brings the game back.
     QVERIFY(Xdo({"click", "3"}));
-    auto* menu = lvtest::Part<QMenu>(form_, "trayMenu");
+    auto* menu = lvtest::Part<QMenu>(game_, "trayMenu");
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kLongWait);
     const QPoint entry = menu->mapToGlobal(
         menu->actionGeometry(lvtest::Part<QAction>(menu, "showGameAction")).center());
     QVERIFY(Xdo({"mousemove", QString::number(entry.x()), QString::number(entry.y()), "sleep",
                  "0.2", "click", "1"}));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), kLongWait);
     QVERIFY(WaitForGeometry(place));
     Tray()->HideToTray();
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!game_->isVisible());
 
     // A double click on the docked icon brings the window back where it was.
     QVERIFY(DoubleClickAt(centre));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), kLongWait);
     QVERIFY(WaitForGeometry(place));
-    QVERIFY(!form_->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(!game_->windowState().testFlag(Qt::WindowMaximized));
 
     // Double-clicking while the window is visible changes nothing.
     Tray()->RestoreFromTray();
-    QVERIFY(form_->isVisible());
-    QCOMPARE(form_->geometry(), place);
+    QVERIFY(game_->isVisible());
+    QCOMPARE(game_->geometry(), place);
   }
 
   void balloonIconKindPersistsIntoTheHideBalloon() {
-    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")
+    lvtest::Part<lv::TrayIcon>(game_, "trayIcon")
         ->SetMessageIcon(lv::TrayIcon::MessageIcon::kWarning);
     Tray()->HideToTray();
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().icon ==
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().icon ==
             lv::TrayIcon::MessageIcon::kWarning);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().title,
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().title,
              QStringLiteral("游戏已经最小化"));
     Tray()->RestoreFromTray();
-    QVERIFY(form_->isVisible());
-    lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->SetMessageIcon(lv::TrayIcon::MessageIcon::kNone);
+    QVERIFY(game_->isVisible());
+    lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->SetMessageIcon(lv::TrayIcon::MessageIcon::kNone);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void minimizedWindowComesBackMaximizedByTheSystem() {
     QVERIFY(WaitForGeometry(normal_));
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "minimizeButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "minimizeButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->InMaximizedMode());
+    QVERIFY(game_->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(!game_->InMaximizedMode());
     const QString iconified = WaitUntilIconified();
     QVERIFY2(iconified.isEmpty(), qPrintable(iconified));
     Tray()->RestoreFromTray();
-    QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
-    QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(!form_->InMaximizedMode());  // the window's own mode flag is untouched
-    QTRY_VERIFY_WITH_TIMEOUT(form_->windowHandle()->isExposed(), kLongWait);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), work_, kLongWait);
+    QVERIFY(game_->windowState().testFlag(Qt::WindowMaximized));
+    QVERIFY(!game_->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(!game_->InMaximizedMode());  // the window's own mode flag is untouched
+    QTRY_VERIFY_WITH_TIMEOUT(game_->windowHandle()->isExposed(), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), work_, kLongWait);
     // Back to the plain normal window for what follows.
-    form_->setWindowState(Qt::WindowNoState);
-    form_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
+    game_->setWindowState(Qt::WindowNoState);
+    game_->ApplyWindowMode(lv::game::ModeRequest::kNormal);
     QVERIFY(WaitForGeometry(normal_));
   }
 
   void returnButtonLeavesTheGameBehind() {
-    form_->StartGame(pages_.Url("/titled?windowsize=max"));
+    game_->StartGame(pages_.Url("/titled?windowsize=max"));
     QVERIFY(WaitForGeometry(QRect(QPoint(0, 0), work_.size())));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(),
                               QStringLiteral("First Title"), kLongWait);
     const int start_pages = pages_.Count("/hot_update/url_redirect/jump32.html");
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "changeServerButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     // The launcher is back and loads its start page again.
     QVERIFY(launcher_->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(pages_.Count("/hot_update/url_redirect/jump32.html"), start_pages + 1,
                               kLongWait);
-    QVERIFY(!form_->isVisible());
-    QVERIFY(!lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    QVERIFY(!game_->isVisible());
+    QVERIFY(!lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Visible());
     QVERIFY(Tray()->GameRunning());
-    QVERIFY(form_->InMaximizedMode());  // size and mode stay as they were
-    QCOMPARE(form_->geometry(), QRect(QPoint(0, 0), work_.size()));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form_, "browser")->CurrentAddress(),
+    QVERIFY(game_->InMaximizedMode());  // size and mode stay as they were
+    QCOMPARE(game_->geometry(), QRect(QPoint(0, 0), work_.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(game_, "browser")->CurrentAddress(),
                               QStringLiteral("about:blank"), kLongWait);
     // The blank page's completion still runs the handler: its (empty) title reaches the label.
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(), QString(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(), QString(),
                               kLongWait);
 
     // The next hand-off brings it back in the mode its address asks for, icon and all.
     launcher_->hide();
-    form_->show();
-    form_->StartGame(pages_.Url("/other"));
-    QVERIFY(!form_->InMaximizedMode());
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    game_->show();
+    game_->StartGame(pages_.Url("/other"));
+    QVERIFY(!game_->InMaximizedMode());
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Visible());
     QVERIFY(WaitForGeometry(normal_));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(form_, "titleLabel")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<QLabel>(game_, "titleLabel")->text(),
                               QStringLiteral("Second Title"), kLongWait);
   }
 
@@ -659,10 +659,10 @@ class GameWindowTest : public QObject {
     // The launcher loads its start page anew: the listener below goes into the new document.
     QCOMPARE(lvtest::PageScriptResult(start, "window.earlier = 'yes'", kLongWait),
              QStringLiteral("yes"));
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "changeServerButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "changeServerButton"),
                       Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(launcher_->isVisible());
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!game_->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(
         lvtest::PageScriptResult(start, "String(window.earlier) + ' ' + document.readyState",
                                  kLongWait),
@@ -690,24 +690,24 @@ class GameWindowTest : public QObject {
     QVERIFY2(reached, qPrintable(QStringLiteral("the launcher's page saw \"%1\", the game window's "
                                                 "full screen is %2")
                                      .arg(keys)
-                                     .arg(int(form_->FullScreenState()))));
-    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
-    QVERIFY(!form_->windowState().testFlag(Qt::WindowFullScreen));
-    QVERIFY(!lvtest::Part<QWidget>(form_, "titleBar")->isHidden());
+                                     .arg(int(game_->FullScreenState()))));
+    QCOMPARE(game_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(!game_->windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(!lvtest::Part<QWidget>(game_, "titleBar")->isHidden());
 
     // The next hand-off opens the normal window, title bar and all.
     launcher_->hide();
-    form_->show();
-    form_->StartGame(pages_.Url("/other"));
+    game_->show();
+    game_->StartGame(pages_.Url("/other"));
     QVERIFY(WaitForGeometry(normal_));
-    QVERIFY(!form_->InMaximizedMode());
-    QCOMPARE(form_->FullScreenState(), lv::game::FullScreen::kOff);
-    QVERIFY(lvtest::Part<QWidget>(form_, "titleBar")->isVisible());
-    QVERIFY(!XWindowState(form_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
+    QVERIFY(!game_->InMaximizedMode());
+    QCOMPARE(game_->FullScreenState(), lv::game::FullScreen::kOff);
+    QVERIFY(lvtest::Part<QWidget>(game_, "titleBar")->isVisible());
+    QVERIFY(!XWindowState(game_->winId()).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
   }
 
   void cleanupTestCase() {
-    form_.reset();
+    game_.reset();
     launcher_.reset();
   }
 };

@@ -49,30 +49,31 @@ class LauncherServerTest : public QObject {
   }
 
   void creationStartsTheServerAndJumptoSteersTheBrowser() {
-    LauncherWindow form(lvtest::Profile(), settings_);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
     // Initialize's last step: running, on the port the global holds, with the status text.
-    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
-    QCOMPARE(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->ListeningPort(),
-             lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
-    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port() >= 3581);
-    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(), kStartStatus);
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Active());
+    QCOMPARE(
+        lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->ListeningPort(),
+        lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port() >= 3581);
+    QCOMPARE(lvtest::Part<QLineEdit>(launcher, "addressBox")->text(), kStartStatus);
     // Already running: nothing changes but the status text, which is written again.
     const std::uint16_t port =
-        lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port();
-    lvtest::Part<QLineEdit>(form, "addressBox")->setText(QStringLiteral("x"));
-    form.StartServer();
-    QCOMPARE(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port(), port);
-    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(), kStartStatus);
+        lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port();
+    lvtest::Part<QLineEdit>(launcher, "addressBox")->setText(QStringLiteral("x"));
+    launcher.StartServer();
+    QCOMPARE(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port(), port);
+    QCOMPARE(lvtest::Part<QLineEdit>(launcher, "addressBox")->text(), kStartStatus);
 
-    form.show();
-    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    launcher.show();
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
 
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(launcher, "browser")->CurrentAddress(),
                               target, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(pages_.Requests().contains(QStringLiteral("/jumped.html")), 20000);
     // The connection stays open after a jump.
@@ -84,11 +85,11 @@ class LauncherServerTest : public QObject {
   // pages in the launcher's frame: such a jump is refused with a line, and nothing loads.
   void jumptoOpensWebAddressesOnly() {
     lvtest::DebugLines lines;
-    LauncherWindow form(lvtest::Profile());
-    form.show();
-    QSignalSpy navigations(lvtest::Part<lv::WebBrowser>(form, "browser"),
+    LauncherWindow launcher(lvtest::Profile());
+    launcher.show();
+    QSignalSpy navigations(lvtest::Part<lv::WebBrowser>(launcher, "browser"),
                            &lv::WebBrowser::addressReached);
-    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
     const std::u16string refused[] = {
         u"javascript:document.title='pwned'",
         u" JavaScript:document.title='pwned'",
@@ -110,7 +111,7 @@ class LauncherServerTest : public QObject {
     // A web address after them loads: the refused ones did not.
     const QString target = pages_.Url(QStringLiteral("/jumped.html"));
     QVERIFY(client.SendCommand(u"jumpto#client://loadgame|" + target.toStdU16String()));
-    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress(),
+    QTRY_COMPARE_WITH_TIMEOUT(lvtest::Part<lv::WebBrowser>(launcher, "browser")->CurrentAddress(),
                               target, 20000);
     for (const auto& navigation : navigations) {
       const QString url = navigation.at(0).toString();
@@ -120,9 +121,8 @@ class LauncherServerTest : public QObject {
     // No script ran: the page's own title, asked again until the page has loaded.
     QString title;
     auto ask = [&] {
-      lvtest::Part<lv::WebBrowser>(form, "browser")->RequestDocumentTitle([&](const QString& t) {
-        title = t;
-      });
+      lvtest::Part<lv::WebBrowser>(launcher, "browser")
+          ->RequestDocumentTitle([&](const QString& t) { title = t; });
       return title;
     };
     QTRY_COMPARE_WITH_TIMEOUT(ask(), QStringLiteral("jumped"), 20000);
@@ -130,10 +130,10 @@ class LauncherServerTest : public QObject {
 
   // A jump that was read just before the server stopped has nothing left to steer.
   void aJumpReadBeforeTheStopDoesNotAct() {
-    LauncherWindow form(lvtest::Profile());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    LauncherWindow launcher(lvtest::Profile());
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     const auto jumped_before = pages_.Requests().count(QStringLiteral("/jumped.html"));
@@ -141,44 +141,44 @@ class LauncherServerTest : public QObject {
                                pages_.Url(QStringLiteral("/jumped.html")).toStdU16String()));
     // No event runs meanwhile: the client's thread reads the jump and posts it, then the stop.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    form.StopServer();
+    launcher.StopServer();
     QTest::qWait(1000);
     QCOMPARE(pages_.Requests().count(QStringLiteral("/jumped.html")), jumped_before);
-    QVERIFY(lvtest::Part<lv::WebBrowser>(form, "browser")->CurrentAddress() !=
+    QVERIFY(lvtest::Part<lv::WebBrowser>(launcher, "browser")->CurrentAddress() !=
             pages_.Url(QStringLiteral("/jumped.html")));
   }
 
   void timer1StopsTheServerOnceAndDisconnectsItsClients() {
     lvtest::DebugLines lines;
-    LauncherWindow form(lvtest::Profile(), settings_);
-    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
-    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    QVERIFY(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Active());
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
     // The minute, shortened: the same timer and the same connection to its event.
-    lvtest::Part<QTimer>(form, "serverTimer")->start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!lvtest::Part<QTimer>(form, "serverTimer")->isActive(), 20000);
-    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
+    lvtest::Part<QTimer>(launcher, "serverTimer")->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!lvtest::Part<QTimer>(launcher, "serverTimer")->isActive(), 20000);
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));  // closed
     QCOMPARE(lines.CountStarting(lv::protocol::kLauncherDisconnectPrefix), std::size_t{1});
     QCOMPARE(lines.CountStarting(lv::protocol::kExceptionPrefix), std::size_t{0});
     // Nothing starts it again.
     QTest::qWait(0);
-    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Active());
   }
 
   void closeButtonStopsTheServer() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Client client(lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Port());
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    Client client(lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Port());
     QVERIFY(client.SendCommand(u"check"));
     QCOMPARE(client.Read(7), std::string("count:1"));
-    lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")->Activate();
-    QVERIFY(!lvtest::Part<QTimer>(form, "serverTimer")->isActive());
-    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(form, "launcherServer")->Active());
+    lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton")->Activate();
+    QVERIFY(!lvtest::Part<QTimer>(launcher, "serverTimer")->isActive());
+    QVERIFY(!lvtest::Part<lv::launcher::LauncherServer>(launcher, "launcherServer")->Active());
     QCOMPARE(client.ReadUntilClosed(), std::optional<std::string>(""));
-    form.StopServer();  // inactive: nothing happens
+    launcher.StopServer();  // inactive: nothing happens
   }
 };
 

@@ -57,17 +57,17 @@ class LauncherShapeTest : public QObject {
     palette.setColor(QPalette::Window, QColor(kBackdrop));
     backdrop.setPalette(palette);
     backdrop.setAutoFillBackground(true);
-    lv::launcher::LauncherWindow form(lvtest::Profile(), settings);
-    backdrop.setGeometry(form.geometry().adjusted(-20, -20, 20, 20));
+    lv::launcher::LauncherWindow launcher(lvtest::Profile(), settings);
+    backdrop.setGeometry(launcher.geometry().adjusted(-20, -20, 20, 20));
     backdrop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
-    form.show();
-    form.raise();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QScreen* screen = form.screen();
+    launcher.show();
+    launcher.raise();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QScreen* screen = launcher.screen();
     QImage shot;
     // The skin shows once the launcher has painted: its panel's top band is dark.
-    const QPoint band = form.geometry().topLeft() + QPoint(600, 150);
+    const QPoint band = launcher.geometry().topLeft() + QPoint(600, 150);
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                    const QImage probe = screen->grabWindow(0, band.x(), band.y(), 1, 1).toImage();
@@ -75,7 +75,7 @@ class LauncherShapeTest : public QObject {
                  },
                  10000),
              "the launcher's skin did not show over the backdrop");
-    shot = screen->grabWindow(0, form.x(), form.y(), form.width(), form.height())
+    shot = screen->grabWindow(0, launcher.x(), launcher.y(), launcher.width(), launcher.height())
                .toImage()
                .convertToFormat(QImage::Format_RGB32);
     int near_key = 0, backdrop_seen = 0;

@@ -72,10 +72,10 @@ class LauncherSideActionsTest : public QObject {
 
   // A launcher whose start page (which sets both cookies and loads the script) has loaded, as
   // its document says: a start page still on its way would fetch the script after a clearing.
-  void ShowLauncher(LauncherWindow& form) {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(form, "browser")->view(),
+  void ShowLauncher(LauncherWindow& launcher) {
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QVERIFY(lvtest::WaitForLoadedDocument(lvtest::Part<lv::WebBrowser>(launcher, "browser")->view(),
                                           QStringLiteral("/hot_update/url_redirect/jump32.html"),
                                           30000));
   }
@@ -92,7 +92,7 @@ class LauncherSideActionsTest : public QObject {
   void cleanupTestCase() { lv::SetUrlOpener(nullptr); }
 
   void linkButtonsOpenTheirPagesWithTheRunningSequence() {
-    LauncherWindow form(lvtest::Profile(), settings_);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
     const QString prefix =
         QStringLiteral("http://") +
         QString::fromUtf8(lv::config::kResourceHost.data(),
@@ -102,11 +102,11 @@ class LauncherSideActionsTest : public QObject {
     lv::RandomGenerator expected = lv::ThreadRandom();
     opener_.opened.clear();
     for (SkinnedButton* button :
-         {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"),
-          lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"),
-          lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"),
-          lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"),
-          lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton")}) {
+         {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "customerServiceButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(launcher, "customerServiceButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(launcher, "officialSiteButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(launcher, "topUpButton"),
+          lvtest::Part<lv::widgets::SkinnedButton>(launcher, "gameCentreButton")}) {
       button->Activate();
     }
     QStringList wanted;
@@ -116,9 +116,9 @@ class LauncherSideActionsTest : public QObject {
     QCOMPARE(opener_.opened, wanted);
 
     // Only the start page seeds again; the next click continues from there.
-    form.LoadStartPage();
+    launcher.LoadStartPage();
     expected = lv::ThreadRandom();
-    lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton")->Activate();
+    lvtest::Part<lv::widgets::SkinnedButton>(launcher, "gameCentreButton")->Activate();
     QCOMPARE(opener_.opened.last(),
              prefix + QStringLiteral("4&ver=") + QString::number(expected.Next()));
   }
@@ -138,15 +138,15 @@ class LauncherSideActionsTest : public QObject {
   }
 
   void cacheButtonAnsweredNoChangesNothing() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    ShowLauncher(form);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    ShowLauncher(launcher);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
-    form.setCursor(Qt::PointingHandCursor);
+    launcher.setCursor(Qt::PointingHandCursor);
 
     std::optional<BoxSeen> seen;
     AnswerNextBox(QMessageBox::No, &seen);
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "clearCacheButton"),
                       Qt::LeftButton);
     QVERIFY(seen);
     QCOMPARE(seen->title, QStringLiteral("确认"));
@@ -154,25 +154,25 @@ class LauncherSideActionsTest : public QObject {
     QCOMPARE(seen->icon, QMessageBox::NoIcon);
     QCOMPARE(seen->buttons, QMessageBox::Yes | QMessageBox::No);
 
-    QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(launcher.cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(!lv::BrowserCacheClearer::ForProfile(lvtest::Profile())->clearing());
     QVERIFY(LoadInNewPage());
     QCOMPARE(server_.Count("/res.js"), fetched);  // still cached
   }
 
   void cacheButtonAnsweredYesClearsAndKeepsCookies() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    ShowLauncher(form);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    ShowLauncher(launcher);
     QVERIFY(LoadInNewPage());
     const int fetched = server_.Count("/res.js");
-    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(launcher.cursor().shape(), Qt::ArrowCursor);
 
     // Look at the launcher's cursor while the clearing runs.
     lv::BrowserCacheClearer* clearer = lv::BrowserCacheClearer::ForProfile(lvtest::Profile());
     QList<Qt::CursorShape> during;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-      if (clearer->clearing()) during << form.cursor().shape();
+      if (clearer->clearing()) during << launcher.cursor().shape();
     });
     watch.start(5);
     QSignalSpy finished(clearer, &lv::BrowserCacheClearer::finished);
@@ -181,7 +181,7 @@ class LauncherSideActionsTest : public QObject {
     AnswerNextBox(QMessageBox::Yes, &seen);
     QElapsedTimer clearing;
     clearing.start();
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"),
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "clearCacheButton"),
                       Qt::LeftButton);
     watch.stop();
     QVERIFY(seen);
@@ -193,7 +193,7 @@ class LauncherSideActionsTest : public QObject {
                      .arg(clearing.elapsed())));
     QVERIFY(!during.isEmpty());
     for (Qt::CursorShape shape : during) QCOMPARE(shape, Qt::WaitCursor);
-    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);  // back to the default
+    QCOMPARE(launcher.cursor().shape(), Qt::ArrowCursor);  // back to the default
 
     const qsizetype first_after = server_.Log().size();
     QVERIFY(LoadInNewPage());

@@ -42,47 +42,49 @@ class LauncherWindowTest : public QObject {
   }
 
   void layoutSizesAndStacking() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    QCOMPARE(form.size(), QSize(1127, 621));
-    QCOMPARE(form.minimumSize(), QSize(1127, 621));
-    QCOMPARE(form.maximumSize(), QSize(1127, 621));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Lanternvale"));
-    QCOMPARE(form.Channel(), 32);
-    QCOMPARE(form.IsFirstBlankPage(), true);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    QCOMPARE(launcher.size(), QSize(1127, 621));
+    QCOMPARE(launcher.minimumSize(), QSize(1127, 621));
+    QCOMPARE(launcher.maximumSize(), QSize(1127, 621));
+    QVERIFY(launcher.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(launcher.windowTitle(), QStringLiteral("Lanternvale"));
+    QCOMPARE(launcher.Channel(), 32);
+    QCOMPARE(launcher.IsFirstBlankPage(), true);
 
     struct Place {
       QWidget* widget;
       QRect geometry;
     };
     const Place places[] = {
-        {lvtest::Part<QLabel>(form, "backgroundImage"), {0, 0, 1127, 621}},
-        {lvtest::Part<QLabel>(form, "noticeImage"), {600, 573, 339, 37}},
-        {lvtest::Part<QLineEdit>(form, "addressBox"), {128, 587, 329, 21}},
-        {lvtest::Part<QPushButton>(form, "goButton"), {471, 585, 75, 25}},
-        {lvtest::Part<QWidget>(form, "officialSitePanel"), {490, 204, 128, 35}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton"), {0, 0, 128, 35}},
-        {lvtest::Part<QWidget>(form, "topUpPanel"), {620, 204, 128, 35}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "topUpButton"), {0, 0, 128, 35}},
-        {lvtest::Part<QWidget>(form, "customerServicePanel"), {750, 204, 128, 35}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "customerServiceButton"), {0, 0, 128, 35}},
-        {lvtest::Part<QWidget>(form, "gameCentrePanel"), {880, 204, 128, 36}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "gameCentreButton"), {0, 0, 128, 35}},
-        {lvtest::Part<QWidget>(form, "closePanel"), {1064, 143, 31, 33}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), {0, 0, 31, 33}},
-        {lvtest::Part<QWidget>(form, "browserPanel"), {485, 195, 605, 365}},
-        {lvtest::Part<lv::WebBrowser>(form, "browser"), {0, 0, 630, 400}},
-        {lvtest::Part<QWidget>(form, "minimizePanel"), {1020, 143, 31, 33}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"), {0, 0, 31, 33}},
-        {lvtest::Part<QWidget>(form, "clearCachePanel"), {1002, 570, 88, 21}},
-        {lvtest::Part<lv::widgets::SkinnedButton>(form, "clearCacheButton"), {0, 0, 88, 21}},
+        {lvtest::Part<QLabel>(launcher, "backgroundImage"), {0, 0, 1127, 621}},
+        {lvtest::Part<QLabel>(launcher, "noticeImage"), {600, 573, 339, 37}},
+        {lvtest::Part<QLineEdit>(launcher, "addressBox"), {128, 587, 329, 21}},
+        {lvtest::Part<QPushButton>(launcher, "goButton"), {471, 585, 75, 25}},
+        {lvtest::Part<QWidget>(launcher, "officialSitePanel"), {490, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "officialSiteButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(launcher, "topUpPanel"), {620, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "topUpButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(launcher, "customerServicePanel"), {750, 204, 128, 35}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "customerServiceButton"),
+         {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(launcher, "gameCentrePanel"), {880, 204, 128, 36}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "gameCentreButton"), {0, 0, 128, 35}},
+        {lvtest::Part<QWidget>(launcher, "closePanel"), {1064, 143, 31, 33}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton"), {0, 0, 31, 33}},
+        {lvtest::Part<QWidget>(launcher, "browserPanel"), {485, 195, 605, 365}},
+        {lvtest::Part<lv::WebBrowser>(launcher, "browser"), {0, 0, 630, 400}},
+        {lvtest::Part<QWidget>(launcher, "minimizePanel"), {1020, 143, 31, 33}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "minimizeButton"), {0, 0, 31, 33}},
+        {lvtest::Part<QWidget>(launcher, "clearCachePanel"), {1002, 570, 88, 21}},
+        {lvtest::Part<lv::widgets::SkinnedButton>(launcher, "clearCacheButton"), {0, 0, 88, 21}},
     };
     for (const Place& p : places) QCOMPARE(p.widget->geometry(), p.geometry);
-    QCOMPARE(lvtest::Part<QLabel>(form, "versionLabel")->pos(), QPoint(1014, 602));
-    QCOMPARE(lvtest::Part<QLabel>(form, "versionLabel")->text(), QStringLiteral("v20.08.28.01"));
+    QCOMPARE(lvtest::Part<QLabel>(launcher, "versionLabel")->pos(), QPoint(1014, 602));
+    QCOMPARE(lvtest::Part<QLabel>(launcher, "versionLabel")->text(),
+             QStringLiteral("v20.08.28.01"));
     // Grey text: the glyphs' full pixels are exactly grey.
     {
-      const QImage label = lvtest::Part<QLabel>(form, "versionLabel")->grab().toImage();
+      const QImage label = lvtest::Part<QLabel>(launcher, "versionLabel")->grab().toImage();
       int grey = 0;
       for (int y = 0; y < label.height(); ++y) {
         for (int x = 0; x < label.width(); ++x)
@@ -91,67 +93,69 @@ class LauncherWindowTest : public QObject {
       QVERIFY2(grey > 0, "no pixel of the text in grey");
     }
     // Initialize's last step, the control server's start, replaced the design text.
-    QCOMPARE(lvtest::Part<QLineEdit>(form, "addressBox")->text(),
+    QCOMPARE(lvtest::Part<QLineEdit>(launcher, "addressBox")->text(),
              QString::fromUtf16(u"TCPServer Start\xFF1A"));
-    QCOMPARE(lvtest::Part<QPushButton>(form, "goButton")->text(), QStringLiteral("GO"));
-    QCOMPARE(lvtest::Part<QTimer>(form, "serverTimer")->interval(), 60000);
-    QVERIFY(lvtest::Part<QTimer>(form, "serverTimer")->isActive());
+    QCOMPARE(lvtest::Part<QPushButton>(launcher, "goButton")->text(), QStringLiteral("GO"));
+    QCOMPARE(lvtest::Part<QTimer>(launcher, "serverTimer")->interval(), 60000);
+    QVERIFY(lvtest::Part<QTimer>(launcher, "serverTimer")->isActive());
 
     // Stacking order: the browser panel lies over the four link buttons.
-    const QObjectList& children = form.children();
+    const QObjectList& children = launcher.children();
     const auto index = [&](QObject* o) { return children.indexOf(o); };
-    const QList<QWidget*> order = {lvtest::Part<QLabel>(form, "backgroundImage"),
-                                   lvtest::Part<QLabel>(form, "versionLabel"),
-                                   lvtest::Part<QLabel>(form, "noticeImage"),
-                                   lvtest::Part<QLineEdit>(form, "addressBox"),
-                                   lvtest::Part<QPushButton>(form, "goButton"),
-                                   lvtest::Part<QWidget>(form, "officialSitePanel"),
-                                   lvtest::Part<QWidget>(form, "topUpPanel"),
-                                   lvtest::Part<QWidget>(form, "customerServicePanel"),
-                                   lvtest::Part<QWidget>(form, "gameCentrePanel"),
-                                   lvtest::Part<QWidget>(form, "closePanel"),
-                                   lvtest::Part<QWidget>(form, "browserPanel"),
-                                   lvtest::Part<QWidget>(form, "minimizePanel"),
-                                   lvtest::Part<QWidget>(form, "clearCachePanel")};
+    const QList<QWidget*> order = {lvtest::Part<QLabel>(launcher, "backgroundImage"),
+                                   lvtest::Part<QLabel>(launcher, "versionLabel"),
+                                   lvtest::Part<QLabel>(launcher, "noticeImage"),
+                                   lvtest::Part<QLineEdit>(launcher, "addressBox"),
+                                   lvtest::Part<QPushButton>(launcher, "goButton"),
+                                   lvtest::Part<QWidget>(launcher, "officialSitePanel"),
+                                   lvtest::Part<QWidget>(launcher, "topUpPanel"),
+                                   lvtest::Part<QWidget>(launcher, "customerServicePanel"),
+                                   lvtest::Part<QWidget>(launcher, "gameCentrePanel"),
+                                   lvtest::Part<QWidget>(launcher, "closePanel"),
+                                   lvtest::Part<QWidget>(launcher, "browserPanel"),
+                                   lvtest::Part<QWidget>(launcher, "minimizePanel"),
+                                   lvtest::Part<QWidget>(launcher, "clearCachePanel")};
     for (int i = 1; i < order.size(); ++i)
       QVERIFY2(index(order[i - 1]) < index(order[i]), qPrintable(QString::number(i)));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QWidget* panel : {lvtest::Part<QWidget>(form, "officialSitePanel"),
-                           lvtest::Part<QWidget>(form, "topUpPanel"),
-                           lvtest::Part<QWidget>(form, "customerServicePanel"),
-                           lvtest::Part<QWidget>(form, "gameCentrePanel")}) {
-      QWidget* top = form.childAt(panel->geometry().center());
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    for (QWidget* panel : {lvtest::Part<QWidget>(launcher, "officialSitePanel"),
+                           lvtest::Part<QWidget>(launcher, "topUpPanel"),
+                           lvtest::Part<QWidget>(launcher, "customerServicePanel"),
+                           lvtest::Part<QWidget>(launcher, "gameCentrePanel")}) {
+      QWidget* top = launcher.childAt(panel->geometry().center());
       QVERIFY(top != nullptr);
-      QVERIFY(top == lvtest::Part<QWidget>(form, "browserPanel") ||
-              lvtest::Part<QWidget>(form, "browserPanel")->isAncestorOf(top));
+      QVERIFY(top == lvtest::Part<QWidget>(launcher, "browserPanel") ||
+              lvtest::Part<QWidget>(launcher, "browserPanel")->isAncestorOf(top));
     }
-    QCOMPARE(form.childAt(QPoint(1064 + 15, 143 + 15)),
-             static_cast<QWidget*>(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")));
+    QCOMPARE(
+        launcher.childAt(QPoint(1064 + 15, 143 + 15)),
+        static_cast<QWidget*>(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton")));
     // Centred on the screen.
-    QCOMPARE(form.frameGeometry().center(), form.screen()->geometry().center());
+    QCOMPARE(launcher.frameGeometry().center(), launcher.screen()->geometry().center());
   }
 
   void shapedByTheSkin() {
     const QImage skin = lv::skins::Load(QStringLiteral("launcher/background")).toImage();
     if (skin.isNull()) QSKIP("the program carries no launcher skin");
-    LauncherWindow form(lvtest::Profile(), settings_);
-    const QRegion shape = form.mask();
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    const QRegion shape = launcher.mask();
     QVERIFY(!shape.isEmpty());
     int cut = 0, kept = 0;
     for (int y = 0; y < skin.height(); y += 7) {
       for (int x = 0; x < skin.width(); x += 7) {
         const QPoint p(x, y);
         bool in_child = false;
-        for (QWidget* panel : {lvtest::Part<QWidget>(form, "officialSitePanel"),
-                               lvtest::Part<QWidget>(form, "topUpPanel"),
-                               lvtest::Part<QWidget>(form, "customerServicePanel"),
-                               lvtest::Part<QWidget>(form, "gameCentrePanel"),
-                               lvtest::Part<QWidget>(form, "closePanel"),
-                               lvtest::Part<QWidget>(form, "browserPanel"),
-                               lvtest::Part<QWidget>(form, "minimizePanel"),
-                               lvtest::Part<QWidget>(form, "clearCachePanel"),
-                               static_cast<QWidget*>(lvtest::Part<QLabel>(form, "versionLabel"))}) {
+        for (QWidget* panel :
+             {lvtest::Part<QWidget>(launcher, "officialSitePanel"),
+              lvtest::Part<QWidget>(launcher, "topUpPanel"),
+              lvtest::Part<QWidget>(launcher, "customerServicePanel"),
+              lvtest::Part<QWidget>(launcher, "gameCentrePanel"),
+              lvtest::Part<QWidget>(launcher, "closePanel"),
+              lvtest::Part<QWidget>(launcher, "browserPanel"),
+              lvtest::Part<QWidget>(launcher, "minimizePanel"),
+              lvtest::Part<QWidget>(launcher, "clearCachePanel"),
+              static_cast<QWidget*>(lvtest::Part<QLabel>(launcher, "versionLabel"))}) {
           in_child = in_child || panel->geometry().contains(p);
         }
         if (in_child) {
@@ -179,8 +183,9 @@ class LauncherWindowTest : public QObject {
 
   void opensBlankThenTheStartPage() {
     const int before = server_.Requests().size();
-    LauncherWindow form(lvtest::Profile(), settings_);
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(launcher, "browser"),
+                   &lv::WebBrowser::addressReached);
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 60000);
     const QStringList urls = Urls(spy);
     QCOMPARE(urls.at(0), QStringLiteral("about:blank"));
@@ -192,15 +197,15 @@ class LauncherWindowTest : public QObject {
     const int ver = match.captured(1).toInt();
     QVERIFY(ver >= 0 && ver <= 32767);
     QVERIFY(server_.Requests().mid(before).contains(urls.at(1).mid(urls.at(1).indexOf('/', 7))));
-    QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isHidden());
-    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isHidden());
+    QVERIFY(lvtest::Part<QLineEdit>(launcher, "addressBox")->isHidden());
+    QVERIFY(lvtest::Part<QPushButton>(launcher, "goButton")->isHidden());
 
     // Within the same second a second call gives the same number (the seed is the second).
     // Reloads may straddle a second boundary; two of three calls then still share one.
     QStringList again;
     for (int i = 0; i < 3; ++i) {
       spy.clear();
-      form.LoadStartPage();
+      launcher.LoadStartPage();
       QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 60000);
       again << Urls(spy).last();
     }
@@ -210,67 +215,69 @@ class LauncherWindowTest : public QObject {
   void debugModeShowsTheAddressBoxAndGoNavigatesToIt() {
     LauncherSettings debug = settings_;
     debug.channel = 0;
-    LauncherWindow form(lvtest::Profile(), debug);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(form, "browser"), &lv::WebBrowser::addressReached);
-    form.LoadStartPage();
-    QVERIFY(lvtest::Part<QLineEdit>(form, "addressBox")->isVisible());
-    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")->isVisible());
-    QVERIFY(form.mask().contains(lvtest::Part<QPushButton>(form, "goButton")->geometry().center()));
+    LauncherWindow launcher(lvtest::Profile(), debug);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QSignalSpy spy(lvtest::Part<lv::WebBrowser>(launcher, "browser"),
+                   &lv::WebBrowser::addressReached);
+    launcher.LoadStartPage();
+    QVERIFY(lvtest::Part<QLineEdit>(launcher, "addressBox")->isVisible());
+    QVERIFY(lvtest::Part<QPushButton>(launcher, "goButton")->isVisible());
+    QVERIFY(launcher.mask().contains(
+        lvtest::Part<QPushButton>(launcher, "goButton")->geometry().center()));
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(QStringLiteral("about:blank")), 60000);
     const QString typed = server_.Url(QStringLiteral("/typed.html"));
-    lvtest::Part<QLineEdit>(form, "addressBox")->setText(typed);
-    QTest::mouseClick(lvtest::Part<QPushButton>(form, "goButton"), Qt::LeftButton);
+    lvtest::Part<QLineEdit>(launcher, "addressBox")->setText(typed);
+    QTest::mouseClick(lvtest::Part<QPushButton>(launcher, "goButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Urls(spy).contains(typed), 60000);
     // A hand-off address typed here opens the game window; launcher_handoff_test covers that
     // with a game window present (this test has none).
   }
 
   void dragFromTheArtworkMovesTheWindow() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QPoint start = form.pos();
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    const QPoint start = launcher.pos();
     // A point of the skin, outside every child window.
     const QPoint grip(200, 400);
-    QCOMPARE(form.childAt(grip), static_cast<QWidget*>(nullptr));
-    QWindow* window = form.windowHandle();
+    QCOMPARE(launcher.childAt(grip), static_cast<QWidget*>(nullptr));
+    QWindow* window = launcher.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, grip);
     QTest::mouseMove(window, grip + QPoint(-60, 25));
-    QTRY_COMPARE(form.pos(), start + QPoint(-60, 25));
+    QTRY_COMPARE(launcher.pos(), start + QPoint(-60, 25));
     // The pointer has not moved since: in the moved window it is over the grip again.
     QTest::mouseRelease(window, Qt::LeftButton, {}, grip);
-    QCOMPARE(form.pos(), start + QPoint(-60, 25));
+    QCOMPARE(launcher.pos(), start + QPoint(-60, 25));
     // The 2-pixel strip at the right edge does not move it.
-    const QPoint moved = form.pos();
+    const QPoint moved = launcher.pos();
     const QPoint strip(1126, 300);
     QTest::mousePress(window, Qt::LeftButton, {}, strip);
     QTest::mouseMove(window, strip + QPoint(-40, 0));
     QTest::mouseRelease(window, Qt::LeftButton, {}, strip + QPoint(-40, 0));
-    QCOMPARE(form.pos(), moved);
-    QCOMPARE(form.size(), QSize(1127, 621));
+    QCOMPARE(launcher.pos(), moved);
+    QCOMPARE(launcher.size(), QSize(1127, 621));
   }
 
   void minimizeAndCloseButtons() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton"),
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "minimizeButton"),
                       Qt::LeftButton, {}, QPoint(10, 10));
-    QTRY_VERIFY(form.windowState() & Qt::WindowMinimized);
-    form.showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), Qt::LeftButton,
-                      {}, QPoint(10, 10));
-    QVERIFY(!lvtest::Part<QTimer>(form, "serverTimer")->isActive());
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY(launcher.windowState() & Qt::WindowMinimized);
+    launcher.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton"),
+                      Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(!lvtest::Part<QTimer>(launcher, "serverTimer")->isActive());
+    QTRY_VERIFY(!launcher.isVisible());
     // Again with the timer already stopped: the rest still runs.
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton"), Qt::LeftButton,
-                      {}, QPoint(10, 10));
-    QTRY_VERIFY(!form.isVisible());
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(launcher, "closeButton"),
+                      Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(!launcher.isVisible());
   }
 };
 

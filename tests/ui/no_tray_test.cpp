@@ -103,32 +103,32 @@ class NoTrayTest : public QObject {
 
  private:
   NotificationReceiver receiver_;
-  std::unique_ptr<GameWindow> form_;
+  std::unique_ptr<GameWindow> game_;
   // The window's tray part, found by its name as the rest.
-  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(game_, "gameTray"); }
 
   bool Minimized() {
-    return form_->isVisible() && form_->windowState().testFlag(Qt::WindowMinimized) &&
-           WmState(form_->winId()) == QStringLiteral("Iconic");
+    return game_->isVisible() && game_->windowState().testFlag(Qt::WindowMinimized) &&
+           WmState(game_->winId()) == QStringLiteral("Iconic");
   }
 
  private slots:
   void initTestCase() {
     QVERIFY2(!QSystemTrayIcon::isSystemTrayAvailable(), "this session must have no tray host");
     QVERIFY2(receiver_.Start(), qPrintable(receiver_.bus.lastError().message()));
-    form_ = std::make_unique<GameWindow>(lvtest::Profile());
-    form_->show();
-    form_->StartGame(QStringLiteral("about:blank"));
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kLongWait));
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
+    game_->show();
+    game_->StartGame(QStringLiteral("about:blank"));
+    QVERIFY(QTest::qWaitForWindowExposed(game_.get(), kLongWait));
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(game_->winId()), QStringLiteral("Normal"), kLongWait);
   }
 
   // The hide button minimizes instead of hiding, the hide balloon's words arrive as a
   // notification that points to the taskbar, and the taskbar's activation brings it back as it was.
   void hideMinimizesAndTheTaskbarBringsItBack() {
-    const QRect before = form_->geometry();
-    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
-    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(form_, "hideButton"), Qt::LeftButton,
+    const QRect before = game_->geometry();
+    const int balloons = lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests();
+    QTest::mouseClick(lvtest::Part<lv::widgets::SkinnedButton>(game_, "hideButton"), Qt::LeftButton,
                       {}, QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1}, kLongWait);
@@ -136,17 +136,17 @@ class NoTrayTest : public QObject {
     QCOMPARE(receiver_.received[0].body, QStringLiteral("恢复请点击任务栏上的游戏窗口。"));
     QCOMPARE(receiver_.received[0].replaces_id, 0u);
     QCOMPARE(receiver_.received[0].expire_timeout, 10000);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(),
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests(),
              balloons);  // nothing went to the missing tray
 
     // What a taskbar does on a click on the window's entry.
     bool ok = false;
-    Run(QStringLiteral("xdotool"), {"windowactivate", QString::number(form_->winId())}, &ok);
+    Run(QStringLiteral("xdotool"), {"windowactivate", QString::number(game_->winId())}, &ok);
     QVERIFY(ok);
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->windowState().testFlag(Qt::WindowMinimized), kLongWait);
-    QVERIFY(form_->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), before, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(game_->winId()), QStringLiteral("Normal"), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!game_->windowState().testFlag(Qt::WindowMinimized), kLongWait);
+    QVERIFY(game_->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), before, kLongWait);
   }
 
   // showTip from the page: title and text as the protocol made them (its text is plain already:
@@ -155,7 +155,7 @@ class NoTrayTest : public QObject {
   void showTipBecomesANotification() {
     receiver_.received.clear();
     lv::loopback::LoopbackClient client(
-        lvtest::Part<lv::game::GameServer>(form_, "gameServer")->Port());
+        lvtest::Part<lv::game::GameServer>(game_, "gameServer")->Port());
     QVERIFY(client.connected());
     QVERIFY(client.SendCommand(u"showTip#金币#\"<10> & more\"#1"));
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1}, kLongWait);
@@ -177,13 +177,13 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(),
         kLongWait);
-    const int sent = lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent();
+    const int sent = lvtest::Part<lv::DesktopNotifier>(game_, "notifier")->NotificationsSent();
     Tray()->HideToTray();
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
-    QCOMPARE(lvtest::Part<lv::DesktopNotifier>(form_, "notifier")->NotificationsSent(), sent);
+    QCOMPARE(lvtest::Part<lv::DesktopNotifier>(game_, "notifier")->NotificationsSent(), sent);
     QVERIFY(receiver_.bus.registerService(kService));
-    Run(QStringLiteral("xdotool"), {"windowactivate", QString::number(form_->winId())});
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
+    Run(QStringLiteral("xdotool"), {"windowactivate", QString::number(game_->winId())});
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(game_->winId()), QStringLiteral("Normal"), kLongWait);
   }
 
   // A tray host that comes while the game runs takes the next hide; when it goes, hiding
@@ -195,14 +195,14 @@ class NoTrayTest : public QObject {
     QVERIFY(trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), kLongWait);
     receiver_.received.clear();
-    const int balloons = lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests();
+    const int balloons = lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests();
     Tray()->HideToTray();
-    QVERIFY(!form_->isVisible());
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), balloons + 1);
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().text,
+    QVERIFY(!game_->isVisible());
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().text,
              QStringLiteral("恢复请双击右下角游戏图标。"));
     Tray()->RestoreFromTray();
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(form_->winId()), QStringLiteral("Normal"), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(game_->winId()), QStringLiteral("Normal"), kLongWait);
 
     trayer.terminate();
     QVERIFY(trayer.waitForFinished(10000));
@@ -211,10 +211,10 @@ class NoTrayTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Minimized(), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(receiver_.received.size(), std::size_t{1},
                               kLongWait);  // the tray's balloon was none
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->MessageRequests(), balloons + 1);
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->MessageRequests(), balloons + 1);
   }
 
-  void cleanupTestCase() { form_.reset(); }
+  void cleanupTestCase() { game_.reset(); }
 };
 
 QTEST_MAIN(NoTrayTest)

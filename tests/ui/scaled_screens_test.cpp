@@ -86,24 +86,25 @@ bool Pinkish(QRgb p) { return std::min(qRed(p), qBlue(p)) - qGreen(p) > 90; }
 
 // What the launcher shows at 100 %: its own pictures over the key colour, in logical pixels,
 // drawn as the launcher draws them there; and the pictures' alpha, the higher of the two.
-QImage OneHundredPercentSurface(const LauncherWindow& form) {
-  QImage surface(form.size(), QImage::Format_RGB32);
+QImage OneHundredPercentSurface(const LauncherWindow& launcher) {
+  QImage surface(launcher.size(), QImage::Format_RGB32);
   surface.fill(kKey);
   QPainter painter(&surface);
-  painter.drawPixmap(lvtest::Part<QLabel>(form, "backgroundImage")->pos(),
+  painter.drawPixmap(lvtest::Part<QLabel>(launcher, "backgroundImage")->pos(),
                      QPixmap(QStringLiteral(":/skins/launcher/background.png")));
-  painter.drawPixmap(lvtest::Part<QLabel>(form, "noticeImage")->pos(),
+  painter.drawPixmap(lvtest::Part<QLabel>(launcher, "noticeImage")->pos(),
                      QPixmap(QStringLiteral(":/skins/launcher/notice.png")));
   return surface;
 }
 
-QImage OneHundredPercentAlpha(const LauncherWindow& form) {
-  QImage alpha(form.size(), QImage::Format_Alpha8);
+QImage OneHundredPercentAlpha(const LauncherWindow& launcher) {
+  QImage alpha(launcher.size(), QImage::Format_Alpha8);
   alpha.fill(0);
-  for (const auto& [file, at] : {std::pair{QStringLiteral(":/skins/launcher/background.png"),
-                                           lvtest::Part<QLabel>(form, "backgroundImage")->pos()},
-                                 std::pair{QStringLiteral(":/skins/launcher/notice.png"),
-                                           lvtest::Part<QLabel>(form, "noticeImage")->pos()}}) {
+  for (const auto& [file, at] :
+       {std::pair{QStringLiteral(":/skins/launcher/background.png"),
+                  lvtest::Part<QLabel>(launcher, "backgroundImage")->pos()},
+        std::pair{QStringLiteral(":/skins/launcher/notice.png"),
+                  lvtest::Part<QLabel>(launcher, "noticeImage")->pos()}}) {
     const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
@@ -118,13 +119,14 @@ QImage OneHundredPercentAlpha(const LauncherWindow& form) {
 
 // The pictures' alpha as painted at twice the size, which the launcher shows on these screens,
 // over a surface of twice the window's size.
-QImage TwiceSizeAlpha(const LauncherWindow& form) {
-  QImage alpha(form.size() * 2, QImage::Format_Alpha8);
+QImage TwiceSizeAlpha(const LauncherWindow& launcher) {
+  QImage alpha(launcher.size() * 2, QImage::Format_Alpha8);
   alpha.fill(0);
-  for (const auto& [file, at] : {std::pair{QStringLiteral(":/skins/launcher/background@2x.png"),
-                                           lvtest::Part<QLabel>(form, "backgroundImage")->pos()},
-                                 std::pair{QStringLiteral(":/skins/launcher/notice@2x.png"),
-                                           lvtest::Part<QLabel>(form, "noticeImage")->pos()}}) {
+  for (const auto& [file, at] :
+       {std::pair{QStringLiteral(":/skins/launcher/background@2x.png"),
+                  lvtest::Part<QLabel>(launcher, "backgroundImage")->pos()},
+        std::pair{QStringLiteral(":/skins/launcher/notice@2x.png"),
+                  lvtest::Part<QLabel>(launcher, "noticeImage")->pos()}}) {
     const QImage picture = QImage(file).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
@@ -149,13 +151,13 @@ QString Describe(const QRect& r) {
 }
 
 // The child windows that the shape keeps whole, whatever lies beneath.
-QList<QRect> ChildRects(const LauncherWindow& form) {
+QList<QRect> ChildRects(const LauncherWindow& launcher) {
   QList<QRect> rects;
-  for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child == lvtest::Part<QLabel>(form, "backgroundImage") ||
-        child == lvtest::Part<QLabel>(form, "noticeImage"))
+  for (QWidget* child : launcher.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child == lvtest::Part<QLabel>(launcher, "backgroundImage") ||
+        child == lvtest::Part<QLabel>(launcher, "noticeImage"))
       continue;
-    if (child->isVisibleTo(&form)) rects << child->geometry();
+    if (child->isVisibleTo(&launcher)) rects << child->geometry();
   }
   return rects;
 }
@@ -179,12 +181,12 @@ class ScaledScreensTest : public QObject {
   }
 
   void launcherIsCutWhereItIsCutAtOneHundredPercent() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    const QImage reference = OneHundredPercentSurface(form);
-    const QImage alpha = OneHundredPercentAlpha(form);
-    const QImage twice_alpha = TwiceSizeAlpha(form);
-    const int w = form.width(), h = form.height();
-    const QList<QRect> children = ChildRects(form);
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    const QImage reference = OneHundredPercentSurface(launcher);
+    const QImage alpha = OneHundredPercentAlpha(launcher);
+    const QImage twice_alpha = TwiceSizeAlpha(launcher);
+    const int w = launcher.width(), h = launcher.height();
+    const QList<QRect> children = ChildRects(launcher);
     auto in_child = [&children](QPoint p) {
       return std::any_of(children.begin(), children.end(),
                          [p](const QRect& r) { return r.contains(p); });
@@ -215,7 +217,7 @@ class ScaledScreensTest : public QObject {
 
     // The window's own shape, in logical pixels: off the 100 % cut only along its outline.
     Grid shaped(w, h);
-    for (const QRect& r : form.mask())
+    for (const QRect& r : launcher.mask())
       for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
           if (x >= 0 && y >= 0 && x < w && y < h) shaped.at(x, y) = 1;
@@ -237,19 +239,19 @@ class ScaledScreensTest : public QObject {
     palette.setColor(QPalette::Window, QColor(kBackdrop));
     backdrop.setPalette(palette);
     backdrop.setAutoFillBackground(true);
-    backdrop.setGeometry(form.geometry().adjusted(-20, -20, 20, 20));
+    backdrop.setGeometry(launcher.geometry().adjusted(-20, -20, 20, 20));
     backdrop.show();
     QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
-    form.show();
-    form.raise();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    launcher.show();
+    launcher.raise();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
     // The skin shows once the launcher has painted: its panel's top band is dark, not green.
-    QScreen* screen = form.screen();
+    QScreen* screen = launcher.screen();
     QImage shot;
-    const QPoint band = form.geometry().topLeft() + QPoint(600, 150);
+    const QPoint band = launcher.geometry().topLeft() + QPoint(600, 150);
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                   shot = screen->grabWindow(0, form.x(), form.y(), w, h).toImage();
+                   shot = screen->grabWindow(0, launcher.x(), launcher.y(), w, h).toImage();
                    const QImage probe = screen->grabWindow(0, band.x(), band.y(), 1, 1).toImage();
                    return probe.pixel(0, 0) != kBackdrop && qGreen(probe.pixel(0, 0)) < 80;
                  },
@@ -313,31 +315,31 @@ class ScaledScreensTest : public QObject {
                             .arg(pink_at_100)));
 
     // Text stays inside its places: the version label holds its whole text on the artwork.
-    const QLabel* label = lvtest::Part<QLabel>(form, "versionLabel");
+    const QLabel* label = lvtest::Part<QLabel>(launcher, "versionLabel");
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
-    QVERIFY(form.rect().contains(label->geometry()));
-    QVERIFY(lvtest::Part<QPushButton>(form, "goButton")
+    QVERIFY(launcher.rect().contains(label->geometry()));
+    QVERIFY(lvtest::Part<QPushButton>(launcher, "goButton")
                 ->fontMetrics()
-                .horizontalAdvance(lvtest::Part<QPushButton>(form, "goButton")->text()) <
-            lvtest::Part<QPushButton>(form, "goButton")->width());
+                .horizontalAdvance(lvtest::Part<QPushButton>(launcher, "goButton")->text()) <
+            lvtest::Part<QPushButton>(launcher, "goButton")->width());
   }
 
   void buttonsTakeClicksOverTheirPictures() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    QSignalSpy closed(&form, &LauncherWindow::closed);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    QSignalSpy closed(&launcher, &LauncherWindow::closed);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
     // The area is the picture's logical size, not its pixels: a release a few logical pixels
     // right of a picture painted at twice the size does not click.
-    SkinnedButton* minimize = lvtest::Part<lv::widgets::SkinnedButton>(form, "minimizeButton");
+    SkinnedButton* minimize = lvtest::Part<lv::widgets::SkinnedButton>(launcher, "minimizeButton");
     const QSize area = minimize->SkinNormal().deviceIndependentSize().toSize();
     QCOMPARE(area, QSize(31, 33));
     QTest::mousePress(minimize, Qt::LeftButton, {}, QPoint(15, 16));
     QTest::mouseRelease(minimize, Qt::LeftButton, {}, QPoint(area.width() + 5, 16));
-    QVERIFY(!(form.windowState() & Qt::WindowMinimized));
+    QVERIFY(!(launcher.windowState() & Qt::WindowMinimized));
     // A real click at the centre of the close picture, in the screen's device pixels.
-    const QRect x_window = lv::test::XGeometry(form.winId());
-    const QPoint centre = lvtest::Part<QWidget>(form, "closePanel")->geometry().center();
+    const QRect x_window = lv::test::XGeometry(launcher.winId());
+    const QPoint centre = lvtest::Part<QWidget>(launcher, "closePanel")->geometry().center();
     const QPoint device(x_window.x() + static_cast<int>(std::lround(centre.x() * scale_)),
                         x_window.y() + static_cast<int>(std::lround(centre.y() * scale_)));
     QVERIFY(lv::test::Xdo(
@@ -346,10 +348,11 @@ class ScaledScreensTest : public QObject {
   }
 
   void buttonsDrawThePicturesPaintedAtTwiceTheSize() {
-    LauncherWindow form(lvtest::Profile(), settings_);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    SkinnedButton* button = lvtest::Part<lv::widgets::SkinnedButton>(form, "officialSiteButton");
+    LauncherWindow launcher(lvtest::Profile(), settings_);
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    SkinnedButton* button =
+        lvtest::Part<lv::widgets::SkinnedButton>(launcher, "officialSiteButton");
     const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.devicePixelRatio(), scale_);
     // What the button draws with each painting, the same way it draws.

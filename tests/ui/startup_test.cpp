@@ -183,20 +183,21 @@ class StartupTest : public QObject {
   }
 
   void countdownWindowLayout() {
-    CloseCountdownWindow form;
-    QVERIFY(form.isHidden());
-    QCOMPARE(form.size(), QSize(350, 133));
-    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(lvtest::Part<QLabel>(form, "plaqueImage")->geometry(), QRect(32, 32, 281, 73));
-    QCOMPARE(lvtest::Part<QLabel>(form, "arrowDownRightImage")->geometry(), QRect(271, 78, 66, 41));
-    QCOMPARE(lvtest::Part<QLabel>(form, "messageLabel")->text(),
+    CloseCountdownWindow countdown;
+    QVERIFY(countdown.isHidden());
+    QCOMPARE(countdown.size(), QSize(350, 133));
+    QVERIFY(countdown.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(countdown.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(lvtest::Part<QLabel>(countdown, "plaqueImage")->geometry(), QRect(32, 32, 281, 73));
+    QCOMPARE(lvtest::Part<QLabel>(countdown, "arrowDownRightImage")->geometry(),
+             QRect(271, 78, 66, 41));
+    QCOMPARE(lvtest::Part<QLabel>(countdown, "messageLabel")->text(),
              QStringLiteral("秒之后自动关闭。"));
-    QCOMPARE(lvtest::Part<QLabel>(form, "secondsLabel")->geometry(), QRect(128, 77, 7, 16));
-    QCOMPARE(lvtest::Part<QWidget>(form, "closePanel")->geometry(), QRect(20, 20, 34, 34));
-    QCOMPARE(lvtest::Part<lv::widgets::SkinnedButton>(form, "closeButton")->geometry(),
+    QCOMPARE(lvtest::Part<QLabel>(countdown, "secondsLabel")->geometry(), QRect(128, 77, 7, 16));
+    QCOMPARE(lvtest::Part<QWidget>(countdown, "closePanel")->geometry(), QRect(20, 20, 34, 34));
+    QCOMPARE(lvtest::Part<lv::widgets::SkinnedButton>(countdown, "closeButton")->geometry(),
              QRect(0, 0, 35, 34));
-    QVERIFY(!lvtest::Part<QTimer>(form, "countdownTimer")->isActive());
+    QVERIFY(!lvtest::Part<QTimer>(countdown, "countdownTimer")->isActive());
   }
 
   void anExceptionIsShownInOneBoxWithItsMessage() {

@@ -98,45 +98,45 @@ class StatusNotifierTrayTest : public QObject {
   lvtest::PageServer pages_;
   // Before the window: the toolkit picks the kind of tray once, when the first icon is made.
   Host host_;
-  std::unique_ptr<GameWindow> form_;
+  std::unique_ptr<GameWindow> game_;
   // The window's tray part, found by its name as the rest.
-  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(form_, "gameTray"); }
+  lv::game::GameTray* Tray() { return lvtest::Part<lv::game::GameTray>(game_, "gameTray"); }
 
  private slots:
   void initTestCase() {
     QVERIFY(host_.Start());
     QVERIFY(pages_.Start());
     pages_.AddPage("/game", "<html><head><title>Game</title></head><body>game</body></html>");
-    form_ = std::make_unique<GameWindow>(lvtest::Profile());
-    QCOMPARE(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Host(),
+    game_ = std::make_unique<GameWindow>(lvtest::Profile());
+    QCOMPARE(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Host(),
              lv::game::TrayHost::kStatusNotifier);
-    form_->StartGame(pages_.Url("/game"));
-    form_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible() && form_->windowHandle()->isExposed(), kLongWait);
+    game_->StartGame(pages_.Url("/game"));
+    game_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible() && game_->windowHandle()->isExposed(), kLongWait);
     const QString item = host_.WaitFor(QStringLiteral("item"));
     QVERIFY2(item.startsWith("item "), qPrintable(item));
   }
 
   void aClickOnTheIconBringsTheHiddenGameBack() {
-    const QRect place = form_->geometry();
+    const QRect place = game_->geometry();
     // The panel is a tray: hiding hides, with the balloon that tells the way back.
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     Tray()->HideToTray();
-    QVERIFY(!form_->isVisible());
-    QVERIFY(!form_->windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->LastMessage().shown);
+    QVERIFY(!game_->isVisible());
+    QVERIFY(!game_->windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->LastMessage().shown);
 
     QCOMPARE(host_.Command(QStringLiteral("activate"), QStringLiteral("activated")),
              QStringLiteral("activated"));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->geometry(), place, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(game_->geometry(), place, kLongWait);
 
     // A click while the game shows changes nothing.
     QCOMPARE(host_.Command(QStringLiteral("activate"), QStringLiteral("activated")),
              QStringLiteral("activated"));
     QTest::qWait(300);
-    QVERIFY(form_->isVisible());
-    QCOMPARE(form_->geometry(), place);
+    QVERIFY(game_->isVisible());
+    QCOMPARE(game_->geometry(), place);
   }
 
   void theMenuShowsTheGameAndAsksBeforeItEnds() {
@@ -146,10 +146,10 @@ class StatusNotifierTrayTest : public QObject {
                qPrintable(host_.lines_.join('|')));
 
     Tray()->HideToTray();
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!game_->isVisible());
     QCOMPARE(host_.Command("click " + IdOf(entries, QStringLiteral("显示游戏")), "clicked"),
              QStringLiteral("clicked"));
-    QTRY_VERIFY_WITH_TIMEOUT(form_->isVisible(), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(game_->isVisible(), kLongWait);
 
     // 退出游戏 asks first; No leaves the game as it was.
     Tray()->HideToTray();
@@ -166,8 +166,8 @@ class StatusNotifierTrayTest : public QObject {
              QStringLiteral("clicked"));
     QTRY_VERIFY_WITH_TIMEOUT(asked, kLongWait);
     answer.stop();
-    QVERIFY(!form_->isVisible());
-    QVERIFY(lvtest::Part<lv::TrayIcon>(form_, "trayIcon")->Visible());
+    QVERIFY(!game_->isVisible());
+    QVERIFY(lvtest::Part<lv::TrayIcon>(game_, "trayIcon")->Visible());
     Tray()->RestoreFromTray();
   }
 };
