@@ -295,7 +295,9 @@ def main() -> int:
     # The display, the fixed port 3581 and the machine's two cores are shared with the Linux
     # window tests: one at a time.
     with open("/tmp/lv-test.lock", "w") as lock:
+        waited = time.monotonic()
         fcntl.flock(lock, fcntl.LOCK_EX)
+        print(f"waited {time.monotonic() - waited:.0f} s for the window tests' lock")
         work = pathlib.Path(tempfile.mkdtemp(prefix="lanternvale-win32-"))
         session = None
         try:
@@ -304,6 +306,7 @@ def main() -> int:
             print(f"X session and Wine prefix ready in {time.monotonic() - started:.0f} s")
             first_run(session, program, output_dir, cut, kept_points, cut_points, background_rgb)
             second_run(session, program)
+            print(f"done in {time.monotonic() - started:.0f} s after the lock")
         finally:
             if session:
                 session.close()
