@@ -107,4 +107,18 @@ QRegion UnpackShape(const QByteArray& file) {
   return shape;
 }
 
+QRegion DeviceShapeOf(QImage surface) {
+  surface = surface.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  KeyedSurface keyed(surface.width(), surface.height());
+  keyed.Lay(reinterpret_cast<PremultipliedPixel*>(surface.bits()), surface.width(),
+            surface.height(), static_cast<std::size_t>(surface.bytesPerLine() / 4), 0, 0);
+  std::vector<QRect> rects;
+  for (const lv::skins::ShapeRect& r :
+       lv::skins::KeptRectangles(keyed.Cut(), surface.width(), surface.height()))
+    rects.emplace_back(r.x, r.y, r.width, r.height);
+  QRegion shape;
+  if (!rects.empty()) shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  return shape;
+}
+
 }  // namespace lv::launcher

@@ -49,6 +49,10 @@ QRegion ShapeOfPictures(const SkinLayout& layout, const QImage& background, cons
 // A shape as the program carries it: the magic "LVRS", the rectangle count, then each
 // rectangle's x, y, width and height, all 32-bit little-endian integers.
 QByteArray PackShape(const QRegion& shape);
+
+// The shape of a surface that the pictures were painted on, in the surface's own pixels:
+// premultiplied, transparent where nothing was painted; cut by the same coverage rule.
+QRegion DeviceShapeOf(QImage surface);
 // An empty region when the bytes are no such shape.
 QRegion UnpackShape(const QByteArray& file);
 

@@ -42,6 +42,7 @@
 #include "core/random_generator.h"
 #include "core/skin_scale.h"
 #include "lanternvale/build_config.h"
+#include "launcher/launcher_parts.h"
 #include "launcher/launcher_server.h"
 #include "launcher/launcher_side_actions.h"
 #include "launcher/launcher_skin.h"
@@ -55,42 +56,6 @@ namespace lv::launcher {
 namespace {
 
 const QColor kKeyColour(lv::launcher::kLauncherKey);
-
-QFont LauncherFont() {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  return font;
-}
-
-QLabel* NewPicture(QWidget* parent, const char* name, const QImage& picture, QRect geometry) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Drawn on the window's own surface: presses go to the window, which moves by them.
-  label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return label;
-}
-
-// A borderless panel that shows the window's surface behind whatever it holds.
-QWidget* NewPanel(QWidget* parent, const char* name, QRect geometry) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QString::fromLatin1(name));
-  panel->setGeometry(geometry);
-  return panel;
-}
-
-widgets::SkinnedButton* NewButton(QWidget* panel, const char* name, QSize size,
-                                  const QString& normal, const QString& down) {
-  auto* button = new widgets::SkinnedButton(panel);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(QRect(QPoint(0, 0), size));
-  const QPixmap normal_picture = lv::skins::Load(normal);
-  button->SetSkins(normal_picture, normal_picture,
-                   down == normal ? normal_picture : lv::skins::Load(down));
-  return button;
-}
 
 }  // namespace
 
@@ -190,41 +155,11 @@ void LauncherWindow::CreateControls() {
   }
   connect(goButton_, &QPushButton::clicked, this, [this] { browser_->Open(addressBox_->text()); });
 
-  // The four link buttons, left to right; the fourth panel is a pixel taller than its button.
-  struct Link {
-    QWidget* LauncherWindow::*panel;
-    const char* panelName;
-    const char* buttonName;
-    QRect place;
-    int pictures;
-    lv::launcher::LinkPage page;
-    const char16_t* spoken;
-    const char16_t* description;
-  };
-  const Link links[] = {
-      {&LauncherWindow::officialSitePanel_, "officialSitePanel", "officialSiteButton",
-       QRect(490, 204, 128, 35), 1, lv::launcher::LinkPage::kOfficialSite, u"官方网站",
-       u"在浏览器中打开官方网站"},
-      {&LauncherWindow::topUpPanel_, "topUpPanel", "topUpButton", QRect(620, 204, 128, 35), 2,
-       lv::launcher::LinkPage::kTopUp, u"充值", u"在浏览器中打开充值页面"},
-      {&LauncherWindow::customerServicePanel_, "customerServicePanel", "customerServiceButton",
-       QRect(750, 204, 128, 35), 3, lv::launcher::LinkPage::kCustomerService, u"客服中心",
-       u"在浏览器中打开客服中心"},
-      {&LauncherWindow::gameCentrePanel_, "gameCentrePanel", "gameCentreButton",
-       QRect(880, 204, 128, 36), 4, lv::launcher::LinkPage::kGameCentre, u"游戏中心",
-       u"在浏览器中打开游戏中心"},
-  };
-  for (const Link& link : links) {
-    this->*link.panel = NewPanel(this, link.panelName, link.place);
-    const QString pictures = QStringLiteral("launcher/link%1_").arg(link.pictures);
-    auto* button =
-        NewButton(this->*link.panel, link.buttonName, QSize(128, 35),
-                  pictures + QStringLiteral("normal"), pictures + QStringLiteral("down"));
-    connect(button, &widgets::SkinnedButton::clicked, button,
-            [page = link.page] { OpenLinkPage(page); });
-    button->SetAccessibleTexts(QString::fromUtf16(link.spoken),
-                               QString::fromUtf16(link.description));
-  }
+  const LinkPanels link_panels = AddLinkButtons(this);
+  officialSitePanel_ = link_panels[0];
+  topUpPanel_ = link_panels[1];
+  customerServicePanel_ = link_panels[2];
+  gameCentrePanel_ = link_panels[3];
 
   closePanel_ = NewPanel(this, "closePanel", QRect(1064, 143, 31, 33));
   auto* closeButton = NewButton(closePanel_, "closeButton", QSize(31, 33),
@@ -350,15 +285,7 @@ void LauncherWindow::ApplyDeviceShape() {
     for (QWidget* child : KeptChildren()) painter.fillRect(child->geometry(), Qt::black);
   }
   // Cut by the same rule as the carried shape: what the pictures cover at least half stays.
-  lv::launcher::KeyedSurface keyed(surface.width(), surface.height());
-  keyed.Lay(reinterpret_cast<lv::launcher::PremultipliedPixel*>(surface.bits()), surface.width(),
-            surface.height(), static_cast<std::size_t>(surface.bytesPerLine() / 4), 0, 0);
-  std::vector<QRect> rects;
-  for (const lv::skins::ShapeRect& r :
-       lv::skins::KeptRectangles(keyed.Cut(), surface.width(), surface.height()))
-    rects.emplace_back(r.x, r.y, r.width, r.height);
-  QRegion device_shape;
-  if (!rects.empty()) device_shape.setRects(rects.data(), static_cast<int>(rects.size()));
+  const QRegion device_shape = DeviceShapeOf(surface);
   lv::SetDeviceShape(window, device_shape);
 }
 
