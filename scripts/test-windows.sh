@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Cross-builds the logic library, the control servers, the Windows platform code and their tests
-# for 64-bit Windows with MinGW-w64 and runs them under Wine in a private, throw-away prefix.
-# Extra arguments go to ctest (for example -L windows). Set LV_WINDOWS_X86=1 to also compile and
-# link the 32-bit build, which cannot run here.
+# for 64-bit Windows with MinGW-w64 and runs them under Wine in a private, throw-away prefix; the
+# Windows shell's program is also built for 32-bit Windows, which cannot run here (warnings are
+# errors in both). Extra arguments go to ctest (for example -L windows). Set LV_WINDOWS_X86=1 to
+# compile and link the whole 32-bit build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64
+cmake --preset windows-x86 >/dev/null
 if [[ "${LV_WINDOWS_X86:-0}" == 1 ]]; then
-  cmake --preset windows-x86 >/dev/null
   cmake --build --preset windows-x86
+else
+  cmake --build --preset windows-x86 --target lanternvale
 fi
 
 # Wine takes the ANSI code page (936, the one our players' pages are written in) and the character set of

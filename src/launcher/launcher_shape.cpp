@@ -1,11 +1,9 @@
 #include "launcher/launcher_shape.h"
 
 #include <QtEndian>
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "core/launcher/colour_key_cut.h"
@@ -18,32 +16,30 @@ constexpr char kMagic[4] = {'L', 'V', 'R', 'S'};
 constexpr qsizetype kHeaderBytes = 8;
 constexpr qsizetype kRectBytes = 16;
 
+QRect ToQRect(LayoutRect place) { return {place.x, place.y, place.width, place.height}; }
+
 }  // namespace
 
 SkinLayout LauncherSkinLayout(int scale) {
-  return {QSize(kLauncherWidth, kLauncherHeight), QRect(0, 0, kLauncherWidth, kLauncherHeight),
-          QRect(600, 573, 339, 37), QColor(kLauncherKey), scale};
+  return {QSize(kLauncherWidth, kLauncherHeight), ToQRect(kBackgroundPlace), ToQRect(kNoticePlace),
+          QColor(kLauncherKey), scale};
 }
 
 namespace {
 
+// The picture's pixels as the shared layout lays them: premultiplied and of its own, since the
+// cut writes into it.
+PictureSpan SpanOf(QImage& image) {
+  if (image.isNull()) return {};
+  image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return {reinterpret_cast<PremultipliedPixel*>(image.bits()), image.width(), image.height(),
+          static_cast<std::size_t>(image.bytesPerLine() / 4)};
+}
+
 // The pictures laid over the key colour, in the surface's device pixels; `background` and
-// `notice` become what shows of them.
+// `notice` become what shows of them. The places are the launcher's, as both shells lay them.
 KeyedSurface LayOverKey(const SkinLayout& layout, QImage& background, QImage& notice) {
-  KeyedSurface surface(layout.window.width() * layout.scale, layout.window.height() * layout.scale);
-  for (const auto& [image, place] :
-       {std::pair{&background, layout.background}, std::pair{&notice, layout.notice}}) {
-    if (image->isNull()) continue;
-    // Premultiplied and of its own: the cut writes into it.
-    *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto* pixels = reinterpret_cast<PremultipliedPixel*>(image->bits());
-    // Cut off at the picture's place, as its control shows it.
-    const int width = std::min(image->width(), place.width() * layout.scale);
-    const int height = std::min(image->height(), place.height() * layout.scale);
-    surface.Lay(pixels, width, height, static_cast<std::size_t>(image->bytesPerLine() / 4),
-                place.x() * layout.scale, place.y() * layout.scale);
-  }
-  return surface;
+  return LayLauncherPictures(SpanOf(background), SpanOf(notice), layout.scale);
 }
 
 }  // namespace

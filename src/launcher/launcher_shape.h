@@ -11,10 +11,9 @@
 #include <QRegion>
 #include <QSize>
 
-namespace lv::launcher {
+#include "core/launcher/launcher_layout.h"
 
-inline constexpr int kLauncherWidth = 1127;
-inline constexpr int kLauncherHeight = 621;
+namespace lv::launcher {
 // The colour key: the window's surface, cut out wherever no picture stays over it.
 inline constexpr QRgb kLauncherKey = qRgb(255, 0, 255);
 
@@ -29,7 +28,8 @@ struct SkinLayout {
   int scale = 1;
 };
 
-// The launcher's own layout, with its pictures painted at `scale` (1 or 2).
+// The launcher's own layout (core/launcher/launcher_layout.h), with its pictures painted at
+// `scale` (1 or 2).
 SkinLayout LauncherSkinLayout(int scale);
 
 // The pictures as they show where the window system draws the screen itself: each pixel either

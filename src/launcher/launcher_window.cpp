@@ -33,6 +33,7 @@
 #include "core/launcher/colour_key_cut.h"
 #include "core/launcher/launcher_hit_test.h"
 #include "core/launcher/launcher_input_rules.h"
+#include "core/launcher/launcher_layout.h"
 #include "core/launcher/page_handoff.h"
 #include "core/launcher/start_page.h"
 #include "core/page/page_access.h"
@@ -200,8 +201,9 @@ void LauncherWindow::CreateControls() {
   // Centred on the screen when first shown.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
-    move(area.x() + (area.width() - kClientWidth) / 2,
-         area.y() + (area.height() - kClientHeight) / 2);
+    const WindowOrigin origin =
+        CentredIn({area.x(), area.y(), area.width(), area.height()}, kClientWidth, kClientHeight);
+    move(origin.x, origin.y);
   }
 }
 

@@ -6,7 +6,10 @@ folders its layer may use (below it), the generated build settings and system or
 headers (angle brackets). Inside core/, the rooms follow a table of their own (CORE_ROOMS).
 Arrows go one way: application -> windows -> widgets, skins,
 pictures, Qt adapters -> control servers -> system services and logic. The windows do not
-include each other: only the application knows more than one of them. The loopback client
+include each other: only the application knows more than one of them. The Windows shell
+(win32/) stands again on the same logic with the same layers, its own folders named
+win32/<layer>; no toolkit header reaches it, and no Windows header reaches the Qt shell. The
+loopback client
 that lvctl, the benchmark and the tests share (tools/loopback_client) stands on the logic alone.
 
 Usage: check_layers.py SRC_DIR [TOOLS_DIR]
@@ -29,7 +32,20 @@ ALLOWED = {
     "countdown": {"widgets", "skins", "adapters", "core", "platform"},
     "app": {"launcher", "game", "countdown", "widgets", "skins", "adapters", "control", "core",
             "platform"},
+    # The Windows shell: the same logic, servers and system services, none of the Qt shell.
+    "win32/adapters": {"core", "platform"},
+    "win32/widgets": {"win32/adapters", "core", "platform"},
+    "win32/launcher": {"win32/widgets", "win32/adapters", "control", "core", "platform"},
+    "win32/app": {"win32/launcher", "win32/widgets", "win32/adapters", "control", "core",
+                  "platform"},
 }
+# System headers a shell's folders must not include: the toolkit's (every one starts with Q)
+# under win32/, the Windows API's in the Qt shell. The Qt shell's Windows parts live in
+# platform/win behind its own interfaces.
+QT_SHELL = {"app", "launcher", "game", "countdown", "widgets", "skins", "pictures", "adapters"}
+QT_HEADER = re.compile(r"Q")
+WINDOWS_HEADER = re.compile(r"(windows|windowsx|winuser|wingdi|winbase|commctrl|shellapi|"
+                            r"wincodec|objbase|oleacc)\.h$", re.IGNORECASE)
 # Libraries outside src/ that programs beside the client link: folder under TOOLS_DIR -> the
 # src/ folders it may include.
 TOOL_LIBRARIES = {"loopback_client": {"core", "platform"}}
@@ -47,6 +63,23 @@ CORE_ROOMS = {
 GENERATED = {"lanternvale"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
+
+
+def layer_of(parts: tuple) -> str:
+    """The layer of a path (or of an include's target) below src/: win32/<layer> or a folder."""
+    if parts[0] == "win32" and len(parts) > 2:
+        return f"win32/{parts[1]}"
+    return parts[0]
+
+
+def refused_system_header(folder: str, header: str) -> str:
+    """Why `folder` may not include <header>, or "" when it may."""
+    if folder.startswith("win32/") and QT_HEADER.match(header):
+        return "the Windows shell may not include the toolkit's"
+    if folder in QT_SHELL and WINDOWS_HEADER.search(header):
+        return "the Qt shell may not include the Windows API's"
+    return ""
 
 
 def check(root: pathlib.Path, table: dict, folders_only: bool, failures: list) -> int:
@@ -54,7 +87,7 @@ def check(root: pathlib.Path, table: dict, folders_only: bool, failures: list) -
     for path in sorted(root.rglob("*")):
         if path.suffix not in {".h", ".cpp"}:
             continue
-        folder = path.relative_to(root).parts[0]
+        folder = layer_of(path.relative_to(root).parts)
         if folder not in table:
             if not folders_only:
                 failures.append(f"{path.relative_to(root)}: folder '{folder}' is in no layer")
@@ -62,13 +95,19 @@ def check(root: pathlib.Path, table: dict, folders_only: bool, failures: list) -
         text = path.read_text(encoding="utf-8")
         for match in INCLUDE.finditer(text):
             target = match.group(1)
-            target_folder = target.split("/")[0] if "/" in target else folder
+            target_folder = layer_of(tuple(target.split("/"))) if "/" in target else folder
             checked += 1
             if target_folder == folder or target_folder in GENERATED:
                 continue
             if target_folder not in table[folder]:
                 line = text.count("\n", 0, match.start()) + 1
                 failures.append(f"{path.relative_to(root)}:{line}: {folder} may not include {target}")
+        for match in SYSTEM_INCLUDE.finditer(text):
+            checked += 1
+            why = refused_system_header(folder, match.group(1))
+            if why:
+                line = text.count("\n", 0, match.start()) + 1
+                failures.append(f"{path.relative_to(root)}:{line}: {why} <{match.group(1)}>")
     return checked
 
 

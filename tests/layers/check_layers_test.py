@@ -21,7 +21,10 @@ def main() -> int:
     allowed = run({
         "core/game/a.cpp": '#include "core/game/b.h"\n#include "core/input_event.h"\n',
         "core/launcher/c.cpp": '#include "core/page/d.h"\n',
-        "game/w.cpp": '#include "core/game/b.h"\n#include "widgets/x.h"\n',
+        "game/w.cpp": '#include "core/game/b.h"\n#include "widgets/x.h"\n#include <QWidget>\n',
+        "win32/launcher/l.cpp": ('#include "win32/widgets/b.h"\n#include "control/s.h"\n'
+                                 '#include <windows.h>\n#include <queue>\n'),
+        "win32/app/m.cpp": '#include "win32/launcher/l.h"\n',
     })
     refused = run({
         "core/game/a.cpp": '#include "core/launcher/c.h"\n',
@@ -29,6 +32,11 @@ def main() -> int:
         "core/shared.cpp": '#include "core/protocol/p.h"\n',
         "core/up.cpp": '#include "widgets/x.h"\n',
         "launcher/w.cpp": '#include "game/g.h"\n',
+        "win32/widgets/b.cpp": '#include "win32/launcher/l.h"\n#include "launcher/w.h"\n',
+        "win32/adapters/p.cpp": '#include <QImage>\n',
+        "widgets/k.cpp": '#include <Windows.h>\n',
+        "adapters/t.cpp": '#include <wincodec.h>\n',
+        "win32/loose.cpp": '',
     })
     wanted = [
         "core/game/a.cpp:1: core/game may not include core/launcher/c.h",
@@ -36,6 +44,12 @@ def main() -> int:
         "core/shared.cpp:1: the shared logic in core/ may not include core/protocol/p.h",
         "core/up.cpp:1: core may not include widgets/x.h",
         "launcher/w.cpp:1: launcher may not include game/g.h",
+        "win32/widgets/b.cpp:1: win32/widgets may not include win32/launcher/l.h",
+        "win32/widgets/b.cpp:2: win32/widgets may not include launcher/w.h",
+        "win32/adapters/p.cpp:1: the Windows shell may not include the toolkit's <QImage>",
+        "widgets/k.cpp:1: the Qt shell may not include the Windows API's <Windows.h>",
+        "adapters/t.cpp:1: the Qt shell may not include the Windows API's <wincodec.h>",
+        "win32/loose.cpp: folder 'win32' is in no layer",
     ]
     problems = []
     if allowed.returncode != 0:

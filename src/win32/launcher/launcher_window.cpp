@@ -1,0 +1,316 @@
+#include "win32/launcher/launcher_window.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+#include <windowsx.h>
+
+#include "core/launcher/colour_key_cut.h"
+#include "core/launcher/launcher_hit_test.h"
+#include "core/launcher/launcher_layout.h"
+#include "core/skin_scale.h"
+#include "lanternvale/build_config.h"
+#include "win32/adapters/exception_box.h"
+#include "win32/adapters/skin_pictures.h"
+#include "win32/adapters/wide_text.h"
+#include "win32/adapters/window_region.h"
+#include "win32/launcher/launcher_server.h"
+#include "win32/widgets/skinned_button.h"
+
+namespace lv::win32 {
+namespace {
+
+using lv::launcher::kLauncherHeight;
+using lv::launcher::kLauncherWidth;
+using lv::launcher::LauncherHit;
+using lv::launcher::LayoutRect;
+
+constexpr wchar_t kClassName[] = L"LanternvaleLauncher";
+constexpr UINT kJumpMessage = WM_APP + 1;
+constexpr UINT_PTR kServerTimer = 1;
+// Not IDOK or IDCANCEL: the dialog navigation sends those for Enter and Esc.
+constexpr int kCloseCommand = 101;
+constexpr int kMinimizeCommand = 102;
+constexpr RECT kClosePlace{1064, 143, 1064 + 31, 143 + 33};
+constexpr RECT kMinimizePlace{1020, 143, 1020 + 31, 143 + 33};
+constexpr POINT kVersionPlace{1014, 602};
+constexpr COLORREF kVersionColour = RGB(128, 128, 128);
+// The window's own surface: the key colour, wherever the shape keeps no picture.
+constexpr COLORREF kKeyColour = RGB(255, 0, 255);
+// The program icon's resource id (lanternvale.rc).
+constexpr WORD kIconId = 1;
+
+RECT Offset(RECT rect, int dx, int dy) {
+  OffsetRect(&rect, dx, dy);
+  return rect;
+}
+
+RECT RectOf(LayoutRect place) {
+  return {place.x, place.y, place.x + place.width, place.y + place.height};
+}
+
+PicturePixels NeededPicture(std::string_view name) {
+  PicturePixels pixels = LoadSkinPixels(name);
+  if (pixels.Empty()) throw std::runtime_error("skin picture " + std::string(name) + " unreadable");
+  return pixels;
+}
+
+lv::launcher::PictureSpan SpanOf(PicturePixels& picture) {
+  return {picture.pixels.data(), picture.width, picture.height,
+          static_cast<std::size_t>(picture.width)};
+}
+
+// A button's three pictures: hover as normal, pressed as `down` (the normal one when equal).
+SkinnedButtonSkins ButtonSkins(std::string_view normal, std::string_view down, int scale) {
+  const PicturePixels normal_pixels = LoadSkinPixels(lv::skins::PictureName(normal, scale));
+  SkinnedButtonSkins skins{SkinPicture(normal_pixels), SkinPicture(normal_pixels), {}};
+  skins.down = down == normal ? SkinPicture(normal_pixels)
+                              : SkinPicture(LoadSkinPixels(lv::skins::PictureName(down, scale)));
+  return skins;
+}
+
+LRESULT HitTestAnswer(LauncherHit hit) {
+  switch (hit) {
+    case LauncherHit::kBottomRight: return HTBOTTOMRIGHT;
+    case LauncherHit::kRight: return HTRIGHT;
+    case LauncherHit::kBottom: return HTBOTTOM;
+    case LauncherHit::kTitleBar: return HTCAPTION;
+    case LauncherHit::kOutside: break;
+  }
+  return HTNOWHERE;
+}
+
+}  // namespace
+
+void LauncherWindow::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
+  window_class.hIconSm = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  window_class.lpszClassName = kClassName;
+  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw std::runtime_error("the launcher's window class cannot be registered");
+  if (!RegisterSkinnedButtonClass(instance))
+    throw std::runtime_error("the skinned button's window class cannot be registered");
+}
+
+LauncherWindow::LauncherWindow(HINSTANCE instance, const LauncherSettings& settings)
+    : settings_(settings) {
+  // Frameless, fixed size; a system menu and minimize box so that the taskbar can minimize and
+  // restore it.
+  window_ = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kClassName, L"Lanternvale",
+                            WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 0, 0,
+                            kLauncherWidth, kLauncherHeight, nullptr, nullptr, instance, this);
+  if (window_ == nullptr) throw std::runtime_error("the launcher window cannot be made");
+  try {
+    CreateControls();
+    ApplyShape();
+    server_ = std::make_unique<LauncherServer>(window_, kJumpMessage, kServerTimer,
+                                               settings_.server_port);
+    server_->Start();
+  } catch (...) {
+    DestroyWindow(window_);
+    throw;
+  }
+}
+
+LauncherWindow::~LauncherWindow() {
+  // The server's threads end before anything else of the window goes.
+  server_.reset();
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (picture_shape_ != nullptr) DeleteObject(picture_shape_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void LauncherWindow::CreateControls() {
+  // The pictures as painted for one device pixel a logical pixel: the program does not yet tell
+  // the system it draws for denser screens, which scales the whole window instead.
+  scale_ = lv::skins::PictureScaleFor(1.0);
+  PicturePixels background = NeededPicture(lv::skins::PictureName("launcher/background", scale_));
+  PicturePixels notice = NeededPicture(lv::skins::PictureName("launcher/notice", scale_));
+  // Over the key colour the pictures show as the cut keeps them: no soft edge blends with it.
+  const lv::launcher::KeyedSurface surface =
+      lv::launcher::LayLauncherPictures(SpanOf(background), SpanOf(notice), scale_);
+  picture_shape_ = RegionOfRectangles(lv::skins::KeptRectangles(
+      lv::skins::LogicalCut(surface.Cut(), kLauncherWidth, kLauncherHeight, scale_), kLauncherWidth,
+      kLauncherHeight));
+  background_ = SkinPicture(background);
+  notice_ = SkinPicture(notice);
+
+  font_ =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+  version_text_ = WideFromUtf8(lv::config::kVersionLabel);
+  SIZE extent{};
+  if (HDC dc = GetDC(window_)) {
+    HGDIOBJ old = SelectObject(dc, font_);
+    GetTextExtentPoint32W(dc, version_text_.c_str(), static_cast<int>(version_text_.size()),
+                          &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+  }
+  version_place_ = {kVersionPlace.x, kVersionPlace.y, kVersionPlace.x + extent.cx,
+                    kVersionPlace.y + extent.cy};
+
+  const auto beneath = [this](HDC dc, int left, int top) { PaintSurface(dc, left, top); };
+  // Tab order: minimize, then close, as the Qt launcher's ring has them.
+  minimize_button_ =
+      CreateSkinnedButton(window_, kMinimizePlace, kMinimizeCommand, L"最小化",
+                          ButtonSkins("launcher/minimize", "launcher/minimize", scale_), beneath);
+  close_button_ =
+      CreateSkinnedButton(window_, kClosePlace, kCloseCommand, L"关闭",
+                          ButtonSkins("launcher/close", "launcher/close", scale_), beneath);
+  if (minimize_button_ == nullptr || close_button_ == nullptr)
+    throw std::runtime_error("the launcher's buttons cannot be made");
+}
+
+void LauncherWindow::ApplyShape() {
+  // The pictures' shape, and whole: the child windows and the label, drawn over whatever lies
+  // beneath them.
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(shape, picture_shape_, nullptr, RGN_COPY);
+  for (const RECT& kept : {kClosePlace, kMinimizePlace, version_place_}) {
+    HRGN piece = CreateRectRgnIndirect(&kept);
+    CombineRgn(shape, shape, piece, RGN_OR);
+    DeleteObject(piece);
+  }
+  // The system owns the region from here on.
+  if (SetWindowRgn(window_, shape, TRUE) == 0) DeleteObject(shape);
+}
+
+void LauncherWindow::PaintSurface(HDC dc, int left, int top) const {
+  const RECT whole = Offset({0, 0, kLauncherWidth, kLauncherHeight}, -left, -top);
+  HBRUSH key = CreateSolidBrush(kKeyColour);
+  FillRect(dc, &whole, key);
+  DeleteObject(key);
+  // Each picture at its logical size, cut off at its place.
+  const auto draw = [&](const SkinPicture& picture, LayoutRect place) {
+    const RECT clip = Offset(RectOf(place), -left, -top);
+    const RECT target{clip.left, clip.top, clip.left + picture.Width() / scale_,
+                      clip.top + picture.Height() / scale_};
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    picture.Draw(dc, target);
+    RestoreDC(dc, saved);
+  };
+  draw(background_, lv::launcher::kBackgroundPlace);
+  // The label lies between the two pictures, as the Qt launcher stacks them.
+  HGDIOBJ old_font = SelectObject(dc, font_);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kVersionColour);
+  TextOutW(dc, version_place_.left - left, version_place_.top - top, version_text_.c_str(),
+           static_cast<int>(version_text_.size()));
+  SelectObject(dc, old_font);
+  draw(notice_, lv::launcher::kNoticePlace);
+}
+
+void LauncherWindow::Show(int show_command) {
+  RECT area{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+    area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const lv::launcher::WindowOrigin origin =
+      lv::launcher::CentredIn({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                              kLauncherWidth, kLauncherHeight);
+  SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(window_, show_command);
+  UpdateWindow(window_);
+}
+
+void LauncherWindow::OnCommand(int command) {
+  switch (command) {
+    case kCloseCommand: Close(); break;
+    case kMinimizeCommand: ShowWindow(window_, SW_MINIMIZE); break;
+    default: break;
+  }
+}
+
+void LauncherWindow::Close() {
+  if (server_) server_->StopForGood();
+  DestroyWindow(window_);
+}
+
+LRESULT LauncherWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCHITTEST: {
+      RECT outer{};
+      GetWindowRect(window_, &outer);
+      // Signed: a window on a monitor left of or above the primary one has negative points.
+      const LRESULT answer = HitTestAnswer(lv::launcher::LauncherHitTest(
+          {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, outer.left, outer.top,
+          outer.right - outer.left, outer.bottom - outer.top));
+      if (answer != HTNOWHERE) return answer;
+      break;
+    }
+    case WM_GETMINMAXINFO: {
+      // The sizing strips show their cursors, but the size never changes.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+      limits->ptMinTrackSize = limits->ptMaxTrackSize = {kLauncherWidth, kLauncherHeight};
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      // Through one off-screen bitmap: the pictures never show half drawn.
+      HDC memory = CreateCompatibleDC(dc);
+      HBITMAP surface = CreateCompatibleBitmap(dc, kLauncherWidth, kLauncherHeight);
+      HGDIOBJ old = SelectObject(memory, surface);
+      PaintSurface(memory, 0, 0);
+      BitBlt(dc, 0, 0, kLauncherWidth, kLauncherHeight, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteObject(surface);
+      DeleteDC(memory);
+      EndPaint(window_, &paint);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
+      return 0;
+    case WM_CLOSE: Close(); return 0;
+    case WM_TIMER:
+      if (wparam == kServerTimer && server_) server_->OnLifetimeEnded();
+      return 0;
+    case kJumpMessage:
+      if (server_)
+        server_->DeliverJumps([this](const std::u16string& address) {
+          if (jump_to_) jump_to_(address);
+        });
+      return 0;
+    case WM_DESTROY:
+      window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<LauncherWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<LauncherWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->window_ != window)
+    return DefWindowProcW(window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  try {
+    return self->Handle(message, wparam, lparam);
+  } catch (...) {
+    // One message failed: say so, and the window goes on.
+    ShowExceptionBox(window, CurrentExceptionText());
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace lv::win32

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""The Windows launcher under Wine with a real X window, checked from outside as a player meets it.
+
+In a private X session (Xvfb with a black root, openbox) and a private Wine prefix with the X11
+driver: the launcher is 1127 x 621 and centred on the work area; where the logic's cut (the
+pictures' coverage) keeps nothing the root shows through, where it keeps artwork the artwork
+shows, and no near-key pixel shows anywhere in the window; its control server answers "check" on
+3581; dragging the artwork moves it; the close button ends it with exit code 0. Started again
+with 3581 taken, its server answers on 3582. The screenshot stays in OUTPUT_DIR.
+
+Usage: launcher_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR
+"""
+import fcntl
+import os
+import pathlib
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 1127, 621
+NOTICE = (600, 573, 339, 37)
+# Child windows and the label, which the shape keeps whole whatever the pictures hold there.
+KEPT_WHOLE = [(1064, 143, 31, 33), (1020, 143, 31, 33), (1014, 602, 80, 15)]
+CLOSE_CENTRE = (1064 + 15, 143 + 16)
+SCREEN = (1920, 1080)
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=60.0, interval=0.1):
+    """Polls probe() until it returns something true; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def output(command, env=None):
+    return subprocess.run(command, capture_output=True, text=True, env=env).stdout
+
+
+def alpha_of(png: pathlib.Path, width: int, height: int) -> bytes:
+    raw = subprocess.run(["convert", str(png), "-alpha", "extract", "-depth", "8", "gray:-"],
+                         capture_output=True, check=True).stdout
+    if len(raw) != width * height:
+        raise Failure(f"{png}: {len(raw)} alpha bytes, not {width} x {height}")
+    return raw
+
+
+def rgb_of(png: pathlib.Path, crop=None) -> bytes:
+    command = ["convert", str(png)]
+    if crop:
+        command += ["-crop", "{2}x{3}+{0}+{1}".format(*crop), "+repage"]
+    return subprocess.run(command + ["-depth", "8", "rgb:-"], capture_output=True,
+                          check=True).stdout
+
+
+def logical_cut(source: pathlib.Path):
+    """Per logical pixel: True where the window is cut (no picture covers it at least half)."""
+    images = source / "src/skins/images/launcher"
+    background = alpha_of(images / "background.png", WIDTH, HEIGHT)
+    nx, ny, nw, nh = NOTICE
+    notice = alpha_of(images / "notice.png", nw, nh)
+    kept = [a >= 128 for a in background]
+    for y in range(nh):
+        for x in range(nw):
+            if notice[y * nw + x] >= 128:
+                kept[(ny + y) * WIDTH + nx + x] = True
+    return [not k for k in kept]
+
+
+def sample_points(cut, background_rgb):
+    """Points deep inside the cut and deep inside kept artwork (not black, away from the
+    child windows), spread over the window."""
+    def whole(x, y, want_cut):
+        for dy in range(-3, 4):
+            for dx in range(-3, 4):
+                if not (0 <= x + dx < WIDTH and 0 <= y + dy < HEIGHT):
+                    return False
+                if cut[(y + dy) * WIDTH + x + dx] != want_cut:
+                    return False
+        return True
+
+    def near_child(x, y):
+        return any(cx - 4 <= x < cx + cw + 4 and cy - 4 <= y < cy + ch + 4
+                   for cx, cy, cw, ch in KEPT_WHOLE)
+
+    cut_points, kept_points = [], []
+    for y in range(3, HEIGHT - 3, 23):
+        for x in range(3, WIDTH - 3, 29):
+            if near_child(x, y):
+                continue
+            if whole(x, y, True):
+                cut_points.append((x, y))
+            elif whole(x, y, False) and sum(background_rgb[3 * (y * WIDTH + x):][:3]) > 90:
+                kept_points.append((x, y))
+    return cut_points, kept_points
+
+
+def near_key(r, g, b):
+    # Tinted by the key colour: red and blue well above green.
+    return min(r, b) - g > 60
+
+
+class Session:
+    """Xvfb, openbox and a Wine prefix of their own; everything stopped by process id."""
+
+    def __init__(self, work: pathlib.Path, source: pathlib.Path):
+        self.work = work
+        self.source = source
+        self.processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-br", "-noreset", "-nolisten", "tcp",
+             "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as displays:
+            display = displays.readline().strip()
+        if not display:
+            raise Failure("Xvfb did not start")
+        home = work / "home"
+        home.mkdir()
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "WINESERVER"):
+            self.env.pop(name, None)
+        self.env.update({
+            "DISPLAY": f":{display}", "HOME": str(home), "WINEPREFIX": str(work / "prefix"),
+            "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=",
+        })
+        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
+                                               stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        wait_for("openbox", lambda: "window id" in output(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env), timeout=30)
+        self.wine = str(source / "cmake/toolchains/wine-run.sh")
+        # The X11 driver, the default: no Graphics=null here.
+        subprocess.run([self.wine, "wineboot", "-i"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=self.env, check=True)
+
+    def close(self):
+        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+    def start(self, program):
+        return subprocess.Popen([self.wine, str(program)], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def launcher_window(self):
+        ids = output(["xdotool", "search", "--onlyvisible", "--name", "^Lanternvale$"],
+                     self.env).split()
+        return ids[0] if ids else None
+
+    def geometry(self, window):
+        info = {}
+        for line in output(["xwininfo", "-id", window], self.env).splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
+                int(info["Width"]), int(info["Height"]))
+
+    def work_area(self):
+        values = output(["xprop", "-root", "_NET_WORKAREA"], self.env).partition("=")[2]
+        numbers = [int(v) for v in values.replace(",", " ").split()[:4]]
+        return numbers if len(numbers) == 4 else [0, 0, *SCREEN]
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True)
+
+    def xdo(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
+
+
+def check_answer(port):
+    """The reply of the launcher's server to "check", or None while nothing answers."""
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=2) as client:
+            client.sendall("check".encode("utf-16-le"))
+            client.settimeout(5)
+            return client.recv(4096) or None
+    except OSError:
+        return None
+
+
+def close_and_wait(session, launcher, window):
+    x, y, _, _ = session.geometry(window)
+    session.xdo("mousemove", x + CLOSE_CENTRE[0], y + CLOSE_CENTRE[1])
+    session.xdo("click", 1)
+    try:
+        status = launcher.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the close button did not end the program within 30 s")
+    if status != 0:
+        raise Failure(f"the program ended with exit code {status}, not 0: {launcher.stderr.read()}")
+
+
+def first_run(session, program, output_dir, cut, kept_points, cut_points, background_rgb):
+    launcher = session.start(program)
+    try:
+        window = wait_for("the launcher window", session.launcher_window)
+        x, y, w, h = session.geometry(window)
+        if (w, h) != (WIDTH, HEIGHT):
+            raise Failure(f"the launcher is {w} x {h}, not {WIDTH} x {HEIGHT}")
+        ax, ay, aw, ah = session.work_area()
+        centred = (ax + (aw - WIDTH) // 2, ay + (ah - HEIGHT) // 2)
+        if (x, y) != centred:
+            raise Failure(f"the launcher is at {x},{y}, not centred on the work area at {centred}")
+
+        reply = wait_for("an answer to check on 3581", lambda: check_answer(3581), timeout=30)
+        print(f"check on 3581 answered {reply!r}")
+
+        # The artwork is painted once the kept points show it: wait for that, not for a time.
+        shot = output_dir / "launcher_under_wine.png"
+
+        def painted():
+            session.screenshot(shot)
+            pixels = rgb_of(shot, (x, y, WIDTH, HEIGHT))
+            return pixels if all(sum(pixels[3 * (py * WIDTH + px):][:3]) > 0
+                                 for px, py in kept_points) else None
+
+        pixels = wait_for("the launcher's artwork on the screen", painted, timeout=30,
+                          interval=0.5)
+        wrong_cut = [(px, py) for px, py in cut_points
+                     if pixels[3 * (py * WIDTH + px):][:3] != b"\0\0\0"]
+        if wrong_cut:
+            raise Failure(f"the window shows where the logic's cut keeps nothing: {wrong_cut[:5]}")
+        keyed = [(i % WIDTH, i // WIDTH) for i in range(WIDTH * HEIGHT)
+                 if near_key(*pixels[3 * i:3 * i + 3])]
+        if keyed:
+            raise Failure(f"{len(keyed)} near-key pixels show in the window, e.g. {keyed[:5]}")
+        print(f"shape: {len(cut_points)} cut and {len(kept_points)} kept points as the logic "
+              f"cuts; no near-key pixel; screenshot {shot}")
+
+        # Dragged by its artwork: a kept point away from the buttons.
+        px, py = kept_points[len(kept_points) // 2]
+        session.xdo("mousemove", x + px, y + py)
+        session.xdo("mousedown", 1)
+        for step in range(1, 11):
+            session.xdo("mousemove", x + px + 12 * step, y + py + 6 * step)
+        session.xdo("mouseup", 1)
+        moved = wait_for("the launcher to follow the drag",
+                         lambda: session.geometry(window)[:2] == (x + 120, y + 60) and True,
+                         timeout=15)
+        print(f"dragged from {x},{y} to {x + 120},{y + 60}: {moved}")
+
+        close_and_wait(session, launcher, window)
+        print("the close button ended the program with exit code 0")
+    finally:
+        if launcher.poll() is None:
+            launcher.kill()
+
+
+def second_run(session, program):
+    holder = socket.socket()
+    holder.bind(("127.0.0.1", 3581))
+    holder.listen()
+    launcher = session.start(program)
+    try:
+        window = wait_for("the launcher window", session.launcher_window)
+        reply = wait_for("an answer to check on 3582", lambda: check_answer(3582), timeout=30)
+        print(f"with 3581 taken, check on 3582 answered {reply!r}")
+        close_and_wait(session, launcher, window)
+    finally:
+        holder.close()
+        if launcher.poll() is None:
+            launcher.kill()
+
+
+def main() -> int:
+    program, source, output_dir = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
+    output_dir.mkdir(parents=True, exist_ok=True)
+    cut = logical_cut(source)
+    background_rgb = rgb_of(source / "src/skins/images/launcher/background.png")
+    cut_points, kept_points = sample_points(cut, background_rgb)
+    if len(cut_points) < 10 or len(kept_points) < 10:
+        raise Failure(f"too few sample points: {len(cut_points)} cut, {len(kept_points)} kept")
+    # The display, the fixed port 3581 and the machine's two cores are shared with the Linux
+    # window tests: one at a time.
+    with open("/tmp/lv-test.lock", "w") as lock:
+        waited = time.monotonic()
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        print(f"waited {time.monotonic() - waited:.0f} s for the window tests' lock")
+        work = pathlib.Path(tempfile.mkdtemp(prefix="lanternvale-win32-"))
+        session = None
+        try:
+            started = time.monotonic()
+            session = Session(work, source)
+            print(f"X session and Wine prefix ready in {time.monotonic() - started:.0f} s")
+            first_run(session, program, output_dir, cut, kept_points, cut_points, background_rgb)
+            second_run(session, program)
+            print(f"done in {time.monotonic() - started:.0f} s after the lock")
+        finally:
+            if session:
+                session.close()
+            shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
