@@ -61,6 +61,9 @@ class Browser {
   virtual std::u16string CurrentAddress() const = 0;
   // Runs a script in the current top-level document; result and failures are ignored.
   virtual void RunScript(std::u16string_view script) = 0;
+  // Reads document.title of the top-level document (empty when the page has none) and hands it
+  // to `done` later, on the window's thread.
+  virtual void RequestDocumentTitle(std::function<void(const std::u16string& title)> done) = 0;
   virtual void SetMuted(bool muted) = 0;
   // Asks the page to leave its full screen; it answers with full_screen_requested(false).
   virtual void LeavePageFullScreen() = 0;
