@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 
 #include "core/input_event.h"
 
@@ -25,13 +26,13 @@ lv::InputEvent InputEventOfBrowserKey(UINT virtual_key, bool repeat, bool releas
 class InputFilterSlot {
  public:
   // True: the message goes no further.
-  using Filter = std::function<bool(const MSG& message)>;
+  using FilterFunction = std::function<bool(const MSG& message)>;
 
-  void Install(Filter filter) { filter_ = std::move(filter); }
+  void Install(FilterFunction filter) { filter_ = std::move(filter); }
   bool Filter(const MSG& message) const { return filter_ && filter_(message); }
 
  private:
-  Filter filter_;
+  FilterFunction filter_;
 };
 
 }  // namespace lv::win32
