@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/page/outside_address.h"
 #include "lanternvale/build_config.h"
 #include "platform/code_page.h"
+#include "platform/debug_output.h"
 #include "win32/adapters/page_interface.h"
 #include "win32/adapters/webview2_browser.h"
 
@@ -131,8 +133,22 @@ std::u16string StartAddress() {
 
 }  // namespace
 
+// The debug lines as the program writes them, also into <LV_PROBE_LOG>.debug (from the debug
+// output's own thread), since Wine shows none of the debug-string call here.
+void CopyDebugLines() {
+  char path[MAX_PATH];
+  if (!GetEnvironmentVariableA("LV_PROBE_LOG", path, MAX_PATH)) return;
+  auto file = std::make_shared<std::ofstream>(std::string(path) + ".debug",
+                                              std::ios::app | std::ios::binary);
+  lv::SetDebugLogChannel([file](const std::deque<std::u16string>& lines) {
+    for (const auto& line : lines) *file << lv::codepage::ToUtf8(line) << '\n';
+    file->flush();
+  });
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CopyDebugLines();
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
   window_class.lpfnWndProc = &ProbeProc;
@@ -148,7 +164,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ProbeWindow game(browsers, u"game", 680, false);
     launcher.Show();
     launcher.browser().Blank();
+    // The game window shows once the launcher's blank page is there, or after a while when no
+    // page ever comes (no runtime).
+    bool game_shown = false;
+    auto show_game = [&] {
+      if (game_shown) return;
+      game_shown = true;
+      game.Show();
+    };
+    static std::function<void()> on_timer;
+    on_timer = show_game;
+    SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { on_timer(); });
     launcher.OnFirstLoad([&] {
+      show_game();
       launcher.browser().Open(StartAddress());
       launcher.OnFirstLoad([&] {
         Browser& browser = launcher.browser();
@@ -161,7 +189,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         });
         browser.SetMuted(true);
         browser.Focus();
-        game.Show();
         game.browser().Open(u"http://127.0.0.1:18580/game?from=probe");
         Log(u"launcher current " + browser.CurrentAddress());
       });
