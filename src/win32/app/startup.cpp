@@ -36,11 +36,11 @@ void RunMessageLoop(const InputFilterSlot& filters) {
   }
 }
 
-void Run(HINSTANCE instance, int show_command, const BrowserFactory& /*browsers*/) {
+void Run(HINSTANCE instance, int show_command, const BrowserFactory& browsers) {
   ComApartment com;
   InputFilterSlot filters;
   LauncherWindow::RegisterClasses(instance);
-  LauncherWindow launcher(instance);
+  LauncherWindow launcher(instance, filters, browsers, LauncherEvents{});
   launcher.Show(show_command);
   RunMessageLoop(filters);
 }
