@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 
 #include "core/input_event.h"
 
@@ -24,14 +25,14 @@ lv::InputEvent InputEventOfBrowserKey(UINT virtual_key, bool repeat, bool releas
 // Holds the filter that is installed now; installing another replaces it.
 class InputFilterSlot {
  public:
-  // True: the message goes no further.
-  using Filter = std::function<bool(const MSG& message)>;
+  // True: the message goes no further. (Named apart from Filter below, which it would hide.)
+  using FilterFunction = std::function<bool(const MSG& message)>;
 
-  void Install(Filter filter) { filter_ = std::move(filter); }
+  void Install(FilterFunction filter) { filter_ = std::move(filter); }
   bool Filter(const MSG& message) const { return filter_ && filter_(message); }
 
  private:
-  Filter filter_;
+  FilterFunction filter_;
 };
 
 }  // namespace lv::win32
