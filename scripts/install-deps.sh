@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need. Idempotent: packages
-# already present are left alone, and nothing is fetched when everything is there.
+# Installs the Debian packages that building, running and testing need, and the Windows
+# shell's browser SDK. Idempotent: what is already present is left alone, and nothing is fetched
+# when everything is there.
 set -euo pipefail
 
 packages=(
@@ -24,11 +25,19 @@ for pkg in "${packages[@]}"; do
     missing+=("$pkg")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The Windows shell's browser SDK, through the machine's NuGet client, pinned and checked. A
+# machine without that client builds and runs the Linux client all the same.
+if command -v dotnet >/dev/null; then
+  "$(dirname "$0")/fetch-browser-sdk.sh" >/dev/null
+else
+  echo "install-deps: no dotnet client here; the Windows shell's browser SDK is not fetched" >&2
+fi

@@ -7,7 +7,7 @@ namespace {
 using lv::codepage::FromGbk;
 using lv::codepage::ToGbk;
 
-TEST(CodePage, ToAnsiTable) {
+TEST(CodePage, ToGbkTable) {
   struct Case {
     std::u16string text;
     std::string bytes;
@@ -28,7 +28,7 @@ TEST(CodePage, ToAnsiTable) {
   }
 }
 
-TEST(CodePage, FromAnsiTable) {
+TEST(CodePage, FromGbkTable) {
   struct Case {
     std::string bytes;
     std::u16string text;

@@ -10,42 +10,18 @@ with 3581 taken, its server answers on 3582. The screenshot stays in OUTPUT_DIR.
 
 Usage: launcher_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR
 """
-import fcntl
-import os
 import pathlib
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
-import time
+
+from wine_session import Failure, ask, wait_for, wine_session
 
 WIDTH, HEIGHT = 1127, 621
 NOTICE = (600, 573, 339, 37)
 # Child windows and the label, which the shape keeps whole whatever the pictures hold there.
 KEPT_WHOLE = [(1064, 143, 31, 33), (1020, 143, 31, 33), (1014, 602, 80, 15)]
 CLOSE_CENTRE = (1064 + 15, 143 + 16)
-SCREEN = (1920, 1080)
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout=60.0, interval=0.1):
-    """Polls probe() until it returns something true; fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
-
-
-def output(command, env=None):
-    return subprocess.run(command, capture_output=True, text=True, env=env).stdout
 
 
 def alpha_of(png: pathlib.Path, width: int, height: int) -> bytes:
@@ -111,93 +87,9 @@ def near_key(r, g, b):
     return min(r, b) - g > 60
 
 
-class Session:
-    """Xvfb, openbox and a Wine prefix of their own; everything stopped by process id."""
-
-    def __init__(self, work: pathlib.Path, source: pathlib.Path):
-        self.work = work
-        self.source = source
-        self.processes = []
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-br", "-noreset", "-nolisten", "tcp",
-             "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(xvfb)
-        with os.fdopen(read_end) as displays:
-            display = displays.readline().strip()
-        if not display:
-            raise Failure("Xvfb did not start")
-        home = work / "home"
-        home.mkdir()
-        self.env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "WINESERVER"):
-            self.env.pop(name, None)
-        self.env.update({
-            "DISPLAY": f":{display}", "HOME": str(home), "WINEPREFIX": str(work / "prefix"),
-            "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe=",
-        })
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env,
-                                               stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        wait_for("openbox", lambda: "window id" in output(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env), timeout=30)
-        self.wine = str(source / "cmake/toolchains/wine-run.sh")
-        # The X11 driver, the default: no Graphics=null here.
-        subprocess.run([self.wine, "wineboot", "-i"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["/usr/lib/wine/wineserver", "-w"], env=self.env, check=True)
-
-    def close(self):
-        subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-
-    def start(self, program):
-        return subprocess.Popen([self.wine, str(program)], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-
-    def launcher_window(self):
-        ids = output(["xdotool", "search", "--onlyvisible", "--name", "^Lanternvale$"],
-                     self.env).split()
-        return ids[0] if ids else None
-
-    def geometry(self, window):
-        info = {}
-        for line in output(["xwininfo", "-id", window], self.env).splitlines():
-            key, _, value = line.strip().partition(":")
-            info[key] = value.strip()
-        return (int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"]),
-                int(info["Width"]), int(info["Height"]))
-
-    def work_area(self):
-        values = output(["xprop", "-root", "_NET_WORKAREA"], self.env).partition("=")[2]
-        numbers = [int(v) for v in values.replace(",", " ").split()[:4]]
-        return numbers if len(numbers) == 4 else [0, 0, *SCREEN]
-
-    def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True)
-
-    def xdo(self, *arguments):
-        subprocess.run(["xdotool", *map(str, arguments)], env=self.env, check=True)
-
-
 def check_answer(port):
     """The reply of the launcher's server to "check", or None while nothing answers."""
-    try:
-        with socket.create_connection(("127.0.0.1", port), timeout=2) as client:
-            client.sendall("check".encode("utf-16-le"))
-            client.settimeout(5)
-            return client.recv(4096) or None
-    except OSError:
-        return None
+    return ask(port, "check")
 
 
 def close_and_wait(session, launcher, window):
@@ -292,25 +184,9 @@ def main() -> int:
     cut_points, kept_points = sample_points(cut, background_rgb)
     if len(cut_points) < 10 or len(kept_points) < 10:
         raise Failure(f"too few sample points: {len(cut_points)} cut, {len(kept_points)} kept")
-    # The display, the fixed port 3581 and the machine's two cores are shared with the Linux
-    # window tests: one at a time.
-    with open("/tmp/lv-test.lock", "w") as lock:
-        waited = time.monotonic()
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        print(f"waited {time.monotonic() - waited:.0f} s for the window tests' lock")
-        work = pathlib.Path(tempfile.mkdtemp(prefix="lanternvale-win32-"))
-        session = None
-        try:
-            started = time.monotonic()
-            session = Session(work, source)
-            print(f"X session and Wine prefix ready in {time.monotonic() - started:.0f} s")
-            first_run(session, program, output_dir, cut, kept_points, cut_points, background_rgb)
-            second_run(session, program)
-            print(f"done in {time.monotonic() - started:.0f} s after the lock")
-        finally:
-            if session:
-                session.close()
-            shutil.rmtree(work, ignore_errors=True)
+    with wine_session(source) as session:
+        first_run(session, program, output_dir, cut, kept_points, cut_points, background_rgb)
+        second_run(session, program)
     return 0
 
 

@@ -44,12 +44,12 @@ class Converter {
   iconv_t cd_;
 };
 
-Converter& ToAnsiConverter() {
+Converter& ToGbkConverter() {
   thread_local Converter converter("CP936", "UTF-16LE");
   return converter;
 }
 
-Converter& FromAnsiConverter() {
+Converter& FromGbkConverter() {
   thread_local Converter converter("UTF-16LE", "CP936");
   return converter;
 }
@@ -79,7 +79,7 @@ std::string ToGbk(std::u16string_view text) {
     std::string bytes = ToUtf16LeBytes(text.substr(pos, end - pos));
     const char* in = bytes.data();
     size_t in_left = bytes.size();
-    while (!ToAnsiConverter().Run(in, in_left, out)) {
+    while (!ToGbkConverter().Run(in, in_left, out)) {
       // An unmappable character: one '?', and skip the whole character (two units for a pair).
       out.push_back('?');
       size_t consumed_units = (bytes.size() - in_left) / 2;
@@ -102,7 +102,7 @@ std::u16string FromGbk(std::string_view bytes) {
   utf16.reserve(bytes.size() * 2);
   const char* in = bytes.data();
   size_t in_left = bytes.size();
-  while (!FromAnsiConverter().Run(in, in_left, utf16)) {
+  while (!FromGbkConverter().Run(in, in_left, utf16)) {
     utf16.append("?\0", 2);
     if (errno == EINVAL) break;  // a lead byte with nothing after it
     ++in;

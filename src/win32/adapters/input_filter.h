@@ -25,7 +25,7 @@ lv::InputEvent InputEventOfBrowserKey(UINT virtual_key, bool repeat, bool releas
 // Holds the filter that is installed now; installing another replaces it.
 class InputFilterSlot {
  public:
-  // True: the message goes no further. (Named apart from Filter below, which it would hide.)
+  // True: the message goes no further.
   using FilterFunction = std::function<bool(const MSG& message)>;
 
   void Install(FilterFunction filter) { filter_ = std::move(filter); }

@@ -1,0 +1,62 @@
+#include "win32/app/startup.h"
+
+#include <objbase.h>
+
+#include "platform/debug_output.h"
+#include "win32/adapters/exception_box.h"
+#include "win32/adapters/input_filter.h"
+#include "win32/launcher/launcher_window.h"
+
+namespace lv::win32 {
+namespace {
+
+// COM on this thread for as long as the windows live.
+class ComApartment {
+ public:
+  ComApartment() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (ok_) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool ok_;
+};
+
+void RunMessageLoop(const InputFilterSlot& filters) {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (filters.Filter(message)) continue;
+    // Tab and Shift+Tab move between the controls of the window that has the keyboard.
+    HWND top = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (top && IsDialogMessageW(top, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Run(HINSTANCE instance, int show_command, const BrowserFactory& /*browsers*/) {
+  ComApartment com;
+  InputFilterSlot filters;
+  LauncherWindow::RegisterClasses(instance);
+  LauncherWindow launcher(instance);
+  launcher.Show(show_command);
+  RunMessageLoop(filters);
+}
+
+}  // namespace
+
+int RunClient(HINSTANCE instance, int show_command, const BrowserFactory& browsers) {
+  try {
+    Run(instance, show_command, browsers);
+  } catch (...) {
+    ShowExceptionBox(nullptr, CurrentExceptionText());
+  }
+  // The one teardown: the windows and their servers are gone by here; the debug lines that
+  // still wait reach the channel.
+  lv::FlushDebugOutput();
+  return 0;
+}
+
+}  // namespace lv::win32
