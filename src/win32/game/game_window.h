@@ -119,6 +119,11 @@ class GameWindow {
   bool question_open_ = false;
   // The way out has begun: nothing reacts any more.
   bool ending_ = false;
+  // A press where the hit test moves the window, not yet followed by a motion: the system's
+  // move starts at the first motion, so that a click or double click never enters it (the
+  // window manager would take the pointer and swallow the double click).
+  bool move_armed_ = false;
+  POINT move_press_{};
   // The child that had the keyboard when the window was last left.
   HWND last_focus_ = nullptr;
   // Last, so that it stops (and its threads end) before anything else of the window goes.

@@ -29,6 +29,43 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return *answer;
       break;
     }
+    case WM_NCLBUTTONDOWN:
+      if (wparam == HTCAPTION) {
+        move_armed_ = true;
+        move_press_ = ScreenPointOf(lparam);
+        SetCapture(window_);
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (move_armed_) {
+        POINT now = ScreenPointOf(lparam);
+        ClientToScreen(window_, &now);
+        const bool pressed = (wparam & MK_LBUTTON) != 0;
+        if (!pressed || now.x != move_press_.x || now.y != move_press_.y) {
+          move_armed_ = false;
+          ReleaseCapture();
+          if (pressed) {
+            // The way so far by hand, then the system's move from the pointer's place on.
+            RECT outer{};
+            GetWindowRect(window_, &outer);
+            SetWindowPos(window_, nullptr, outer.left + now.x - move_press_.x,
+                         outer.top + now.y - move_press_.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            DefWindowProcW(window_, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(now.x, now.y));
+          }
+        }
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (move_armed_) {
+        move_armed_ = false;
+        ReleaseCapture();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED: move_armed_ = false; break;
     case WM_NCLBUTTONDBLCLK:
       // A double click where the hit test moves the window; the other buttons' double clicks
       // arrive as messages of their own and do nothing.
