@@ -7,12 +7,19 @@
 #include <string>
 
 #include "win32/adapters/browser.h"
+#include "win32/adapters/browser_notice.h"
 
 namespace lv::win32 {
 
 // Where players get the system's browser runtime.
 inline constexpr char16_t kBrowserRuntimeAddress[] =
     u"https://developer.microsoft.com/microsoft-edge/webview2/";
+
+// Gives `notice` the message of a missing browser runtime and its download button.
+void ShowMissingRuntime(BrowserNotice& notice);
+
+// What the cache clearing answers where no browser runtime runs.
+inline constexpr char16_t kNoRuntimeToClear[] = u"WebView2 运行时未安装，没有可清除的缓存。";
 
 // A browser that shows the message; `why` is written once as a debug line by the factory.
 BrowserFactory MissingBrowsers(std::u16string why);
