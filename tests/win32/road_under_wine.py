@@ -8,7 +8,9 @@ start page; the page hands over a game address, the launcher cancels that naviga
 server and leaves, and the game window appears at 90 % of the work area, centred, opening the
 game address, with the game's server answering on 10803; the change-server button brings the
 launcher back with the start page asked for anew; a second hand-off with "windowsize=max" gives
-the game window the whole work area and keeps the game's server on its port. The screenshots
+the game window the whole work area and keeps the game's server on its port. The page interface:
+a hand-off that the start page's own document asks for through it gives the game page the game
+window's calls, which another sender's document does not get; a link's hand-off gives none. The screenshots
 stay in OUTPUT_DIR.
 
 Usage: road_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR (LV_SCRIPTED_CLIENT names the tests'
@@ -24,10 +26,17 @@ LAUNCHER_SIZE = (1127, 621)
 START_PAGE = "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?type=0&ver="
 GAME = "http://127.0.0.1:18580/game.html?server=1"
 GAME_MAX = "http://127.0.0.1:18580/game.html?server=2&windowsize=max"
-SCRIPT = f"""# The start page hands over a game address a moment after it has loaded, twice.
-url_redirect/jump@600 navigate client://loadgame|{GAME}
+START_DOCUMENT = "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html"
+AD = "http://ads.example/banner.html"
+# The start page hands over twice, a moment after it has loaded: first through its page
+# interface (its own top-level document asks), then by a plain link. The game pages call their
+# interface, and so does an advertisement's document.
+SCRIPT = f"""url_redirect/jump@600 message {START_DOCUMENT} ["call","1","jumpTo","client://loadgame|{GAME}"]
 url_redirect/jump@600 navigate client://loadgame|{GAME_MAX}
 server=1 title 第一区
+server=1@200 message http://127.0.0.1:18580/game.html ["call","2","check"]
+game.html?server=1@400 message {AD} ["call","3","echo","x"]
+server=2@200 message http://127.0.0.1:18580/game.html ["call","4","check"]
 """
 # Where the change-server button sits: at the left end of the title bar's button strip
 # (422 px wide, at the window's right end inside the 2 px frame), 18 px down, 81 x 24.
@@ -88,7 +97,10 @@ def road(session, log, output_dir):
     wait_for("the launcher's server", lambda: ask(3581, "check"), timeout=30)
     print("launcher: blank page styled, start page asked for, server answering on 3581")
 
-    # The hand-off: cancelled in the launcher's browser, then the game window.
+    # The hand-off the start page asked for through its interface: opened, cancelled in the
+    # launcher's browser, then the game window.
+    log.wait("the page interface's hand-off", lambda l: l == (
+        f"LanternvaleLauncher open client://loadgame|{GAME}"))
     log.wait("the hand-off cancelled", lambda l: l == (
         f"LanternvaleLauncher starting client://loadgame|{GAME} top cancelled"))
     log.wait("the game page asked for", lambda l: l == f"LanternvaleGame open {GAME}")
@@ -103,6 +115,14 @@ def road(session, log, output_dir):
     reply = wait_for("the game's server", lambda: ask(10803, "check"), timeout=30)
     print(f"launcher's server gone; check on 10803 answered {reply!r}")
     session.screenshot(output_dir / "road_game_window.png")
+
+    # The game page the publisher's page handed over has the game window's interface; the
+    # advertisement's document is refused.
+    log.wait("the game page's check answered", lambda l: l == (
+        'LanternvaleGame post {"lanternvale":"answer","id":"2","ok":true,"value":"0"}'))
+    log.wait("the advertisement's call refused", lambda l: l.startswith(
+        'LanternvaleGame post {"lanternvale":"answer","id":"3","ok":false,'))
+    print("page interface: the handed-over game page's check answered, another sender refused")
 
     # Change server: the launcher with its start page again; the game's server stays.
     x, y, w, _ = session.geometry(window)
@@ -125,7 +145,11 @@ def road(session, log, output_dir):
              lambda: session.geometry(window) == whole, timeout=15)
     if not ask(10803, "check"):
         raise Failure("the game's server did not answer on 10803 after the second hand-off")
-    print(f"second hand-off with windowsize=max: game window at {whole}, 10803 still answering")
+    # A link's hand-off does not say which document followed it: no interface for its game page.
+    log.wait("the linked game page's call refused", lambda l: l.startswith(
+        'LanternvaleGame post {"lanternvale":"answer","id":"4","ok":false,'))
+    print(f"second hand-off with windowsize=max: game window at {whole}, 10803 still answering, "
+          "its page's call refused")
 
 
 if __name__ == "__main__":

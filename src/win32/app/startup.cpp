@@ -50,14 +50,15 @@ void Run(HINSTANCE instance, int show_command, const BrowserFactory& browsers) {
   GameWindow::RegisterClasses(instance);
   std::unique_ptr<GameWindow> game;
   const LauncherSettings launcher_settings;
-  LauncherWindow launcher(instance, filters, browsers,
-                          LauncherEvents{.hand_off =
-                                             [&](const std::u16string& game_address) {
-                                               game->Show();
-                                               game->StartGame(launcher_settings.channel,
-                                                               game_address);
-                                             }},
-                          launcher_settings);
+  LauncherWindow launcher(
+      instance, filters, browsers,
+      LauncherEvents{.hand_off =
+                         [&](const std::u16string& game_address, bool by_publisher_page) {
+                           game->Show();
+                           game->StartGame(launcher_settings.channel, game_address,
+                                           by_publisher_page);
+                         }},
+      launcher_settings);
   game = std::make_unique<GameWindow>(
       instance, filters, browsers,
       GameWindowEvents{.change_server = [&] { launcher.ShowWithStartPage(); },

@@ -51,6 +51,8 @@ void GameServer::Stop() { lv::control::StopServer(*server_); }
 
 bool GameServer::Active() const { return server_->Active(); }
 
+std::size_t GameServer::ClientCount() const { return server_->ClientCount(); }
+
 std::uint16_t GameServer::ListeningPort() const { return server_->ListeningPort(); }
 
 void GameServer::DeliverBalloons() {

@@ -37,6 +37,11 @@ class GameServer {
   // Errors pass on (the exit flow has its own fallback).
   void Stop();
   bool Active() const;
+  // The clients connected now (none while it is stopped).
+  std::size_t ClientCount() const;
+  // A balloon of the game page's own interface: the same pacing as the server's balloons, so
+  // that a page cannot bury the desktop either.
+  void Offer(lv::protocol::BalloonRequest balloon);
   std::uint16_t ListeningPort() const;
 
   // On the window's thread at `balloon_message`: the balloons that came, to the pacer.
@@ -45,7 +50,6 @@ class GameServer {
   void OnBalloonTimer();
 
  private:
-  void Offer(lv::protocol::BalloonRequest balloon);
   void ArmTimer();
 
   HWND window_;

@@ -5,6 +5,8 @@
 #include <windowsx.h>
 
 #include "core/game/game_page_rules.h"
+#include "core/page/page_access.h"
+#include "lanternvale/build_config.h"
 #include "win32/adapters/exception_box.h"
 #include "win32/game/game_server.h"
 #include "win32/game/game_title_bar.h"
@@ -108,6 +110,15 @@ void GameWindow::CreateControls(HINSTANCE instance, const BrowserFactory& browse
   browser_panel_ = CreateColourPanel(window_, {0, 0, 0, 0}, kPanelColour);
   if (browser_panel_ == nullptr) throw std::runtime_error("the browser's panel cannot be made");
   WireBrowserEvents();
+  PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kGame;
+  wiring.hosts = BuildPublisherHosts(lv::config::kStartPageHost);
+  wiring.granted_game_origin = [this] { return granted_origin_; };
+  wiring.client_count = [this]() -> std::size_t { return server_ ? server_->ClientCount() : 0; };
+  wiring.show_tip = [this](lv::protocol::BalloonRequest balloon) {
+    if (server_) server_->Offer(std::move(balloon));
+  };
+  page_interface_ = std::make_unique<PageInterface>(std::move(wiring));
   browser_ = browsers(browser_panel_, browser_events_);
   if (!browser_) throw std::runtime_error("the game window has no browser");
   const lv::game::Point at = lv::game::kBrowserOffset;
@@ -120,6 +131,10 @@ void GameWindow::WireBrowserEvents() {
   browser_events_.full_screen_requested = [this](bool on) {
     OnFullScreenEvent(on ? lv::game::FullScreenEvent::kPageEnters
                          : lv::game::FullScreenEvent::kPageLeaves);
+  };
+  browser_events_.page_message = [this](const std::u16string& sender,
+                                        const std::u16string& message) {
+    page_interface_->OnPageMessage(*browser_, sender, message);
   };
   browser_events_.key_pressed = [this](UINT virtual_key, bool repeat, bool released) {
     return !ending_ && DecideInput(InputEventOfBrowserKey(virtual_key, repeat, released));
@@ -218,10 +233,11 @@ void GameWindow::Show() {
   UpdateWindow(window_);
 }
 
-void GameWindow::StartGame(int channel, const std::u16string& address) {
+void GameWindow::StartGame(int channel, const std::u16string& address, bool by_publisher_page) {
   // In place of the launcher's application-wide filter, for the rest of the run.
   filters_.Install([this](const MSG& message) { return FilterMessage(message); });
   channel_ = channel;
+  granted_origin_ = by_publisher_page ? lv::page::OriginOf(address) : std::nullopt;
   browser_->Open(address);
   tray_->SetGameRunning(true);
   ApplyWindowMode(lv::game::AddressRequestsMaximized(address) ? ModeRequest::kMaximized

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/game/full_screen.h"
@@ -19,6 +20,7 @@
 #include "core/protocol/port_probe.h"
 #include "win32/adapters/browser.h"
 #include "win32/adapters/input_filter.h"
+#include "win32/adapters/page_interface.h"
 #include "win32/game/game_full_screen.h"
 
 namespace lv::win32 {
@@ -58,7 +60,9 @@ class GameWindow {
   // Takes over from the launcher: the game's filter, the game address, the window mode by the
   // address, the tray icon and the control server. May be called again after a return to the
   // launcher.
-  void StartGame(int channel, const std::u16string& address);
+  // `by_publisher_page`: the publisher's own page handed it over, so the game page gets the
+  // page interface.
+  void StartGame(int channel, const std::u16string& address, bool by_publisher_page = false);
   HWND Handle() const { return window_; }
 
  private:
@@ -108,6 +112,9 @@ class GameWindow {
   HWND browser_panel_ = nullptr;
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<GameTray> tray_;
+  std::unique_ptr<PageInterface> page_interface_;
+  // Each hand-off decides anew which origin has the page interface.
+  std::optional<lv::page::Origin> granted_origin_;
 
   lv::game::Size work_area_;
   float scale_ = lv::game::kNormalScale;

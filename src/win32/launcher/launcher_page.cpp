@@ -58,6 +58,19 @@ LauncherPage::LauncherPage(HWND window, const BrowserFactory& browsers, int chan
     return launcher_filter_installed_ && lv::launcher::LauncherFilterHandles(
                                              InputEventOfBrowserKey(virtual_key, repeat, released));
   };
+  events_.page_message = [this](const std::u16string& sender, const std::u16string& message) {
+    page_interface_->OnPageMessage(*browser_, sender, message);
+  };
+  PageInterfaceWiring wiring;
+  wiring.window = lv::page::Window::kLauncher;
+  wiring.hosts = BuildPublisherHosts(start_page_host_);
+  wiring.client_count = steps_.client_count;
+  wiring.jump_to = [this](const std::u16string& address, const std::u16string& handing_document) {
+    jump_address_ = address;
+    jump_document_ = handing_document;
+    Open(address);
+  };
+  page_interface_ = std::make_unique<PageInterface>(std::move(wiring));
   browser_ = browsers(panel_, events_);
   browser_->SetPlace(kBrowserPlace);
   browser_->SetVisible(true);
@@ -112,7 +125,13 @@ bool LauncherPage::OnNavigationStarting(const NavigationStart& navigation) {
           .action != lv::launcher::NavigationAction::kHandOff)
     return false;
   handed_off_at_start_ = navigation.address;
-  RunPageSteps(navigation.address);
+  std::u16string handing_document;
+  if (navigation.top_level && navigation.address == jump_address_) {
+    handing_document = jump_document_;
+  }
+  jump_address_.clear();
+  jump_document_.clear();
+  RunPageSteps(navigation.address, handing_document);
   return navigation.cancellable;
 }
 
@@ -126,15 +145,22 @@ void LauncherPage::OnAddressReached(const std::u16string& address) {
   if (!first_blank_page_) OpenWaitingPage();
 }
 
-void LauncherPage::RunPageSteps(const std::u16string& address) {
+void LauncherPage::RunPageSteps(const std::u16string& address,
+                                const std::u16string& handing_document) {
+  // The page's address before the hand-off blanks it.
+  const std::u16string page_address = browser_->CurrentAddress();
   lv::launcher::LauncherPageSteps steps;
   steps.run_script = [this](std::u16string_view script) { browser_->RunScript(script); };
   steps.stop_server = steps_.stop_server;
   steps.navigate = [this](std::u16string_view target) { Open(target); };
   steps.stop_browser = [this] { browser_->Stop(); };
-  steps.start_game = [this](const std::u16string& game_address) {
+  steps.start_game = [&](const std::u16string& game_address) {
     launcher_filter_installed_ = false;
-    steps_.hand_off(game_address);
+    const lv::page::Caller handing{!handing_document.empty(), handing_document, page_address};
+    const bool by_publisher_page =
+        lv::page::GrantedGameOrigin(handing, game_address, BuildPublisherHosts(start_page_host_))
+            .has_value();
+    steps_.hand_off(game_address, by_publisher_page);
   };
   steps.hide_launcher = steps_.hide_launcher;
   steps.current_address = [this] { return browser_->CurrentAddress(); };

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "win32/adapters/browser.h"
+#include "win32/adapters/page_interface.h"
 
 namespace lv::win32 {
 
@@ -22,8 +24,12 @@ class LauncherPage {
   struct WindowSteps {
     std::function<void()> stop_server;
     std::function<void()> hide_launcher;
-    std::function<void(const std::u16string& game_address)> hand_off;
+    // `by_publisher_page`: the publisher's own top-level page asked for it through its page
+    // interface, so the game page gets one too.
+    std::function<void(const std::u16string& game_address, bool by_publisher_page)> hand_off;
     std::function<void(const std::u16string& text)> set_address_box;
+    // The clients of the launcher's control server, as the page interface's "check" counts them.
+    std::function<std::size_t()> client_count;
   };
 
   static constexpr RECT kPanelPlace{485, 195, 485 + 605, 195 + 365};
@@ -59,7 +65,9 @@ class LauncherPage {
   static LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam);
   bool OnNavigationStarting(const NavigationStart& navigation);
   void OnAddressReached(const std::u16string& address);
-  void RunPageSteps(const std::u16string& address);
+  // `handing_document`: the top-level document that asked for this address through its page
+  // interface (empty: anyone else, a link or a frame among them).
+  void RunPageSteps(const std::u16string& address, const std::u16string& handing_document = {});
   void OpenWaitingPage();
 
   int channel_;
@@ -74,11 +82,17 @@ class LauncherPage {
   // A hand-off run when its navigation started: the report of the same navigation reaching its
   // target (where it could not be cancelled) hands off nothing again.
   std::optional<std::u16string> handed_off_at_start_;
+  // The address that the page interface's jumpTo asked for last and the document that asked:
+  // this browser cannot say which document starts a navigation, so only a hand-off asked for
+  // through the judged interface counts as the publisher page's own.
+  std::u16string jump_address_;
+  std::u16string jump_document_;
   // The game window's filter takes over from the first hand-off on.
   bool launcher_filter_installed_ = true;
   // Outlives the browser, which reports to it.
   BrowserEvents events_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<PageInterface> page_interface_;
 };
 
 }  // namespace lv::win32

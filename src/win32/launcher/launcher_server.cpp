@@ -59,6 +59,8 @@ void LauncherServer::StopForGood() { OnLifetimeEnded(); }
 
 bool LauncherServer::Active() const { return server_->Active(); }
 
+std::size_t LauncherServer::ClientCount() const { return server_->ClientCount(); }
+
 std::uint16_t LauncherServer::ListeningPort() const { return server_->ListeningPort(); }
 
 void LauncherServer::DeliverJumps(

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -37,6 +38,8 @@ class LauncherServer {
   // The close button: the timer and the server stop.
   void StopForGood();
   bool Active() const;
+  // The clients connected now (none while it is stopped).
+  std::size_t ClientCount() const;
   std::uint16_t ListeningPort() const;
 
   // On the window's thread at `jump_message`: each waiting address, in order, to `jump_to`

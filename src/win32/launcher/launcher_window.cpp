@@ -185,16 +185,22 @@ void LauncherWindow::CreateControls(const BrowserFactory& browsers) {
                           LauncherButtonSkins("launcher/close", "launcher/close", scale_), beneath);
   page_ = std::make_unique<LauncherPage>(
       window_, browsers, settings_.channel, settings_.start_page_host,
-      LauncherPage::WindowSteps{.stop_server = [this] { StopServer(); },
-                                .hide_launcher = [this] { ShowWindow(window_, SW_HIDE); },
-                                .hand_off =
-                                    [this](const std::u16string& game_address) {
-                                      if (events_.hand_off) events_.hand_off(game_address);
-                                    },
-                                .set_address_box =
-                                    [this](const std::u16string& text) {
-                                      SetWindowTextW(debug_.address_box, Wide(text).c_str());
-                                    }});
+      LauncherPage::WindowSteps{
+          .stop_server = [this] { StopServer(); },
+          .hide_launcher = [this] { ShowWindow(window_, SW_HIDE); },
+          .hand_off =
+              [this](const std::u16string& game_address, bool by_publisher_page) {
+                if (events_.hand_off) {
+                  events_.hand_off(game_address, by_publisher_page);
+                }
+              },
+          .set_address_box =
+              [this](const std::u16string& text) {
+                SetWindowTextW(debug_.address_box, Wide(text).c_str());
+              },
+          .client_count = [this]() -> std::size_t {
+            return server_ ? server_->ClientCount() : 0;
+          }});
   minimize_button_ = CreateSkinnedButton(
       window_, kMinimizePlace, kMinimizeCommand, L"最小化",
       LauncherButtonSkins("launcher/minimize", "launcher/minimize", scale_), beneath);

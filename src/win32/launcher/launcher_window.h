@@ -38,7 +38,8 @@ struct LauncherEvents {
   // The page handed over a game address; the launcher has already stopped its server, blanked
   // and stopped its browser, and hides itself as soon as this returns: the game window shows
   // first, so that the desktop never shows between the two.
-  std::function<void(const std::u16string& game_address)> hand_off;
+  // `by_publisher_page`: the publisher's own page asked for it through its page interface.
+  std::function<void(const std::u16string& game_address, bool by_publisher_page)> hand_off;
 };
 
 class LauncherWindow {
