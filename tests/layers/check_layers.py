@@ -36,8 +36,10 @@ ALLOWED = {
     "win32/adapters": {"core", "platform"},
     "win32/widgets": {"win32/adapters", "core", "platform"},
     "win32/launcher": {"win32/widgets", "win32/adapters", "control", "core", "platform"},
-    "win32/app": {"win32/launcher", "win32/widgets", "win32/adapters", "control", "core",
-                  "platform"},
+    "win32/game": {"win32/widgets", "win32/adapters", "control", "core", "platform"},
+    "win32/countdown": {"win32/widgets", "win32/adapters", "core", "platform"},
+    "win32/app": {"win32/launcher", "win32/game", "win32/countdown", "win32/widgets",
+                  "win32/adapters", "control", "core", "platform"},
 }
 # System headers a shell's folders must not include: the toolkit's (every one starts with Q)
 # under win32/, the Windows API's in the Qt shell. The Qt shell's Windows parts live in

@@ -20,7 +20,8 @@ from wine_session import Failure, ask, wait_for, wine_session
 WIDTH, HEIGHT = 1127, 621
 NOTICE = (600, 573, 339, 37)
 # Child windows and the label, which the shape keeps whole whatever the pictures hold there.
-KEPT_WHOLE = [(1064, 143, 31, 33), (1020, 143, 31, 33), (1014, 602, 80, 15)]
+KEPT_WHOLE = [(1064, 143, 31, 33), (1020, 143, 31, 33), (1014, 602, 80, 15), (1002, 570, 88, 21),
+              (485, 195, 605, 365)]
 CLOSE_CENTRE = (1064 + 15, 143 + 16)
 
 

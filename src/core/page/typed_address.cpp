@@ -141,4 +141,10 @@ std::optional<std::u16string> OpenedGameAddress(std::u16string_view address) {
   return WebAddressFromUserInput(address);
 }
 
+std::optional<std::u16string> OpenedTypedAddress(std::u16string_view address) {
+  if (JudgeTypedAddress(address) == Verdict::kRefused) return std::nullopt;
+  if (auto web = WebAddressFromUserInput(address)) return web;
+  return std::u16string(address);
+}
+
 }  // namespace lv::page

@@ -27,4 +27,9 @@ std::optional<std::u16string> OpenedJumpAddress(std::u16string_view address);
 // The same for a game address at a hand-off, by JudgeGameAddress.
 std::optional<std::u16string> OpenedGameAddress(std::u16string_view address);
 
+// What the debug address box opens: nullopt for script (JudgeTypedAddress), else the web address
+// the text stands for when it reads as one, else the text as it stands (a developer may type any
+// page, a hand-off address included).
+std::optional<std::u16string> OpenedTypedAddress(std::u16string_view address);
+
 }  // namespace lv::page

@@ -1,10 +1,14 @@
 #include "win32/app/startup.h"
 
+#include <memory>
 #include <objbase.h>
+#include <string>
 
 #include "platform/debug_output.h"
 #include "win32/adapters/exception_box.h"
 #include "win32/adapters/input_filter.h"
+#include "win32/countdown/close_countdown_window.h"
+#include "win32/game/game_window.h"
 #include "win32/launcher/launcher_window.h"
 
 namespace lv::win32 {
@@ -36,11 +40,30 @@ void RunMessageLoop(const InputFilterSlot& filters) {
   }
 }
 
-void Run(HINSTANCE instance, int show_command, const BrowserFactory& /*browsers*/) {
+// The three windows in their order: the launcher (the main window), the game window and the
+// close-countdown window, both hidden. Start-up is the one place that knows more than one window:
+// the launcher's hand-off shows the game, the game's change-server brings the launcher back.
+void Run(HINSTANCE instance, int show_command, const BrowserFactory& browsers) {
   ComApartment com;
   InputFilterSlot filters;
   LauncherWindow::RegisterClasses(instance);
-  LauncherWindow launcher(instance);
+  GameWindow::RegisterClasses(instance);
+  std::unique_ptr<GameWindow> game;
+  const LauncherSettings launcher_settings;
+  LauncherWindow launcher(instance, filters, browsers,
+                          LauncherEvents{.hand_off =
+                                             [&](const std::u16string& game_address) {
+                                               game->Show();
+                                               game->StartGame(launcher_settings.channel,
+                                                               game_address);
+                                             }},
+                          launcher_settings);
+  game = std::make_unique<GameWindow>(
+      instance, filters, browsers,
+      GameWindowEvents{.change_server = [&] { launcher.ShowWithStartPage(); },
+                       // The loop ends and the one teardown below runs.
+                       .end_program = [] { PostQuitMessage(0); }});
+  const CloseCountdownWindow countdown(instance);
   launcher.Show(show_command);
   RunMessageLoop(filters);
 }

@@ -8,15 +8,18 @@
 
 #include "core/launcher/colour_key_cut.h"
 #include "core/launcher/launcher_hit_test.h"
+#include "core/launcher/launcher_input_rules.h"
 #include "core/launcher/launcher_layout.h"
+#include "core/launcher/start_page.h"
+#include "core/protocol/server_debug_lines.h"
 #include "core/skin_scale.h"
-#include "lanternvale/build_config.h"
+#include "platform/code_page.h"
 #include "win32/adapters/exception_box.h"
-#include "win32/adapters/skin_pictures.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/adapters/window_region.h"
+#include "win32/launcher/launcher_page.h"
 #include "win32/launcher/launcher_server.h"
-#include "win32/widgets/skinned_button.h"
+#include "win32/launcher/launcher_side_actions.h"
 
 namespace lv::win32 {
 namespace {
@@ -32,8 +35,13 @@ constexpr UINT_PTR kServerTimer = 1;
 // Not IDOK or IDCANCEL: the dialog navigation sends those for Enter and Esc.
 constexpr int kCloseCommand = 101;
 constexpr int kMinimizeCommand = 102;
+constexpr int kClearCacheCommand = 103;
+constexpr int kGoCommand = 104;
+// The four link buttons: 110 to 113.
+constexpr int kFirstLinkCommand = 110;
 constexpr RECT kClosePlace{1064, 143, 1064 + 31, 143 + 33};
 constexpr RECT kMinimizePlace{1020, 143, 1020 + 31, 143 + 33};
+constexpr RECT kClearCachePlace{1002, 570, 1002 + 88, 570 + 21};
 constexpr POINT kVersionPlace{1014, 602};
 constexpr COLORREF kVersionColour = RGB(128, 128, 128);
 // The window's own surface: the key colour, wherever the shape keeps no picture.
@@ -59,15 +67,6 @@ PicturePixels NeededPicture(std::string_view name) {
 lv::launcher::PictureSpan SpanOf(PicturePixels& picture) {
   return {picture.pixels.data(), picture.width, picture.height,
           static_cast<std::size_t>(picture.width)};
-}
-
-// A button's three pictures: hover as normal, pressed as `down` (the normal one when equal).
-SkinnedButtonSkins ButtonSkins(std::string_view normal, std::string_view down, int scale) {
-  const PicturePixels normal_pixels = LoadSkinPixels(lv::skins::PictureName(normal, scale));
-  SkinnedButtonSkins skins{SkinPicture(normal_pixels), SkinPicture(normal_pixels), {}};
-  skins.down = down == normal ? SkinPicture(normal_pixels)
-                              : SkinPicture(LoadSkinPixels(lv::skins::PictureName(down, scale)));
-  return skins;
 }
 
 LRESULT HitTestAnswer(LauncherHit hit) {
@@ -98,10 +97,18 @@ void LauncherWindow::RegisterClasses(HINSTANCE instance) {
     throw std::runtime_error("the launcher's window class cannot be registered");
   if (!RegisterSkinnedButtonClass(instance))
     throw std::runtime_error("the skinned button's window class cannot be registered");
+  LauncherPage::RegisterClasses(instance);
 }
 
-LauncherWindow::LauncherWindow(HINSTANCE instance, const LauncherSettings& settings)
-    : settings_(settings) {
+LauncherWindow::LauncherWindow(HINSTANCE instance, InputFilterSlot& filters,
+                               const BrowserFactory& browsers, LauncherEvents events,
+                               const LauncherSettings& settings)
+    : settings_(settings), events_(std::move(events)) {
+  // The launcher's filter, until the first hand-off installs the game window's.
+  filters.Install([this](const MSG& message) {
+    return lv::launcher::LauncherFilterHandles(
+        InputEventOf(message, page_ ? page_->Host() : nullptr));
+  });
   // Frameless, fixed size; a system menu and minimize box so that the taskbar can minimize and
   // restore it.
   window_ = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kClassName, L"Lanternvale",
@@ -109,12 +116,20 @@ LauncherWindow::LauncherWindow(HINSTANCE instance, const LauncherSettings& setti
                             kLauncherWidth, kLauncherHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("the launcher window cannot be made");
   try {
-    CreateControls();
+    CreateControls(browsers);
+    // The blank page first: once it is there it becomes the loading page.
+    page_->OpenFirstBlankPage();
+    LoadStartPage();
+    EnsureDesktopShortcuts();
     ApplyShape();
+    // Last: the server's "jumpto" steers a browser that already has its first pages.
     server_ = std::make_unique<LauncherServer>(window_, kJumpMessage, kServerTimer,
                                                settings_.server_port);
-    server_->Start();
+    StartServer();
   } catch (...) {
+    filters.Install(nullptr);
+    server_.reset();
+    page_.reset();
     DestroyWindow(window_);
     throw;
   }
@@ -123,12 +138,13 @@ LauncherWindow::LauncherWindow(HINSTANCE instance, const LauncherSettings& setti
 LauncherWindow::~LauncherWindow() {
   // The server's threads end before anything else of the window goes.
   server_.reset();
+  page_.reset();
   if (window_ != nullptr) DestroyWindow(window_);
   if (picture_shape_ != nullptr) DeleteObject(picture_shape_);
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-void LauncherWindow::CreateControls() {
+void LauncherWindow::CreateControls(const BrowserFactory& browsers) {
   // The pictures as painted for one device pixel a logical pixel: the program does not yet tell
   // the system it draws for denser screens, which scales the whole window instead.
   scale_ = lv::skins::PictureScaleFor(1.0);
@@ -159,15 +175,48 @@ void LauncherWindow::CreateControls() {
                     kVersionPlace.y + extent.cy};
 
   const auto beneath = [this](HDC dc, int left, int top) { PaintSurface(dc, left, top); };
-  // Tab order: minimize, then close, as the Qt launcher's ring has them.
-  minimize_button_ =
-      CreateSkinnedButton(window_, kMinimizePlace, kMinimizeCommand, L"最小化",
-                          ButtonSkins("launcher/minimize", "launcher/minimize", scale_), beneath);
+  debug_ = CreateDebugControls(window_, kGoCommand, font_,
+                               u"client://loadgame|http://" +
+                                   lv::codepage::FromUtf8(settings_.start_page_host) +
+                                   u"/game/play.html?server=1");
+  link_buttons_ = CreateLinkButtons(window_, kFirstLinkCommand, scale_, beneath);
   close_button_ =
       CreateSkinnedButton(window_, kClosePlace, kCloseCommand, L"关闭",
-                          ButtonSkins("launcher/close", "launcher/close", scale_), beneath);
-  if (minimize_button_ == nullptr || close_button_ == nullptr)
+                          LauncherButtonSkins("launcher/close", "launcher/close", scale_), beneath);
+  page_ = std::make_unique<LauncherPage>(
+      window_, browsers, settings_.channel, settings_.start_page_host,
+      LauncherPage::WindowSteps{.stop_server = [this] { StopServer(); },
+                                .hide_launcher = [this] { ShowWindow(window_, SW_HIDE); },
+                                .hand_off =
+                                    [this](const std::u16string& game_address) {
+                                      if (events_.hand_off) events_.hand_off(game_address);
+                                    },
+                                .set_address_box =
+                                    [this](const std::u16string& text) {
+                                      SetWindowTextW(debug_.address_box, Wide(text).c_str());
+                                    }});
+  minimize_button_ = CreateSkinnedButton(
+      window_, kMinimizePlace, kMinimizeCommand, L"最小化",
+      LauncherButtonSkins("launcher/minimize", "launcher/minimize", scale_), beneath);
+  clear_cache_button_ = CreateSkinnedButton(
+      window_, kClearCachePlace, kClearCacheCommand, L"清除缓存",
+      LauncherButtonSkins("launcher/clear_cache", "launcher/clear_cache", scale_), beneath);
+  if (minimize_button_ == nullptr || close_button_ == nullptr || clear_cache_button_ == nullptr)
     throw std::runtime_error("the launcher's buttons cannot be made");
+  OrderChildren();
+}
+
+void LauncherWindow::OrderChildren() {
+  // Tab: the start page (which has the keyboard first: the player picks a server there), then
+  // the window's own buttons and the debug address box, as the Qt launcher's ring has them. The
+  // order of the child windows is also their stacking: the page lies over the link buttons.
+  HWND previous = HWND_TOP;
+  for (HWND child :
+       {page_->Host(), minimize_button_, close_button_, clear_cache_button_, debug_.address_box,
+        debug_.go_button, link_buttons_[0], link_buttons_[1], link_buttons_[2], link_buttons_[3]}) {
+    SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = child;
+  }
 }
 
 void LauncherWindow::ApplyShape() {
@@ -175,7 +224,14 @@ void LauncherWindow::ApplyShape() {
   // beneath them.
   HRGN shape = CreateRectRgn(0, 0, 0, 0);
   CombineRgn(shape, picture_shape_, nullptr, RGN_COPY);
-  for (const RECT& kept : {kClosePlace, kMinimizePlace, version_place_}) {
+  std::vector<RECT> kept_places{kClosePlace, kMinimizePlace, kClearCachePlace, version_place_,
+                                LauncherPage::kPanelPlace};
+  kept_places.insert(kept_places.end(), kLinkPlaces.begin(), kLinkPlaces.end());
+  if (IsWindowVisible(debug_.address_box)) {
+    kept_places.push_back(kAddressBoxPlace);
+    kept_places.push_back(kGoButtonPlace);
+  }
+  for (const RECT& kept : kept_places) {
     HRGN piece = CreateRectRgnIndirect(&kept);
     CombineRgn(shape, shape, piece, RGN_OR);
     DeleteObject(piece);
@@ -221,13 +277,54 @@ void LauncherWindow::Show(int show_command) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
+  page_->PageBrowser().Focus();
+}
+
+void LauncherWindow::ShowWithStartPage() {
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+  LoadStartPage();
+  page_->PageBrowser().Focus();
+}
+
+void LauncherWindow::LoadStartPage() {
+  page_->LoadStartPage();
+  if (!lv::launcher::IsDebugChannel(settings_.channel)) return;
+  ShowWindow(debug_.address_box, SW_SHOWNA);
+  ShowWindow(debug_.go_button, SW_SHOWNA);
+  ApplyShape();
+}
+
+void LauncherWindow::StartServer() {
+  // Also when the server was running already.
+  if (server_->Start())
+    SetWindowTextW(debug_.address_box, Wide(lv::protocol::kServerStartStatus).c_str());
+}
+
+void LauncherWindow::StopServer() {
+  if (server_) server_->Stop();
+}
+
+void LauncherWindow::SetBusy(bool busy) {
+  busy_ = busy;
+  EnableWindow(window_, busy ? FALSE : TRUE);
+  SetCursor(LoadCursorW(nullptr, busy ? MAKEINTRESOURCEW(32514) /* IDC_WAIT */
+                                      : MAKEINTRESOURCEW(32512) /* IDC_ARROW */));
 }
 
 void LauncherWindow::OnCommand(int command) {
   switch (command) {
     case kCloseCommand: Close(); break;
     case kMinimizeCommand: ShowWindow(window_, SW_MINIMIZE); break;
-    default: break;
+    case kClearCacheCommand:
+      ConfirmAndClearCache(window_, page_->PageBrowser(), [this](bool busy) { SetBusy(busy); });
+      break;
+    case kGoCommand: page_->OpenTyped(ControlText(debug_.address_box)); break;
+    default: {
+      lv::launcher::LinkPage link{};
+      if (LinkPageOfCommand(command, kFirstLinkCommand, link)) OpenLinkPage(link);
+      break;
+    }
   }
 }
 
@@ -255,6 +352,15 @@ LRESULT LauncherWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR:
+      if (busy_) {
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514) /* IDC_WAIT */));
+        return TRUE;
+      }
+      break;
+    case WM_CTLCOLORBTN:
+      // The push button's corners in the system's colour, not in the key colour.
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window_, &paint);
@@ -279,9 +385,7 @@ LRESULT LauncherWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kJumpMessage:
       if (server_)
-        server_->DeliverJumps([this](const std::u16string& address) {
-          if (jump_to_) jump_to_(address);
-        });
+        server_->DeliverJumps([this](const std::u16string& address) { page_->Open(address); });
       return 0;
     case WM_DESTROY:
       window_ = nullptr;

@@ -160,9 +160,12 @@ LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam, ButtonSt
       // Screen readers see a push button named by the window text.
       if (static_cast<LONG>(lparam) == static_cast<LONG>(OBJID_CLIENT)) {
         IAccessible* accessible = nullptr;
-        if (SUCCEEDED(CreateStdAccessibleProxyW(window, L"Button", OBJID_CLIENT, IID_IAccessible,
+        // The id from the interface's declaration, not oleacc's data object: the shell link ids
+        // of the uuid library carry a second definition of it.
+        if (SUCCEEDED(CreateStdAccessibleProxyW(window, L"Button", OBJID_CLIENT,
+                                                __uuidof(IAccessible),
                                                 reinterpret_cast<void**>(&accessible)))) {
-          const LRESULT result = LresultFromObject(IID_IAccessible, wparam, accessible);
+          const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, accessible);
           accessible->Release();
           return result;
         }

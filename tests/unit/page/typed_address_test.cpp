@@ -97,4 +97,27 @@ TEST(TypedAddress, WhatJumpsAndHandOffsOpen) {
   }
 }
 
+TEST(TypedAddress, WhatTheDebugAddressBoxOpens) {
+  struct Case {
+    std::u16string typed;
+    std::optional<std::u16string> opened;
+  };
+  const Case cases[] = {
+      {u"www.h.example/g", u"http://www.h.example/g"},
+      {u"  127.0.0.1:18580/index", u"http://127.0.0.1:18580/index"},
+      // Anything else goes to the browser as typed: hand-offs, other schemes, the empty text.
+      {u"client://loadgame|http://h/g", u"client://loadgame|http://h/g"},
+      {u"file:///c:/x.html", u"file:///c:/x.html"},
+      {u"page", u"page"},
+      {u"", u""},
+      // Never script, however it is spelled.
+      {u"javascript:alert(1)", std::nullopt},
+      {u" JaVa\tScript:alert(1)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(lv::codepage::ToUtf8(c.typed));
+    EXPECT_EQ(OpenedTypedAddress(c.typed), c.opened);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scripted/scripted_browser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -41,7 +42,8 @@ std::u16string Utf16(std::string_view utf8) {
 }
 
 // One line of the script: when a top-level load of an address holding `part` has finished
-// (and `delay_ms` more have passed), the page does `action` once.
+// (and `delay_ms` more have passed), the page does `action` once. Of several rules with the same
+// part, each load takes the next one.
 struct Rule {
   std::u16string part;
   unsigned delay_ms = 0;
@@ -229,9 +231,16 @@ class ScriptedBrowser final : public Browser {
     Report("document-loaded", u"", events_.document_loaded);
     if (!top_level) return;
     Report("load-finished", u"1", events_.load_finished, true);
+    // Of the rules written for the same address part, one a load: the next one waits for the
+    // page's next load (a second hand-off after a return, say).
+    std::vector<std::u16string> parts_taken;
     for (std::size_t index = 0; index < Script().size(); ++index) {
       Rule& rule = Script()[index];
       if (rule.fired || rule.action == "title" || !Matches(rule, address)) continue;
+      if (std::find(parts_taken.begin(), parts_taken.end(), rule.part) != parts_taken.end()) {
+        continue;
+      }
+      parts_taken.push_back(rule.part);
       rule.fired = true;
       if (rule.delay_ms > 0) {
         delayed_[index] = true;

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""One visit's whole road in the Windows shell under Wine, through the scripted browser.
+
+The tests' program (the shipped shell with the scripted browser of tests/win32/scripted behind
+its windows) starts in a private X session with openbox and trayer and a private Wine prefix.
+Checked from outside: the launcher opens the blank page, styles it and asks for the channel's
+start page; the page hands over a game address, the launcher cancels that navigation, stops its
+server and leaves, and the game window appears at 90 % of the work area, centred, opening the
+game address, with the game's server answering on 10803; the change-server button brings the
+launcher back with the start page asked for anew; a second hand-off with "windowsize=max" gives
+the game window the whole work area and keeps the game's server on its port. The screenshots
+stay in OUTPUT_DIR.
+
+Usage: road_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR (LV_SCRIPTED_CLIENT names the tests'
+program)
+"""
+import os
+import pathlib
+import sys
+
+from wine_session import BrowserLog, Failure, ask, listening, wait_for, wine_session
+
+LAUNCHER_SIZE = (1127, 621)
+START_PAGE = "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?type=0&ver="
+GAME = "http://127.0.0.1:18580/game.html?server=1"
+GAME_MAX = "http://127.0.0.1:18580/game.html?server=2&windowsize=max"
+SCRIPT = f"""# The start page hands over a game address a moment after it has loaded, twice.
+url_redirect/jump@600 navigate client://loadgame|{GAME}
+url_redirect/jump@600 navigate client://loadgame|{GAME_MAX}
+server=1 title 第一区
+"""
+# Where the change-server button sits: at the left end of the title bar's button strip
+# (422 px wide, at the window's right end inside the 2 px frame), 18 px down, 81 x 24.
+STRIP_WIDTH, FRAME = 422, 2
+CHANGE_SERVER = (0 + 40, 18 + 12)
+
+
+def scaled(side):
+    """side x 0.9 in single precision, truncated, as the window sizes itself."""
+    import struct
+    scale = struct.unpack("f", struct.pack("f", 0.9))[0]
+    return int(side * scale)
+
+
+def visible_windows(session):
+    """(window id, geometry) of every visible "Lanternvale" window."""
+    found = []
+    for window in session.windows_named("^Lanternvale$"):
+        geometry = session.geometry(window)
+        if geometry:
+            found.append((window, geometry))
+    return found
+
+
+def launcher(session):
+    return next((w for w, g in visible_windows(session) if g[2:] == LAUNCHER_SIZE), None)
+
+
+def game_window(session):
+    return next(((w, g) for w, g in visible_windows(session) if g[2:] != LAUNCHER_SIZE), None)
+
+
+def main() -> int:
+    _, source, output_dir = (pathlib.Path(a).resolve() for a in sys.argv[1:4])
+    scripted = pathlib.Path(os.environ["LV_SCRIPTED_CLIENT"]).resolve()
+    output_dir.mkdir(parents=True, exist_ok=True)
+    with wine_session(source, tray=True) as session:
+        script = session.work / "pages.txt"
+        script.write_text(SCRIPT, encoding="utf-8")
+        log = BrowserLog(session.work / "browser.log")
+        client = session.start(scripted, {"LV_SCRIPTED_BROWSER": str(script),
+                                          "LV_SCRIPTED_BROWSER_LOG": str(log.path)})
+        try:
+            road(session, log, output_dir)
+        finally:
+            if client.poll() is None:
+                client.kill()
+    return 0
+
+
+def road(session, log, output_dir):
+    wait_for("the launcher window", lambda: launcher(session))
+    log.wait("the launcher's blank page", lambda l: l == "LanternvaleLauncher blank")
+    log.wait("the loading page's styling",
+             lambda l: l.startswith("LanternvaleLauncher script document.body.style"))
+    log.wait("the start page asked for",
+             lambda l: l.startswith(f"LanternvaleLauncher open {START_PAGE}"))
+    wait_for("the launcher's server", lambda: ask(3581, "check"), timeout=30)
+    print("launcher: blank page styled, start page asked for, server answering on 3581")
+
+    # The hand-off: cancelled in the launcher's browser, then the game window.
+    log.wait("the hand-off cancelled", lambda l: l == (
+        f"LanternvaleLauncher starting client://loadgame|{GAME} top cancelled"))
+    log.wait("the game page asked for", lambda l: l == f"LanternvaleGame open {GAME}")
+    window, geometry = wait_for("the game window", lambda: game_window(session))
+    wait_for("the launcher to leave", lambda: launcher(session) is None, timeout=15)
+    ax, ay, aw, ah = session.work_area()
+    expected = (ax + (aw - scaled(aw)) // 2, ay + (ah - scaled(ah)) // 2, scaled(aw), scaled(ah))
+    geometry = wait_for(f"the game window at {expected}",
+                        lambda: session.geometry(window) == expected and expected, timeout=15)
+    print(f"game window at {geometry} (work area {aw} x {ah} at {ax},{ay})")
+    wait_for("the launcher's server to stop", lambda: not listening(3581), timeout=15)
+    reply = wait_for("the game's server", lambda: ask(10803, "check"), timeout=30)
+    print(f"launcher's server gone; check on 10803 answered {reply!r}")
+    session.screenshot(output_dir / "road_game_window.png")
+
+    # Change server: the launcher with its start page again; the game's server stays.
+    x, y, w, _ = session.geometry(window)
+    session.xdo("mousemove", x + w - FRAME - STRIP_WIDTH + CHANGE_SERVER[0],
+                y + FRAME + CHANGE_SERVER[1])
+    session.xdo("click", 1)
+    wait_for("the launcher back", lambda: launcher(session), timeout=15)
+    wait_for("the game window hidden", lambda: game_window(session) is None, timeout=15)
+    log.wait("the game page blanked", lambda l: l == "LanternvaleGame blank")
+    starts = lambda: [l for l in log.lines() if l.startswith(f"LanternvaleLauncher open {START_PAGE}")]
+    wait_for("the start page asked for again", lambda: len(starts()) >= 2, timeout=15)
+    print("change server: game window hidden, launcher back, start page asked for again")
+    session.screenshot(output_dir / "road_launcher_again.png")
+
+    # The second hand-off asks for the whole work area; the server keeps its port.
+    log.wait("the second game page asked for", lambda l: l == f"LanternvaleGame open {GAME_MAX}")
+    window, _ = wait_for("the game window again", lambda: game_window(session))
+    whole = (ax, ay, aw, ah)
+    wait_for(f"the game window over the work area {whole}",
+             lambda: session.geometry(window) == whole, timeout=15)
+    if not ask(10803, "check"):
+        raise Failure("the game's server did not answer on 10803 after the second hand-off")
+    print(f"second hand-off with windowsize=max: game window at {whole}, 10803 still answering")
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
