@@ -12,8 +12,8 @@ and the password file take the road the publisher's do. Then:
   %LOCALAPPDATA%\\Programs\\<product>, a Start-menu entry that names the program, and the
   uninstall entry with every value that the list of programs reads (`wine reg query`);
 - the installed program starts from there: its launcher appears, its browser's place shows the
-  message that the browser runtime is missing (none exists under Wine), and its close button
-  ends it with exit code 0;
+  message that the browser runtime is missing (none exists under Wine), it writes its desktop
+  shortcut, and its close button ends it with exit code 0;
 - the uninstaller with /S (it copies itself to %TEMP% and runs from there, so the test waits
   for the wineserver to end) removes the files, the folder, the Start-menu entry, the desktop
   shortcut to the program and the uninstall entry; a file in each of the player's data folders
@@ -95,9 +95,8 @@ def verify(file: pathlib.Path, certificate: pathlib.Path):
 
 def make_shortcut_writer(folder: pathlib.Path, name: str) -> pathlib.Path:
     """A small Windows program that writes a desktop shortcut named name to the program given
-    as its argument, through the system's shell-link object as the client writes its own. The
-    test writes the client's shortcut with it before the client starts (which then finds it and
-    writes nothing, as for any shortcut of that name), and a stranger's of the same name."""
+    as its argument, through the system's shell-link object as the client writes its own: a
+    stranger's shortcut of the client's name."""
     script = folder / "shortcut_writer.nsi"
     writer = folder / "shortcut_writer.exe"
     script.write_text(f"""Target amd64-unicode
@@ -119,7 +118,9 @@ SectionEnd
 
 
 def link_names(link: pathlib.Path, path: str):
-    """True when the shell link holds path, in its 8-bit or its UTF-16 form."""
+    """True when the shell link is there and holds path, in its 8-bit or its UTF-16 form."""
+    if not link.is_file():
+        return False
     data = link.read_bytes().lower()
     return path.lower().encode("latin-1") in data or path.lower().encode("utf-16-le") in data
 
@@ -290,8 +291,10 @@ def play_through(session, build, setup, writer, certificate, output_dir, problem
 
     installation.install(setup)
     check_entries(installation, build, certificate)
-    installation.write_shortcut(writer, installation.program)
     run_installed(installation, output_dir, problems)
+    if not link_names(installation.desktop_shortcut, installation.program):
+        raise Failure(f"the installed program wrote no desktop shortcut to {installation.program}")
+    print(f"the installed program wrote its desktop shortcut {installation.desktop_shortcut.name}")
     kept = []
     for data in installation.data_folders:
         data.mkdir(parents=True, exist_ok=True)
