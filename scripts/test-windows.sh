@@ -2,7 +2,8 @@
 # Cross-builds the logic library, the control servers, the Windows platform code and their tests
 # for 64-bit Windows with MinGW-w64 and runs them under Wine in a private, throw-away prefix; the
 # Windows shell's program is also built for 32-bit Windows, which cannot run here (warnings are
-# errors in both). Extra arguments go to ctest (for example -L windows). Set LV_WINDOWS_X86=1 to
+# errors in both), and the players' installer for both (the installer test signs, verifies and
+# runs them). Extra arguments go to ctest (for example -L windows). Set LV_WINDOWS_X86=1 to
 # compile and link the whole 32-bit build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,12 +11,14 @@ scripts/install-deps.sh
 
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64
+cmake --build --preset windows-x64 --target installer
 cmake --preset windows-x86 >/dev/null
 if [[ "${LV_WINDOWS_X86:-0}" == 1 ]]; then
   cmake --build --preset windows-x86
 else
   cmake --build --preset windows-x86 --target lanternvale
 fi
+cmake --build --preset windows-x86 --target installer
 
 # Wine takes the ANSI code page (936, the one our players' pages are written in) and the character set of
 # file names from the locale: compile zh_CN.UTF-8 once into the build tree.
