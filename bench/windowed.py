@@ -491,6 +491,9 @@ def main():
         line(f"memory, {what}: PSS of process tree", col(ours, key, 1) and col(ours, key, 1) / 1024,
              col(rows, bkey, 1) and col(rows, bkey, 1) / 1024, "MiB")
         line(f"memory, {what}: processes", col(ours, key, 2), col(rows, bkey, 2), "count")
+    line("launcher-size bare: RSS, start page",
+         col(ours, "mem_start", 0) and col(ours, "mem_start", 0) / 1024,
+         col(bare_large, "mem", 0) and col(bare_large, "mem", 0) / 1024, "MiB")
     line("launcher-size bare: PSS, start page",
          col(ours, "mem_start", 1) and col(ours, "mem_start", 1) / 1024,
          col(bare_large, "mem", 1) and col(bare_large, "mem", 1) / 1024, "MiB")

@@ -31,13 +31,17 @@ ProgramOptions::ProgramOptions(int argc, char** argv) {
   read_ = options::ReadProgramArguments(arguments);
   for (std::string& argument : read_.toolkit) values_.push_back(argument.data());
   values_.push_back(nullptr);
+  PrepareEngineFlags(read_.safe_graphics);
   if (!read_.safe_graphics) return;
-  const std::string flags =
-      options::SafeGraphicsEngineFlags(Environment("QTWEBENGINE_CHROMIUM_FLAGS"));
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
   // The toolkit's own drawing of the page's surface leaves the graphics processor too.
   QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   qputenv(options::kSoftwareOpenGlVariable.data(), "1");
+}
+
+void PrepareEngineFlags(bool safe_graphics) {
+  const std::string flags =
+      options::EngineFlags(Environment("QTWEBENGINE_CHROMIUM_FLAGS"), safe_graphics);
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
 }
 
 void PrepareWebEngine(const ProgramOptions& options) {

@@ -15,8 +15,8 @@ namespace lv::app {
 void StartSupportLog();
 
 // The program's arguments read once: its own option taken out, the rest for the toolkit.
-// Before the application object: safe graphics sets the engine's flags and the toolkit's
-// software drawing here, which both read them when they start.
+// Before the application object: the engine's flags (PrepareEngineFlags) and, for safe graphics,
+// the toolkit's software drawing are set here, which both read them when they start.
 class ProgramOptions {
  public:
   ProgramOptions(int argc, char** argv);
@@ -31,6 +31,11 @@ class ProgramOptions {
   options::ProgramArguments read_;
   std::vector<char*> values_;
 };
+
+// The engine's flag variable as the program starts the engine with it: the player's flags, the
+// process model and, for safe graphics, its switches. Read when the engine starts (the first
+// profile), so the window tests call it too before theirs.
+void PrepareEngineFlags(bool safe_graphics);
 
 // After the application object and its name, before the first page: every page uses the
 // desktop's proxy settings, and safe graphics starts the engine with an empty shader cache.

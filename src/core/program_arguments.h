@@ -20,6 +20,18 @@ inline constexpr std::string_view kSafeGraphics = "--safe-graphics";
 inline constexpr std::array<std::string_view, 2> kSafeGraphicsEngineSwitches = {
     "--disable-gpu", "--disable-gpu-compositing"};
 
+// The engine's process model: the pages of one site share one renderer process, so a game page
+// on the start page's site starts in the renderer that already runs there instead of waiting
+// for a new one; and a frame of another site (an advertisement) runs in a process of its own,
+// which this engine does not do unless told (it puts such a frame into the page's process).
+inline constexpr std::array<std::string_view, 2> kProcessModelSwitches = {"--process-per-site",
+                                                                          "--site-per-process"};
+// With sites in processes of their own the engine would keep a spare renderer running at all
+// times (some 50 MiB more at the start page), which a game page on the start page's site never
+// uses: that engine feature is switched off.
+inline constexpr std::string_view kDisabledFeaturesSwitch = "--disable-features=";
+inline constexpr std::string_view kSpareRendererFeature = "SpareRendererForSitePerProcess";
+
 // The toolkit's switch to the driver's software renderer (where the driver has one: Mesa's)
 // for what it draws with OpenGL itself, the page's surface among it.
 inline constexpr std::string_view kSoftwareOpenGlVariable = "QT_XCB_FORCE_SOFTWARE_OPENGL";
@@ -32,8 +44,11 @@ struct ProgramArguments {
 
 ProgramArguments ReadProgramArguments(const std::vector<std::string_view>& arguments);
 
-// The engine's flag variable (QTWEBENGINE_CHROMIUM_FLAGS) with the safe-graphics switches: the
-// player's own flags first and kept, each switch added once.
-std::string SafeGraphicsEngineFlags(std::string_view existing);
+// The engine's flag variable (QTWEBENGINE_CHROMIUM_FLAGS) the program starts the engine with: the
+// player's own flags first and kept, then the process model and, for safe graphics, its
+// switches, each added once. The spare renderer's feature joins the player's own list of
+// disabled features, if there is one (the engine reads only one such switch).
+std::string EngineFlags(std::string_view existing, bool safe_graphics);
+std::string EngineFlags(std::string_view existing, bool safe_graphics);
 
 }  // namespace lv::options

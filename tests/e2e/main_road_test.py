@@ -174,11 +174,12 @@ def work_area():
 # ---------------------------------------------------------------- the program and its servers
 
 class Program:
-    def __init__(self, path, shots_dir):
+    def __init__(self, path, shots_dir, env=None):
         self.lines = []
         self.lock = threading.Lock()
         self.shots_dir = shots_dir
-        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        env=env)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 

@@ -2,7 +2,8 @@
 """--safe-graphics on the built program: the engine reports that it started with the GPU
 switched off (its "Init Parameters" on standard error), its processes carry the flag variable
 with the player's flags and ours and the toolkit's software switch, and the profile's shader
-cache is gone; without the option none of that happens. (Renderers are forked by the engine's
+cache is gone; without the option none of that happens. With and without it, the player's flags
+come first and the program's process model follows them. (Renderers are forked by the engine's
 zygote and keep its command line, so /proc/PID/cmdline cannot show their switches.)
 
 Usage: safe_graphics_test.py PROGRAM SOURCE_DIR
@@ -20,6 +21,10 @@ import time
 DEADLINE = 45.0
 GPU_SWITCHES = ("disable-gpu", "disable-gpu-compositing")
 PLAYER_FLAGS = "--disable-smooth-scrolling"
+PROCESS_MODEL = ("process-per-site", "site-per-process")
+# The program's process model as it sets it, after the player's flags.
+MODEL_FLAGS = ["--process-per-site", "--site-per-process",
+               "--disable-features=SpareRendererForSitePerProcess"]
 
 
 class Failure(Exception):
@@ -153,15 +158,16 @@ def main():
     try:
         scratch = os.environ["XDG_RUNTIME_DIR"]  # the session's own, removed with it
         switches, flags, kept = run_once(program_path, [], marker, scratch)
-        plain = {(("QTWEBENGINE_CHROMIUM_FLAGS", PLAYER_FLAGS),)}
-        if switches & set(GPU_SWITCHES) or flags != plain or not kept:
+        plain = {(("QTWEBENGINE_CHROMIUM_FLAGS", " ".join([PLAYER_FLAGS, *MODEL_FLAGS])),)}
+        if (switches & set(GPU_SWITCHES) or not {*PROCESS_MODEL, PLAYER_FLAGS[2:]} <= switches
+                or flags != plain or not kept):
             raise Failure(f"without the option: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
-        log("without the option: GPU on, the player's flags alone, shader cache kept")
+        log("without the option: GPU on, the player's flags and the process model, shader cache kept")
         switches, flags, kept = run_once(program_path, ["--safe-graphics"], marker, scratch)
-        expected = " ".join([PLAYER_FLAGS, *("--" + switch for switch in GPU_SWITCHES)])
+        expected = " ".join([PLAYER_FLAGS, *MODEL_FLAGS, *("--" + switch for switch in GPU_SWITCHES)])
         wanted = {(("QTWEBENGINE_CHROMIUM_FLAGS", expected), ("QT_XCB_FORCE_SOFTWARE_OPENGL", "1"))}
-        if not {*GPU_SWITCHES, PLAYER_FLAGS[2:]} <= switches or flags != wanted or kept:
+        if not {*GPU_SWITCHES, *PROCESS_MODEL, PLAYER_FLAGS[2:]} <= switches or flags != wanted or kept:
             raise Failure(f"with --safe-graphics: switches {sorted(switches)}, flags {flags}, "
                           f"shader cache kept: {kept}")
         log("with --safe-graphics: the engine's processes run with", expected,

@@ -40,23 +40,45 @@ TEST(ProgramArguments, SafeGraphicsIsTakenOutAndEverythingElseGoesToTheToolkit) 
   }
 }
 
-TEST(ProgramArguments, SafeGraphicsAddsEachEngineSwitchOnceAfterThePlayersFlags) {
+TEST(ProgramArguments, EngineFlagsAddEachSwitchOnceAfterThePlayersFlags) {
+  constexpr auto kModel = "--process-per-site --site-per-process";
+  constexpr auto kSpare = "--disable-features=SpareRendererForSitePerProcess";
+  constexpr auto kGpu = "--disable-gpu --disable-gpu-compositing";
   struct Case {
-    const char* existing;
-    const char* flags;
+    std::string existing;
+    bool safe_graphics;
+    std::string flags;
   };
+  const std::string model = std::string(kModel) + " " + kSpare;
   const Case cases[] = {
-      {"", "--disable-gpu --disable-gpu-compositing"},
-      {"--lang=zh-CN", "--lang=zh-CN --disable-gpu --disable-gpu-compositing"},
-      {"--lang=zh-CN ", "--lang=zh-CN --disable-gpu --disable-gpu-compositing"},
-      {"--disable-gpu", "--disable-gpu --disable-gpu-compositing"},
+      {"", false, model},
+      {"", true, model + " " + kGpu},
+      {"--lang=zh-CN", false, "--lang=zh-CN " + model},
+      {"--lang=zh-CN  ", true, "--lang=zh-CN " + model + " " + kGpu},
+      {"--disable-gpu", true, "--disable-gpu " + model + " --disable-gpu-compositing"},
+      {"--site-per-process --process-per-site", false,
+       std::string("--site-per-process --process-per-site ") + kSpare},
       // A switch that only starts like ours is another switch.
-      {"--disable-gpu-sandbox", "--disable-gpu-sandbox --disable-gpu --disable-gpu-compositing"},
-      {"--disable-gpu-compositing --disable-gpu", "--disable-gpu-compositing --disable-gpu"},
+      {"--disable-gpu-sandbox", true, "--disable-gpu-sandbox " + model + " " + kGpu},
+      {"--disable-gpu-compositing --site-per-process --disable-gpu", true,
+       std::string("--disable-gpu-compositing --site-per-process --disable-gpu "
+                   "--process-per-site ") +
+           kSpare},
+      // The engine reads one list of disabled features: the spare renderer joins the player's.
+      {"--disable-features=WebUSB", false,
+       "--disable-features=WebUSB,SpareRendererForSitePerProcess " + std::string(kModel)},
+      {"--disable-features=", false,
+       "--disable-features=SpareRendererForSitePerProcess " + std::string(kModel)},
+      {"--disable-features=A,SpareRendererForSitePerProcess,B", false,
+       "--disable-features=A,SpareRendererForSitePerProcess,B " + std::string(kModel)},
+      {"--disable-features=SpareRendererForSitePerProcessX", false,
+       "--disable-features=SpareRendererForSitePerProcessX,SpareRendererForSitePerProcess " +
+           std::string(kModel)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.existing);
-    EXPECT_EQ(lv::options::SafeGraphicsEngineFlags(c.existing), c.flags);
+    SCOPED_TRACE(c.safe_graphics);
+    EXPECT_EQ(lv::options::EngineFlags(c.existing, c.safe_graphics), c.flags);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "adapters/browser_profile.h"
+#include "app/support_setup.h"
 
 namespace lvtest {
 
@@ -29,11 +30,14 @@ T* Part(const W& window, const char* name) {
   return part;
 }
 
-// The profile the tests' windows share, made as start-up makes it; the application object
-// deletes it at its end, as start-up's teardown would.
+// The profile the tests' windows share, made as start-up makes it (the engine started with the
+// program's flags); the application object deletes it at its end, as start-up's teardown would.
 inline QWebEngineProfile* Profile() {
   static QPointer<QWebEngineProfile> profile;
-  if (profile.isNull()) profile = lv::BrowserProfile::Make(QCoreApplication::instance());
+  if (profile.isNull()) {
+    lv::app::PrepareEngineFlags(false);
+    profile = lv::BrowserProfile::Make(QCoreApplication::instance());
+  }
   return profile;
 }
 
