@@ -36,6 +36,7 @@ ALLOWED = {
     "win32/adapters": {"core", "platform"},
     "win32/widgets": {"win32/adapters", "core", "platform"},
     "win32/launcher": {"win32/widgets", "win32/adapters", "control", "core", "platform"},
+    "win32/game": {"win32/widgets", "win32/adapters", "control", "core", "platform"},
     "win32/app": {"win32/launcher", "win32/widgets", "win32/adapters", "control", "core",
                   "platform"},
 }
