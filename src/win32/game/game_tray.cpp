@@ -23,6 +23,20 @@ constexpr UINT_PTR kWatchId = 1;
 // The program's icon (lanternvale.rc).
 constexpr WORD kProgramIcon = 1;
 
+// A shown window of the program other than the tray's own and one about to be hidden.
+struct WindowSearch {
+  HWND own;
+  HWND leaving;
+  bool shown = false;
+};
+
+BOOL CALLBACK FindShownWindow(HWND window, LPARAM context) {
+  auto& search = *reinterpret_cast<WindowSearch*>(context);
+  if (window == search.own || window == search.leaving || !IsWindowVisible(window)) return TRUE;
+  search.shown = true;
+  return FALSE;
+}
+
 enum MenuCommand : UINT { kShowGame = 1, kMute, kMuteWhileHidden, kExitGame };
 
 HWND CreateTrayWindow(HINSTANCE instance, WNDPROC procedure, void* self) {
@@ -111,22 +125,10 @@ void GameTray::OnGameWindowShownOrHidden() {
 // ---- F9 ----
 
 bool GameTray::AnyWindowShown(HWND leaving) const {
-  struct Search {
-    HWND own;
-    HWND leaving;
-    bool shown = false;
-  } search{window_, leaving};
+  WindowSearch search{window_, leaving};
   // The program's windows are this thread's top-level windows; the icon's and the balloons'
   // windows belong to the taskbar.
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM context) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(context);
-        if (window == s.own || window == s.leaving || !IsWindowVisible(window)) return TRUE;
-        s.shown = true;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  EnumThreadWindows(GetCurrentThreadId(), FindShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.shown;
 }
 
