@@ -57,7 +57,8 @@ std::u16string NotificationBody(std::u16string_view text, bool server_reads_mark
 bool ClickRestoresGame(TrayHost host, TrayClick click) {
   switch (host) {
     case TrayHost::kStatusNotifier: return click == TrayClick::kSingle;
-    case TrayHost::kEmbedded: return click == TrayClick::kDouble;
+    case TrayHost::kEmbedded:
+    case TrayHost::kNotificationArea: return click == TrayClick::kDouble;
   }
   return false;
 }

@@ -80,17 +80,18 @@ enum class GameIcon { kShown, kHidden };
 HideDecision DecideHide(const DesktopOffer& desktop, GameIcon icon);
 BalloonWay DecideBalloonWay(const DesktopOffer& desktop, GameIcon icon);
 
-// Which kind of notification area hosts the game's icon: the embedded tray of the X display, or a
+// Which kind of notification area hosts the game's icon: the embedded tray of the X display, a
 // StatusNotifier host on the session bus (Plasma, the SteamOS desktop, GNOME with its
-// AppIndicator extension).
-enum class TrayHost { kEmbedded, kStatusNotifier };
+// AppIndicator extension), or the notification area of the Windows taskbar.
+enum class TrayHost { kEmbedded, kStatusNotifier, kNotificationArea };
 
 // What the player did to the icon, as the host reports it.
 enum class TrayClick { kSingle, kDouble, kMiddle, kContextMenu };
 
 // Whether that brings the game back: each host's own way to say "open". A StatusNotifier host
 // sends a plain click and never a double click; on the embedded tray a single click is no
-// request, so a double click is (its first click arrives as a single click as well).
+// request, so a double click is (its first click arrives as a single click as well); the same
+// holds in the taskbar's notification area, whose right button opens the icon's menu.
 bool ClickRestoresGame(TrayHost host, TrayClick click);
 
 // The hide balloon's text: the tray version tells to double-click the tray icon, which a

@@ -49,6 +49,10 @@ TEST(TrayRules, EachHostsOwnClickBringsTheGameBack) {
       {TrayHost::kEmbedded, TrayClick::kDouble, true},
       {TrayHost::kEmbedded, TrayClick::kMiddle, false},
       {TrayHost::kEmbedded, TrayClick::kContextMenu, false},
+      {TrayHost::kNotificationArea, TrayClick::kSingle, false},
+      {TrayHost::kNotificationArea, TrayClick::kDouble, true},
+      {TrayHost::kNotificationArea, TrayClick::kMiddle, false},
+      {TrayHost::kNotificationArea, TrayClick::kContextMenu, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()
