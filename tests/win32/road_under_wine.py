@@ -10,7 +10,9 @@ game address, with the game's server answering on 10803; the change-server butto
 launcher back with the start page asked for anew; a second hand-off with "windowsize=max" gives
 the game window the whole work area and keeps the game's server on its port. The page interface:
 a hand-off that the start page's own document asks for through it gives the game page the game
-window's calls, which another sender's document does not get; a link's hand-off gives none. The screenshots
+window's calls, which another sender's document does not get; a link's hand-off gives none. The
+tray: the game's icon docks in trayer, "showTip" on 10803 raises a balloon by it, and the
+hide-to-tray button hides the window and mutes its page. The screenshots
 stay in OUTPUT_DIR.
 
 Usage: road_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR (LV_SCRIPTED_CLIENT names the tests'
@@ -20,7 +22,8 @@ import os
 import pathlib
 import sys
 
-from wine_session import BrowserLog, Failure, ask, listening, wait_for, wine_session
+from wine_session import (BrowserLog, Failure, ask, docked_icon, listening, visible_of_class,
+                          wait_for, wine_session)
 
 LAUNCHER_SIZE = (1127, 621)
 START_PAGE = "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?type=0&ver="
@@ -42,6 +45,7 @@ server=2@200 message http://127.0.0.1:18580/game.html ["call","4","check"]
 # (422 px wide, at the window's right end inside the 2 px frame), 18 px down, 81 x 24.
 STRIP_WIDTH, FRAME = 422, 2
 CHANGE_SERVER = (0 + 40, 18 + 12)
+HIDE_TO_TRAY = (170 + 40, 18 + 12)
 
 
 def scaled(side):
@@ -150,6 +154,26 @@ def road(session, log, output_dir):
         'LanternvaleGame post {"lanternvale":"answer","id":"4","ok":false,'))
     print(f"second hand-off with windowsize=max: game window at {whole}, 10803 still answering, "
           "its page's call refused")
+
+    # The tray: the game's icon docked, a balloon from the game's server by it, and the
+    # hide-to-tray button hiding the window, which mutes the page while hidden.
+    wait_for("the game's icon in the tray", lambda: docked_icon(session), timeout=15)
+    before = visible_of_class(session, "explorer.exe")
+    if ask(10803, "showTip#服务器消息#维护将在十分钟后开始#1") is not None:
+        raise Failure("showTip was answered; it sends nothing")
+    wait_for("the balloon", lambda: visible_of_class(session, "explorer.exe") - before,
+             timeout=15)
+    session.screenshot(output_dir / "road_balloon.png")
+    x, y, w, _ = session.geometry(window)
+    session.xdo("mousemove", x + w - FRAME - STRIP_WIDTH + HIDE_TO_TRAY[0],
+                y + FRAME + HIDE_TO_TRAY[1])
+    session.xdo("click", 1)
+    wait_for("the game window hidden in the tray", lambda: game_window(session) is None,
+             timeout=15)
+    log.wait("the hidden page muted", lambda l: l == "LanternvaleGame muted 1")
+    if not docked_icon(session) or launcher(session):
+        raise Failure("hidden to the tray, the icon must stay and the launcher must not show")
+    print("tray: icon docked, showTip's balloon shown, hide to tray hides and mutes the page")
 
 
 if __name__ == "__main__":

@@ -17,14 +17,11 @@ Usage: tray_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR (the probe comes fro
 """
 import os
 import pathlib
-import re
 import subprocess
 import sys
 
-from wine_session import Failure, output, wait_for, wine_session
-
-TREE_LINE = re.compile(r"^\s*(0x[0-9a-f]+) .*\(\"explorer\.exe\" \"explorer\.exe\"\)\s+"
-                       r"(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+)")
+from wine_session import (Failure, docked_icon, output, visible_of_class, wait_for,
+                          wine_session)
 
 
 class Probe:
@@ -56,22 +53,6 @@ class Probe:
 
 def wine_path(path: pathlib.Path) -> str:
     return "Z:" + str(path).replace("/", "\\")
-
-
-def docked_icon(session):
-    """The icon's window inside trayer's panel: (id, x, y, width, height), or None."""
-    for tray in output(["xdotool", "search", "--class", "trayer"], session.env).split():
-        for line in output(["xwininfo", "-tree", "-id", tray], session.env).splitlines():
-            match = TREE_LINE.match(line)
-            if match:
-                window, w, h, x, y = match.groups()
-                return window, int(x), int(y), int(w), int(h)
-    return None
-
-
-def visible_of_class(session, name):
-    return set(output(["xdotool", "search", "--onlyvisible", "--class", name],
-                      session.env).split())
 
 
 def crop(session, path, box):

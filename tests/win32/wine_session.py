@@ -7,6 +7,7 @@ import contextlib
 import fcntl
 import os
 import pathlib
+import re
 import shutil
 import socket
 import subprocess
@@ -14,6 +15,9 @@ import tempfile
 import time
 
 SCREEN = (1920, 1080)
+# A window of Wine's notification area inside trayer's panel, as xwininfo -tree lists it.
+TREE_LINE = re.compile(r"^\s*(0x[0-9a-f]+) .*\(\"explorer\.exe\" \"explorer\.exe\"\)\s+"
+                       r"(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+)")
 
 
 class Failure(Exception):
@@ -54,6 +58,23 @@ def listening(port):
             return True
     except OSError:
         return False
+
+
+def docked_icon(session):
+    """The icon's window inside trayer's panel: (id, x, y, width, height), or None."""
+    for tray in output(["xdotool", "search", "--class", "trayer"], session.env).split():
+        for line in output(["xwininfo", "-tree", "-id", tray], session.env).splitlines():
+            match = TREE_LINE.match(line)
+            if match:
+                window, w, h, x, y = match.groups()
+                return window, int(x), int(y), int(w), int(h)
+    return None
+
+
+def visible_of_class(session, name):
+    """The visible X windows of that class (Wine's notification area's: "explorer.exe")."""
+    return set(output(["xdotool", "search", "--onlyvisible", "--class", name],
+                      session.env).split())
 
 
 @contextlib.contextmanager
