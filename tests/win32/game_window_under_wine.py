@@ -26,12 +26,12 @@ from wine_session import (SCREEN, BrowserLog, Failure, ask, listening, output, w
 
 LAUNCHER_SIZE = (1127, 621)
 GAME = "http://127.0.0.1:18580/game.html?server=1"
-# Each load of the game page takes the next of its rules: nothing at the first ("none" is no
-# action of the pages), full screen asked for after the first reload (F5), left after the
-# second, a link to the blank page after the third.
+# Each load of the game page takes the next of its rules: nothing at the first, full screen
+# asked for after the first reload (F5), left after the second, a link to the blank page after
+# the third.
 SCRIPT = f"""url_redirect/jump@600 navigate client://loadgame|{GAME}
 server=1 title 第一区
-server=1 none
+server=1 nothing
 server=1 fullscreen on
 server=1 fullscreen off
 server=1 navigate about:blank

@@ -52,7 +52,9 @@ struct Rule {
   bool fired = false;
 };
 
-// "<part>[@<ms>] <action> [argument...]" per line; # starts a comment.
+// "<part>[@<ms>] <action> [argument...]" per line; # starts a comment. Actions: navigate,
+// frame, title, fullscreen on|off, crash, message <sender> <json>, and nothing (a load at which
+// the page does nothing, so that the next rule waits for the next load).
 std::vector<Rule> ReadScript() {
   std::vector<Rule> rules;
   const std::wstring path = Environment(L"LV_SCRIPTED_BROWSER");
@@ -271,6 +273,9 @@ class ScriptedBrowser final : public Browser {
       const std::u16string text =
           space == std::u16string::npos ? std::u16string() : rule.argument.substr(space + 1);
       Report("page-message", rule.argument, events_.page_message, sender, text);
+    } else if (rule.action != "nothing") {
+      // A misspelt action would pass for "nothing": say so where the test reads.
+      Log("script-unknown-action", Utf16(rule.action));
     }
   }
 
