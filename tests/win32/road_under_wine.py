@@ -12,7 +12,8 @@ the game window the whole work area and keeps the game's server on its port. The
 a hand-off that the start page's own document asks for through it gives the game page the game
 window's calls, which another sender's document does not get; a link's hand-off gives none. The
 tray: the game's icon docks in trayer, "showTip" on 10803 raises a balloon by it, and the
-hide-to-tray button hides the window and mutes its page. The screenshots
+hide-to-tray button hides the window and mutes its page. Last, the session ends (Wine's
+end-session, as at a logoff): the windows are torn down, the program ends with exit code 0. The screenshots
 stay in OUTPUT_DIR.
 
 Usage: road_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR (LV_SCRIPTED_CLIENT names the tests'
@@ -22,8 +23,8 @@ import os
 import pathlib
 import sys
 
-from wine_session import (BrowserLog, Failure, ask, docked_icon, listening, visible_of_class,
-                          wait_for, wine_session)
+from wine_session import (Failure, ask, docked_icon, listening, run_test, start_scripted,
+                          visible_of_class, wait_for, wine_session)
 
 LAUNCHER_SIZE = (1127, 621)
 START_PAGE = "http://127.0.0.1:18580/hot_update/url_redirect/jump32.html?type=0&ver="
@@ -78,13 +79,10 @@ def main() -> int:
     scripted = pathlib.Path(os.environ["LV_SCRIPTED_CLIENT"]).resolve()
     output_dir.mkdir(parents=True, exist_ok=True)
     with wine_session(source, tray=True) as session:
-        script = session.work / "pages.txt"
-        script.write_text(SCRIPT, encoding="utf-8")
-        log = BrowserLog(session.work / "browser.log")
-        client = session.start(scripted, {"LV_SCRIPTED_BROWSER": str(script),
-                                          "LV_SCRIPTED_BROWSER_LOG": str(log.path)})
+        client, log = start_scripted(session, scripted, SCRIPT)
         try:
             road(session, log, output_dir)
+            end_session(session, log, client)
         finally:
             if client.poll() is None:
                 client.kill()
@@ -176,9 +174,25 @@ def road(session, log, output_dir):
     print("tray: icon docked, showTip's balloon shown, hide to tray hides and mutes the page")
 
 
-if __name__ == "__main__":
+def end_session(session, log, client):
+    """The player logs off with the game in the tray: the windows are torn down before the
+    process ends, with exit code 0, and the game's server with them."""
+    import subprocess
+    subprocess.run([session.wine, "wineboot", "--end-session"], env=session.env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
     try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+        status = client.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end with the session within 30 s")
+    if status != 0:
+        raise Failure(f"the program ended with exit code {status} at the session's end, not 0")
+    closed = [l for l in log.lines() if l.endswith(" closed")]
+    if sorted(closed) != ["LanternvaleGame closed", "LanternvaleLauncher closed"]:
+        raise Failure(f"the session's end did not tear the windows down: {closed}")
+    if listening(10803):
+        raise Failure("the game's server still listens after the session's end")
+    print("session end: both windows torn down, exit code 0, the game's server gone")
+
+
+if __name__ == "__main__":
+    run_test(main)

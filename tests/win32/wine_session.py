@@ -11,6 +11,7 @@ import re
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -22,6 +23,15 @@ TREE_LINE = re.compile(r"^\s*(0x[0-9a-f]+) .*\(\"explorer\.exe\" \"explorer\.exe
 
 class Failure(Exception):
     pass
+
+
+def run_test(main):
+    """Runs a test's main(): its exit code, or 1 after the failure's text."""
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
 
 
 def wait_for(what, probe, timeout=60.0, interval=0.1):
@@ -219,3 +229,14 @@ class BrowserLog:
         """The first line (after any seen so far) for which predicate holds."""
         return wait_for(what, lambda: next((l for l in self.lines() if predicate(l)), None),
                         timeout=timeout)
+
+
+def start_scripted(session, program, script):
+    """Starts the tests' program with the scripted browser playing `script` (its rules, as
+    tests/win32/scripted/scripted_browser.cpp reads them); returns the process and its log."""
+    rules = session.work / "pages.txt"
+    rules.write_text(script, encoding="utf-8")
+    log = BrowserLog(session.work / "browser.log")
+    client = session.start(program, {"LV_SCRIPTED_BROWSER": str(rules),
+                                     "LV_SCRIPTED_BROWSER_LOG": str(log.path)})
+    return client, log

@@ -97,6 +97,8 @@ class ScriptedBrowser final : public Browser {
                               10, parent, nullptr, GetModuleHandleW(nullptr), this);
   }
   ~ScriptedBrowser() override {
+    // The window's teardown reached its browser (a process killed from outside logs nothing).
+    Log("closed", u"");
     if (window_) DestroyWindow(window_);
   }
 
