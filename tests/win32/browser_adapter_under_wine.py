@@ -26,7 +26,7 @@ import shutil
 import subprocess
 import sys
 
-from wine_session import Failure, wait_for, wine_session
+from wine_session import Failure, run_test, wait_for, wine_session
 
 START = "http://127.0.0.1:18580/start?channel=32"
 GAME = "http://127.0.0.1:18580/game?from=probe"
@@ -304,8 +304,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

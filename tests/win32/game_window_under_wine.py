@@ -21,8 +21,8 @@ import struct
 import subprocess
 import sys
 
-from wine_session import (SCREEN, BrowserLog, Failure, ask, listening, output, wait_for,
-                          wine_session)
+from wine_session import (SCREEN, Failure, ask, listening, output, run_test, start_scripted,
+                          wait_for, wine_session)
 
 LAUNCHER_SIZE = (1127, 621)
 GAME = "http://127.0.0.1:18580/game.html?server=1"
@@ -152,11 +152,7 @@ def main() -> int:
     scripted = pathlib.Path(os.environ["LV_SCRIPTED_CLIENT"]).resolve()
     output_dir.mkdir(parents=True, exist_ok=True)
     with wine_session(source, tray=True) as session:
-        script = session.work / "pages.txt"
-        script.write_text(SCRIPT, encoding="utf-8")
-        log = BrowserLog(session.work / "browser.log")
-        client = session.start(scripted, {"LV_SCRIPTED_BROWSER": str(script),
-                                          "LV_SCRIPTED_BROWSER_LOG": str(log.path)})
+        client, log = start_scripted(session, scripted, SCRIPT)
         try:
             play(session, log, client, output_dir)
         except Failure:
@@ -263,8 +259,4 @@ def play(session, log, client, output_dir):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

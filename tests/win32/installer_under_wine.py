@@ -32,7 +32,7 @@ import sys
 import tempfile
 import time
 
-from wine_session import Failure, wait_for, wine_session
+from wine_session import Failure, run_test, wait_for, wine_session
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 LAUNCHER = (1127, 621)
@@ -362,8 +362,4 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

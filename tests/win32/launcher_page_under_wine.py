@@ -16,7 +16,7 @@ import pathlib
 import re
 import sys
 
-from wine_session import BrowserLog, Failure, ask, output, wait_for, wine_session
+from wine_session import BrowserLog, Failure, ask, output, run_test, wait_for, wine_session
 
 CLEAR_CACHE_CENTRE = (1002 + 44, 570 + 10)
 LOADING_SCRIPTS = [
@@ -119,8 +119,4 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

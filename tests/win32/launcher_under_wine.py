@@ -15,7 +15,7 @@ import socket
 import subprocess
 import sys
 
-from wine_session import Failure, ask, wait_for, wine_session
+from wine_session import Failure, ask, run_test, wait_for, wine_session
 
 WIDTH, HEIGHT = 1127, 621
 NOTICE = (600, 573, 339, 37)
@@ -192,8 +192,4 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

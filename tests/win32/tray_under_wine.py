@@ -20,7 +20,7 @@ import pathlib
 import subprocess
 import sys
 
-from wine_session import (Failure, docked_icon, output, visible_of_class, wait_for,
+from wine_session import (Failure, docked_icon, output, run_test, visible_of_class, wait_for,
                           wine_session)
 
 
@@ -200,8 +200,4 @@ def main() -> int:
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_test(main)

@@ -9,6 +9,7 @@
 #include "core/launcher/colour_key_cut.h"
 #include "core/skin_scale.h"
 #include "win32/adapters/exception_box.h"
+#include "win32/adapters/owned_window.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/adapters/window_region.h"
 #include "win32/widgets/colour_panel.h"
@@ -200,22 +201,8 @@ LRESULT CloseCountdownWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT CALLBACK CloseCountdownWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
                                                   LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<CloseCountdownWindow*>(
-        reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<CloseCountdownWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ != window)
-    return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  try {
-    return self->Handle(message, wparam, lparam);
-  } catch (...) {
-    ShowExceptionBox(window, CurrentExceptionText());
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
+  return RouteToOwner<CloseCountdownWindow, &CloseCountdownWindow::window_,
+                      &CloseCountdownWindow::Handle>(window, message, wparam, lparam);
 }
 
 }  // namespace lv::win32

@@ -7,6 +7,7 @@
 
 #include "core/skin_scale.h"
 #include "win32/adapters/exception_box.h"
+#include "win32/adapters/owned_window.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/widgets/skinned_button.h"
 
@@ -233,22 +234,8 @@ LRESULT GameTitleBar::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK GameTitleBar::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<GameTitleBar*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->bar_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<GameTitleBar*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->bar_ != window)
-    return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  try {
-    return self->Handle(message, wparam, lparam);
-  } catch (...) {
-    ShowExceptionBox(window, CurrentExceptionText());
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
+  return RouteToOwner<GameTitleBar, &GameTitleBar::bar_, &GameTitleBar::Handle>(window, message,
+                                                                                wparam, lparam);
 }
 
 }  // namespace lv::win32

@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "win32/adapters/exception_box.h"
+#include "win32/adapters/owned_window.h"
 #include "win32/game/game_server.h"
 #include "win32/game/game_tray.h"
 #include "win32/game/game_window.h"
@@ -136,22 +137,8 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK GameWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<GameWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<GameWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ != window)
-    return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  try {
-    return self->Handle(message, wparam, lparam);
-  } catch (...) {
-    // One message failed: say so, and the window goes on.
-    ShowExceptionBox(window, CurrentExceptionText());
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
+  return RouteToOwner<GameWindow, &GameWindow::window_, &GameWindow::Handle>(window, message,
+                                                                             wparam, lparam);
 }
 
 }  // namespace lv::win32

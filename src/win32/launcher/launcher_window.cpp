@@ -15,6 +15,7 @@
 #include "core/skin_scale.h"
 #include "platform/code_page.h"
 #include "win32/adapters/exception_box.h"
+#include "win32/adapters/owned_window.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/adapters/window_region.h"
 #include "win32/launcher/launcher_page.h"
@@ -404,23 +405,8 @@ LRESULT LauncherWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT CALLBACK LauncherWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<LauncherWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<LauncherWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ != window)
-    return DefWindowProcW(window, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  try {
-    return self->Handle(message, wparam, lparam);
-  } catch (...) {
-    // One message failed: say so, and the window goes on.
-    ShowExceptionBox(window, CurrentExceptionText());
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
+  return RouteToOwner<LauncherWindow, &LauncherWindow::window_, &LauncherWindow::Handle>(
+      window, message, wparam, lparam);
 }
 
 }  // namespace lv::win32

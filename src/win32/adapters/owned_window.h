@@ -1,0 +1,35 @@
+// The window procedure of a window that an object of ours owns: the object arrives with
+// WM_NCCREATE (the creation's parameter), is told its window at once and handles every message
+// from then on, each inside a guard: a message that fails shows its exception in the exception
+// box, and the window goes on.
+#pragma once
+
+#include <windows.h>
+
+#include "win32/adapters/exception_box.h"
+
+namespace lv::win32 {
+
+// `window` is the owner's member that holds its window, `handle` the member that handles a
+// message; both are named where the owner's own procedure calls this, so they may be private.
+template <typename Owner, HWND Owner::*window, LRESULT (Owner::*handle)(UINT, WPARAM, LPARAM)>
+LRESULT RouteToOwner(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    owner->*window = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+  }
+  auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  // Before WM_NCCREATE, and once the owner has let go of its window, nothing is the owner's.
+  if (owner == nullptr || owner->*window != hwnd)
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  try {
+    return (owner->*handle)(message, wparam, lparam);
+  } catch (...) {
+    ShowExceptionBox(hwnd, CurrentExceptionText());
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+}  // namespace lv::win32
