@@ -5,8 +5,9 @@ In a private X session (Xvfb with a black root, openbox) and a private Wine pref
 driver: the launcher is 1127 x 621 and centred on the work area; where the logic's cut (the
 pictures' coverage) keeps nothing the root shows through, where it keeps artwork the artwork
 shows, and no near-key pixel shows anywhere in the window; its control server answers "check" on
-3581; dragging the artwork moves it; the close button ends it with exit code 0. Started again
-with 3581 taken, its server answers on 3582. The screenshot stays in OUTPUT_DIR.
+3581; dragging the artwork moves it; its minimize button minimizes it; the close button ends it
+with exit code 0. Started again with 3581 taken, its server answers on 3582. The screenshot
+stays in OUTPUT_DIR.
 
 Usage: launcher_under_wine.py PROGRAM.exe SOURCE_DIR OUTPUT_DIR
 """
@@ -23,6 +24,7 @@ NOTICE = (600, 573, 339, 37)
 KEPT_WHOLE = [(1064, 143, 31, 33), (1020, 143, 31, 33), (1014, 602, 80, 15), (1002, 570, 88, 21),
               (485, 195, 605, 365)]
 CLOSE_CENTRE = (1064 + 15, 143 + 16)
+MINIMIZE_CENTRE = (1020 + 15, 143 + 16)
 
 
 def alpha_of(png: pathlib.Path, width: int, height: int) -> bytes:
@@ -153,6 +155,17 @@ def first_run(session, program, output_dir, cut, kept_points, cut_points, backgr
                          lambda: session.geometry(window)[:2] == (x + 120, y + 60) and True,
                          timeout=15)
         print(f"dragged from {x},{y} to {x + 120},{y + 60}: {moved}")
+
+        # Minimized by its button, and back at the same place when the desktop restores it.
+        x, y, _, _ = session.geometry(window)
+        session.xdo("mousemove", x + MINIMIZE_CENTRE[0], y + MINIMIZE_CENTRE[1])
+        session.xdo("click", 1)
+        wait_for("the launcher minimized", lambda: session.launcher_window() is None, timeout=15)
+        session.xdo("windowactivate", window)
+        wait_for("the launcher restored", lambda: session.launcher_window() == window, timeout=15)
+        if session.geometry(window)[:2] != (x, y):
+            raise Failure(f"restored at {session.geometry(window)[:2]}, not at {x},{y}")
+        print("the minimize button minimized it; restored at its place")
 
         close_and_wait(session, launcher, window)
         print("the close button ended the program with exit code 0")
