@@ -201,6 +201,8 @@ def current_runtime(session, output):
         raise Failure(f"cleared kinds: {[hex(c) for c in cleared]}")
     logs.expect(p, "launcher cleared 1 ")
     logs.expect(s, "muted 1")
+    # The launcher's page has no menu of the browser's own while its filter is installed.
+    logs.expect(s, "context-menus 0")
     logs.expect(p, "launcher full_screen 1")
     # A new window: handled, and only a web address goes to the default browser.
     logs.expect(s, "newwindow http://127.0.0.1:18580/news handled=1")

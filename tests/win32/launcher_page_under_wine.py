@@ -50,7 +50,7 @@ def first_pages(log, host, channel):
     lines = log.lines()
     # The launcher's calls and the navigations' reports, without the panel's own calls.
     launcher = [l.partition(" ")[2] for l in lines if l.startswith("LanternvaleLauncher ")
-                and l.split(" ")[1] not in ("place", "visible", "focus")]
+                and l.split(" ")[1] not in ("place", "visible", "focus", "context-menus")]
     expected_first = ["blank", "starting about:blank top", "reached about:blank"]
     if launcher[:3] != expected_first:
         raise Failure(f"the launcher's first browser lines are {launcher[:3]}, not {expected_first}")

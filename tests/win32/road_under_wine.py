@@ -96,6 +96,7 @@ def road(session, log, output_dir):
              lambda l: l.startswith("LanternvaleLauncher script document.body.style"))
     log.wait("the start page asked for",
              lambda l: l.startswith(f"LanternvaleLauncher open {START_PAGE}"))
+    log.wait("the page's own menu off", lambda l: l == "LanternvaleLauncher context-menus 0")
     wait_for("the launcher's server", lambda: ask(3581, "check"), timeout=30)
     print("launcher: blank page styled, start page asked for, server answering on 3581")
 
@@ -106,6 +107,8 @@ def road(session, log, output_dir):
     log.wait("the hand-off cancelled", lambda l: l == (
         f"LanternvaleLauncher starting client://loadgame|{GAME} top cancelled"))
     log.wait("the game page asked for", lambda l: l == f"LanternvaleGame open {GAME}")
+    # The launcher's filter is gone for good: its page's menu is back, as the filter's rule says.
+    log.wait("the page's own menu on", lambda l: l == "LanternvaleLauncher context-menus 1")
     window, geometry = wait_for("the game window", lambda: game_window(session))
     wait_for("the launcher to leave", lambda: launcher(session) is None, timeout=15)
     ax, ay, aw, ah = session.work_area()

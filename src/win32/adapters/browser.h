@@ -65,6 +65,8 @@ class Browser {
   // to `done` later, on the window's thread.
   virtual void RequestDocumentTitle(std::function<void(const std::u16string& title)> done) = 0;
   virtual void SetMuted(bool muted) = 0;
+  // Whether a right click over the page opens the browser's own menu (on at first).
+  virtual void SetContextMenus(bool enabled) = 0;
   // Asks the page to leave its full screen; it answers with full_screen_requested(false).
   virtual void LeavePageFullScreen() = 0;
   // Clears the browsing data except the cookies; `done(true)` when it is done, `done(false)`

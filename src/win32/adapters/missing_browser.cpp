@@ -25,6 +25,7 @@ class MissingBrowser final : public Browser {
   void RunScript(std::u16string_view /*script*/) override {}
   void RequestDocumentTitle(std::function<void(const std::u16string&)> /*done*/) override {}
   void SetMuted(bool /*muted*/) override {}
+  void SetContextMenus(bool /*enabled*/) override {}
   void LeavePageFullScreen() override {}
   void ClearCacheKeepingCookies(
       std::function<void(bool ok, const std::u16string& why)> done) override {

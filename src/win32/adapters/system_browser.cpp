@@ -158,6 +158,7 @@ void SystemBrowser::OnController(HRESULT result, ICoreWebView2Controller* contro
   FitToHost();
   ShowView();
   if (muted_) SetMuted(true);
+  if (!context_menus_) SetContextMenus(false);
   if (pending_address_) {
     const std::u16string address = std::move(*pending_address_);
     pending_address_.reset();
@@ -265,6 +266,14 @@ void SystemBrowser::SetMuted(bool muted) {
   if (view_ && SUCCEEDED(view_->QueryInterface(IID_ICoreWebView2_8,
                                                reinterpret_cast<void**>(view.GetAddressOf())))) {
     view->put_IsMuted(muted ? TRUE : FALSE);
+  }
+}
+
+void SystemBrowser::SetContextMenus(bool enabled) {
+  context_menus_ = enabled;
+  Microsoft::WRL::ComPtr<ICoreWebView2Settings> settings;
+  if (view_ && SUCCEEDED(view_->get_Settings(settings.GetAddressOf())) && settings) {
+    settings->put_AreDefaultContextMenusEnabled(enabled ? TRUE : FALSE);
   }
 }
 

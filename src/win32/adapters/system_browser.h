@@ -39,6 +39,7 @@ class SystemBrowser final : public Browser {
   void RunScript(std::u16string_view script) override;
   void RequestDocumentTitle(std::function<void(const std::u16string& title)> done) override;
   void SetMuted(bool muted) override;
+  void SetContextMenus(bool enabled) override;
   void LeavePageFullScreen() override;
   void ClearCacheKeepingCookies(
       std::function<void(bool ok, const std::u16string& why)> done) override;
@@ -95,6 +96,7 @@ class SystemBrowser final : public Browser {
   bool unavailable_ = false;
   bool visible_ = false;
   bool muted_ = false;
+  bool context_menus_ = true;
   // The address to open once the view is there.
   std::optional<std::u16string> pending_address_;
   std::map<ICoreWebView2Frame*, WatchedFrame> frames_;

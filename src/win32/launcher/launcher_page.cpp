@@ -72,6 +72,9 @@ LauncherPage::LauncherPage(HWND window, const BrowserFactory& browsers, int chan
   };
   page_interface_ = std::make_unique<PageInterface>(std::move(wiring));
   browser_ = browsers(panel_, events_);
+  // The launcher's filter swallows right clicks over its page; this browser's input never
+  // passes the filter, so its own menu is switched off for as long as the filter is installed.
+  browser_->SetContextMenus(false);
   browser_->SetPlace(kBrowserPlace);
   browser_->SetVisible(true);
 }
@@ -156,6 +159,7 @@ void LauncherPage::RunPageSteps(const std::u16string& address,
   steps.stop_browser = [this] { browser_->Stop(); };
   steps.start_game = [&](const std::u16string& game_address) {
     launcher_filter_installed_ = false;
+    browser_->SetContextMenus(true);
     const lv::page::Caller handing{!handing_document.empty(), handing_document, page_address};
     const bool by_publisher_page =
         lv::page::GrantedGameOrigin(handing, game_address, BuildPublisherHosts(start_page_host_))

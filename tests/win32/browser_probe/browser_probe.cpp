@@ -99,6 +99,8 @@ class ProbeWindow {
       return key == VK_F9;
     };
     browser_ = browsers(window_, events_);
+    // As the launcher does while its filter is installed.
+    if (interface_) browser_->SetContextMenus(false);
     RECT client;
     GetClientRect(window_, &client);
     InflateRect(&client, -8, -8);

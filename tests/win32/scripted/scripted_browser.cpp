@@ -133,6 +133,7 @@ class ScriptedBrowser final : public Browser {
     Later([this, done = std::move(done)] { done(title_); });
   }
   void SetMuted(bool muted) override { Log("muted", muted ? u"1" : u"0"); }
+  void SetContextMenus(bool enabled) override { Log("context-menus", enabled ? u"1" : u"0"); }
   void LeavePageFullScreen() override {
     Log("leave-full-screen", u"");
     Later([this] { Report("full-screen", u"0", events_.full_screen_requested, false); });

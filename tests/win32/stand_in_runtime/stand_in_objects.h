@@ -149,6 +149,13 @@ class Profile final : public Object<ICoreWebView2Profile2Stub> {
   }
 };
 
+class Settings final : public Object<ICoreWebView2SettingsStub> {
+ public:
+  HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL enabled) override {
+    return Log(std::wstring(L"context-menus ") + (enabled ? L"1" : L"0")), S_OK;
+  }
+};
+
 class Controller final : public Object<ICoreWebView2ControllerStub> {
  public:
   Controller(HWND parent, ICoreWebView2* view);

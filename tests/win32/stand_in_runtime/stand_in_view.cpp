@@ -10,7 +10,10 @@ namespace {
 
 class View final : public Object<ICoreWebView2_13Stub> {
  public:
-  View() : rules_(ReadRules()) { profile_.Attach(new Profile); }
+  View() : rules_(ReadRules()) {
+    profile_.Attach(new Profile);
+    settings_.Attach(new Settings);
+  }
 
   void Attach(Controller* controller) { controller_ = controller; }
   void Detach() { controller_ = nullptr; }
@@ -72,6 +75,11 @@ class View final : public Object<ICoreWebView2_13Stub> {
   HRESULT STDMETHODCALLTYPE put_IsMuted(BOOL value) override {
     muted_ = value;
     return Log(std::wstring(L"muted ") + (value ? L"1" : L"0")), S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    *settings = settings_.Get();
+    (*settings)->AddRef();
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override {
     *profile = profile_.Get();
@@ -210,6 +218,7 @@ class View final : public Object<ICoreWebView2_13Stub> {
 
   std::vector<Rule> rules_;
   ComPtr<Profile> profile_;
+  ComPtr<Settings> settings_;
   Controller* controller_ = nullptr;
   std::wstring source_;
   std::wstring title_;
