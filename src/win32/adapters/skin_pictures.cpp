@@ -2,8 +2,12 @@
 
 #include <cstring>
 #include <cwctype>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <wincodec.h>
+
+#include "core/skin_scale.h"
 
 namespace lv::win32 {
 namespace {
@@ -49,6 +53,12 @@ std::wstring PictureResourceName(std::string_view name) {
     }
   }
   return resource;
+}
+
+PicturePixels NeededSkinPixels(std::string_view name, int scale) {
+  PicturePixels pixels = LoadSkinPixels(lv::skins::PictureName(name, scale));
+  if (pixels.Empty()) throw std::runtime_error("skin picture " + std::string(name) + " unreadable");
+  return pixels;
 }
 
 PicturePixels LoadSkinPixels(std::string_view name) {

@@ -28,6 +28,9 @@ std::wstring PictureResourceName(std::string_view name);
 // The picture of that name from the program's resources; empty when it is missing or cannot be
 // decoded. The calling thread must have initialised COM.
 PicturePixels LoadSkinPixels(std::string_view name);
+// The picture of that name painted for `scale` (core/skin_scale.h); throws, naming it, when it is
+// missing or cannot be decoded.
+PicturePixels NeededSkinPixels(std::string_view name, int scale);
 
 // A picture ready to draw: a DIB section holding the pixels. Empty pictures draw nothing.
 class SkinPicture {

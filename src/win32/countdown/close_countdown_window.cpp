@@ -10,6 +10,7 @@
 #include "core/skin_scale.h"
 #include "win32/adapters/exception_box.h"
 #include "win32/adapters/owned_window.h"
+#include "win32/adapters/painting.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/adapters/window_region.h"
 #include "win32/widgets/colour_panel.h"
@@ -46,17 +47,6 @@ constexpr RECT kCloseButtonPlace{0, 0, 35, 34};
 int WidthOf(const RECT& rect) { return static_cast<int>(rect.right - rect.left); }
 int HeightOf(const RECT& rect) { return static_cast<int>(rect.bottom - rect.top); }
 
-RECT Offset(RECT rect, int dx, int dy) {
-  OffsetRect(&rect, dx, dy);
-  return rect;
-}
-
-PicturePixels NeededPixels(std::string_view name, int scale) {
-  PicturePixels pixels = LoadSkinPixels(lv::skins::PictureName(name, scale));
-  if (pixels.Empty()) throw std::runtime_error("skin picture " + std::string(name) + " unreadable");
-  return pixels;
-}
-
 }  // namespace
 
 CloseCountdownWindow::CloseCountdownWindow(HINSTANCE instance) {
@@ -92,7 +82,7 @@ void CloseCountdownWindow::CreateControls() {
   lv::launcher::KeyedSurface surface(kClientWidth * scale, kClientHeight * scale);
   for (std::size_t i = 0; i < std::size(kPictures); ++i) {
     const RECT& place = kPictures[i].place;
-    PicturePixels pixels = NeededPixels(kPictures[i].name, scale);
+    PicturePixels pixels = NeededSkinPixels(kPictures[i].name, scale);
     surface.Lay(pixels.pixels.data(), std::min(pixels.width, WidthOf(place) * scale),
                 std::min(pixels.height, HeightOf(place) * scale),
                 static_cast<std::size_t>(pixels.width), static_cast<int>(place.left) * scale,
@@ -114,9 +104,9 @@ void CloseCountdownWindow::CreateControls() {
 
   HWND panel = CreateColourPanel(window_, kClosePanelPlace, kKeyColour);
   if (panel == nullptr) throw std::runtime_error("the countdown window's panel cannot be made");
-  const PicturePixels normal = NeededPixels("countdown/close_normal", scale);
+  const PicturePixels normal = NeededSkinPixels("countdown/close_normal", scale);
   SkinnedButtonSkins skins{SkinPicture(normal),
-                           SkinPicture(NeededPixels("countdown/close_over", scale)),
+                           SkinPicture(NeededSkinPixels("countdown/close_over", scale)),
                            SkinPicture(normal)};
   const auto beneath = [this](HDC dc, int left, int top) {
     PaintSurface(dc, left + kClosePanelPlace.left, top + kClosePanelPlace.top);
@@ -168,20 +158,9 @@ void CloseCountdownWindow::OnCountdownTick() {
 LRESULT CloseCountdownWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP surface = CreateCompatibleBitmap(dc, kClientWidth, kClientHeight);
-      HGDIOBJ old = SelectObject(memory, surface);
-      PaintSurface(memory, 0, 0);
-      BitBlt(dc, 0, 0, kClientWidth, kClientHeight, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(surface);
-      DeleteDC(memory);
-      EndPaint(window_, &paint);
+    case WM_PAINT:
+      PaintThroughBuffer(window_, [this](HDC dc) { PaintSurface(dc, 0, 0); });
       return 0;
-    }
     case WM_COMMAND:
       // The close button ends the program at once, through the loop's end.
       if (LOWORD(wparam) == kCloseCommand && HIWORD(wparam) == BN_CLICKED) PostQuitMessage(0);

@@ -8,6 +8,7 @@
 #include "core/skin_scale.h"
 #include "win32/adapters/exception_box.h"
 #include "win32/adapters/owned_window.h"
+#include "win32/adapters/painting.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/widgets/skinned_button.h"
 
@@ -46,15 +47,8 @@ constexpr ButtonSpec kButtons[] = {
 
 RECT RectOf(const Rect& r) { return {r.left, r.top, r.left + r.width, r.top + r.height}; }
 
-RECT Offset(RECT rect, int dx, int dy) {
-  OffsetRect(&rect, dx, dy);
-  return rect;
-}
-
 SkinPicture NeededPicture(std::string_view name, int scale) {
-  PicturePixels pixels = LoadSkinPixels(lv::skins::PictureName(name, scale));
-  if (pixels.Empty()) throw std::runtime_error("skin picture " + std::string(name) + " unreadable");
-  return SkinPicture(pixels);
+  return SkinPicture(NeededSkinPixels(name, scale));
 }
 
 void Fill(HDC dc, const RECT& place, COLORREF colour) {
@@ -203,23 +197,7 @@ LRESULT GameTitleBar::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return OnLogo(point) ? HTCLIENT : HTTRANSPARENT;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(bar_, &paint);
-      RECT client{};
-      GetClientRect(bar_, &client);
-      // Through one off-screen bitmap: the pictures never show half drawn.
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP surface = CreateCompatibleBitmap(dc, client.right, client.bottom);
-      HGDIOBJ old = SelectObject(memory, surface);
-      PaintSurface(memory, 0, 0);
-      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(surface);
-      DeleteDC(memory);
-      EndPaint(bar_, &paint);
-      return 0;
-    }
+    case WM_PAINT: PaintThroughBuffer(bar_, [this](HDC dc) { PaintSurface(dc, 0, 0); }); return 0;
     case WM_COMMAND:
       // The buttons' clicks are the window's to act on.
       return SendMessageW(window_, message, wparam, lparam);

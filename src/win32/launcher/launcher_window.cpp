@@ -16,6 +16,7 @@
 #include "platform/code_page.h"
 #include "win32/adapters/exception_box.h"
 #include "win32/adapters/owned_window.h"
+#include "win32/adapters/painting.h"
 #include "win32/adapters/wide_text.h"
 #include "win32/adapters/window_region.h"
 #include "win32/launcher/launcher_page.h"
@@ -50,19 +51,8 @@ constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 // The program icon's resource id (lanternvale.rc).
 constexpr WORD kIconId = 1;
 
-RECT Offset(RECT rect, int dx, int dy) {
-  OffsetRect(&rect, dx, dy);
-  return rect;
-}
-
 RECT RectOf(LayoutRect place) {
   return {place.x, place.y, place.x + place.width, place.y + place.height};
-}
-
-PicturePixels NeededPicture(std::string_view name) {
-  PicturePixels pixels = LoadSkinPixels(name);
-  if (pixels.Empty()) throw std::runtime_error("skin picture " + std::string(name) + " unreadable");
-  return pixels;
 }
 
 lv::launcher::PictureSpan SpanOf(PicturePixels& picture) {
@@ -149,8 +139,8 @@ void LauncherWindow::CreateControls(const BrowserFactory& browsers) {
   // The pictures as painted for one device pixel a logical pixel: the program does not yet tell
   // the system it draws for denser screens, which scales the whole window instead.
   scale_ = lv::skins::PictureScaleFor(1.0);
-  PicturePixels background = NeededPicture(lv::skins::PictureName("launcher/background", scale_));
-  PicturePixels notice = NeededPicture(lv::skins::PictureName("launcher/notice", scale_));
+  PicturePixels background = NeededSkinPixels("launcher/background", scale_);
+  PicturePixels notice = NeededSkinPixels("launcher/notice", scale_);
   // Over the key colour the pictures show as the cut keeps them: no soft edge blends with it.
   const lv::launcher::KeyedSurface surface =
       lv::launcher::LayLauncherPictures(SpanOf(background), SpanOf(notice), scale_);
@@ -368,21 +358,9 @@ LRESULT LauncherWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORBTN:
       // The push button's corners in the system's colour, not in the key colour.
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      // Through one off-screen bitmap: the pictures never show half drawn.
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP surface = CreateCompatibleBitmap(dc, kLauncherWidth, kLauncherHeight);
-      HGDIOBJ old = SelectObject(memory, surface);
-      PaintSurface(memory, 0, 0);
-      BitBlt(dc, 0, 0, kLauncherWidth, kLauncherHeight, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(surface);
-      DeleteDC(memory);
-      EndPaint(window_, &paint);
+    case WM_PAINT:
+      PaintThroughBuffer(window_, [this](HDC dc) { PaintSurface(dc, 0, 0); });
       return 0;
-    }
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) OnCommand(LOWORD(wparam));
       return 0;
