@@ -10,6 +10,18 @@
 
 namespace lv::win32 {
 
+struct WindowClassLook {
+  UINT style = 0;
+  // The program's icon (a top-level window's, for its caption and the taskbar).
+  bool program_icon = false;
+  HBRUSH background = nullptr;
+};
+
+// Registers a window class of ours with the arrow cursor; registering it again is no error.
+// Throws, saying whose class (`whose`) it is, when the system refuses it.
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         const char* whose, WindowClassLook look = {});
+
 // `window` is the owner's member that holds its window, `handle` the member that handles a
 // message; both are named where the owner's own procedure calls this, so they may be private.
 template <typename Owner, HWND Owner::*window, LRESULT (Owner::*handle)(UINT, WPARAM, LPARAM)>

@@ -50,14 +50,7 @@ int HeightOf(const RECT& rect) { return static_cast<int>(rect.bottom - rect.top)
 }  // namespace
 
 CloseCountdownWindow::CloseCountdownWindow(HINSTANCE instance) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("the countdown window's class cannot be registered");
+  RegisterWindowClass(instance, kClassName, WindowProc, "the countdown window's");
   if (!RegisterColourPanelClass(instance) || !RegisterSkinnedButtonClass(instance))
     throw std::runtime_error("the countdown window's controls cannot be registered");
   window_ = CreateWindowExW(WS_EX_TOPMOST, kClassName, L"Form3", WS_POPUP | WS_CLIPCHILDREN, 0, 0,

@@ -70,14 +70,7 @@ void DrawClipped(HDC dc, const SkinPicture& picture, const RECT& clip, int scale
 }  // namespace
 
 void GameTitleBar::RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("the title bar's window class cannot be registered");
+  RegisterWindowClass(instance, kClassName, WindowProc, "the title bar's");
   if (!RegisterSkinnedButtonClass(instance))
     throw std::runtime_error("the skinned button's window class cannot be registered");
 }

@@ -8,6 +8,7 @@
 #include "core/page/page_access.h"
 #include "lanternvale/build_config.h"
 #include "win32/adapters/exception_box.h"
+#include "win32/adapters/owned_window.h"
 #include "win32/game/game_server.h"
 #include "win32/game/game_title_bar.h"
 #include "win32/game/game_tray.h"
@@ -24,8 +25,6 @@ constexpr wchar_t kClassName[] = L"LanternvaleGame";
 constexpr COLORREF kPanelColour = RGB(0x80, 0x00, 0x80);
 // The browser's size before the first layout, as the window was drawn.
 constexpr lv::game::Size kFirstBrowserSize{911, 560};
-// The program icon's resource id (lanternvale.rc).
-constexpr WORD kIconId = 1;
 
 lv::game::Size WorkArea() {
   RECT area{};
@@ -43,21 +42,11 @@ lv::game::Size SizeOf(HWND window) {
 }  // namespace
 
 void GameWindow::RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
   // Double clicks on the title bar while nothing moves the window (the maximized mode).
-  window_class.style = CS_DBLCLKS;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-  window_class.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("the game window's class cannot be registered");
+  RegisterWindowClass(instance, kClassName, WindowProc, "the game window's",
+                      {.style = CS_DBLCLKS,
+                       .program_icon = true,
+                       .background = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))});
   if (!RegisterColourPanelClass(instance))
     throw std::runtime_error("the panel's window class cannot be registered");
   GameTitleBar::RegisterClasses(instance);

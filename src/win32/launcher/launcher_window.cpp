@@ -48,8 +48,6 @@ constexpr POINT kVersionPlace{1014, 602};
 constexpr COLORREF kVersionColour = RGB(128, 128, 128);
 // The window's own surface: the key colour, wherever the shape keeps no picture.
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
-// The program icon's resource id (lanternvale.rc).
-constexpr WORD kIconId = 1;
 
 RECT RectOf(LayoutRect place) {
   return {place.x, place.y, place.x + place.width, place.y + place.height};
@@ -74,18 +72,7 @@ LRESULT HitTestAnswer(LauncherHit hit) {
 }  // namespace
 
 void LauncherWindow::RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconId));
-  window_class.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  window_class.lpszClassName = kClassName;
-  if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-    throw std::runtime_error("the launcher's window class cannot be registered");
+  RegisterWindowClass(instance, kClassName, WindowProc, "the launcher's", {.program_icon = true});
   if (!RegisterSkinnedButtonClass(instance))
     throw std::runtime_error("the skinned button's window class cannot be registered");
   LauncherPage::RegisterClasses(instance);
