@@ -35,7 +35,12 @@ LRESULT RouteToOwner(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   // Before WM_NCCREATE, and once the owner has let go of its window, nothing is the owner's.
   if (owner == nullptr || owner->*window != hwnd)
     return DefWindowProcW(hwnd, message, wparam, lparam);
-  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  if (message == WM_NCDESTROY) {
+    // The window's last message: the owner lets go of it.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    owner->*window = nullptr;
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
   try {
     return (owner->*handle)(message, wparam, lparam);
   } catch (...) {

@@ -161,11 +161,6 @@ LRESULT CloseCountdownWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_TIMER:
       if (wparam == kCountdownTimer) OnCountdownTick();
       return 0;
-    case WM_NCDESTROY: {
-      HWND gone = window_;
-      window_ = nullptr;
-      return DefWindowProcW(gone, message, wparam, lparam);
-    }
     default: break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);

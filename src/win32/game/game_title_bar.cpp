@@ -194,11 +194,6 @@ LRESULT GameTitleBar::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       // The buttons' clicks are the window's to act on.
       return SendMessageW(window_, message, wparam, lparam);
-    case WM_NCDESTROY: {
-      HWND gone = bar_;
-      bar_ = nullptr;
-      return DefWindowProcW(gone, message, wparam, lparam);
-    }
     default: break;
   }
   return DefWindowProcW(bar_, message, wparam, lparam);

@@ -126,11 +126,6 @@ LRESULT GameWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kBalloonMessage:
       if (server_) server_->DeliverBalloons();
       return 0;
-    case WM_NCDESTROY: {
-      HWND gone = window_;
-      window_ = nullptr;
-      return DefWindowProcW(gone, message, wparam, lparam);
-    }
     default: break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
